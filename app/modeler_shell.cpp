@@ -1,0 +1,122 @@
+#include "app/modeler_shell.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Pack.H>
+#include <FL/Fl_Scroll.H>
+#include <FL/Fl_Window.H>
+
+#include "app/modeler_application.h"
+#include "draw/draw_state.h"
+#include "view/modeler_view.h"
+
+// Used in place: the toolkit keeps the marks of the radio and toggle items
+// in this array, and animateCallback reads the Enable mark from here.
+// Fields: label, shortcut, callback, user data, flags, label type, font, size, colour.
+Fl_Menu_Item mainMenuItems[] = {
+    {"File", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Save Raytracer File", 0, saveRayFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Save Image File", 0, saveImageFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Open Position File", 0, openPositionFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Save Position File", 0, savePositionFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Exit", 0, exitCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"View", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Normal", 0, normalCallback, nullptr, FL_MENU_RADIO | FL_MENU_VALUE, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Flat Shaded", 0, flatShadedCallback, nullptr, FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Wireframe", 0, wireframeCallback, nullptr, FL_MENU_RADIO | FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"High Quality", 0, highQualityCallback, nullptr, FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Medium Quality", 0, mediumQualityCallback, nullptr, FL_MENU_RADIO | FL_MENU_VALUE, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Low Quality", 0, lowQualityCallback, nullptr, FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Poor Quality", 0, poorQualityCallback, nullptr, FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"Animate", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Enable", 0, animateCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+};
+
+Fl_Menu_Item* const animateEnableItem = &mainMenuItems[17];
+
+ModelerShell::ModelerShell() : imageChooser(nullptr) {
+  mainWindow = new Fl_Window(395, 326, "Quorin Modeler");
+  mainWindow->callback(windowCloseCallback, this);
+  mainWindow->when(FL_WHEN_NEVER);
+
+  menuBar = new Fl_Menu_Bar(0, 0, 395, 25);
+  menuBar->menu(mainMenuItems);
+
+  controlsBrowser = new Fl_Browser(0, 25, 140, 300, "Controls");
+  controlsBrowser->type(FL_MULTI_BROWSER);
+  controlsBrowser->textsize(10);
+  controlsBrowser->callback(controlsBrowserCallback);
+  Fl_Group::current()->resizable(controlsBrowser);
+
+  controlsScroll = new Fl_Scroll(145, 25, 250, 300);
+  controlsScroll->type(Fl_Scroll::VERTICAL_ALWAYS);
+  controlsScroll->when(FL_WHEN_CHANGED);
+
+  controlsPack = new Fl_Pack(145, 25, 225, 300);
+  controlsPack->end();
+  controlsScroll->end();
+  mainWindow->end();
+
+  modelWindow = new Fl_Window(340, 296, "Model");
+  modelWindow->callback(windowCloseCallback, this);
+  modelWindow->when(FL_WHEN_NEVER);
+  view = new ModelerView(0, 0, 340, 295, "ModelerView");
+  Fl_Group::current()->resizable(view);
+  modelWindow->end();
+}
+
+void ModelerShell::Show() {
+  mainWindow->show();
+  modelWindow->show();
+  view->show();
+}
+
+ModelerShell* shellOf(Fl_Widget* widget) {
+  return static_cast<ModelerShell*>(widget->parent()->user_data());
+}
+
+namespace {
+
+void hideBoth(ModelerShell* shell) {
+  shell->mainWindow->hide();
+  shell->modelWindow->hide();
+}
+
+void redrawView(Fl_Widget* widget) { shellOf(widget)->view->redraw(); }
+
+}  // namespace
+
+void windowCloseCallback(Fl_Widget* widget, void*) {
+  // The toolkit also calls a window's callback for Escape (FL_SHORTCUT);
+  // only the window system's close button closes.
+  if (Fl::event() != FL_CLOSE) return;
+  hideBoth(static_cast<ModelerShell*>(widget->user_data()));
+}
+
+void exitCallback(Fl_Widget* widget, void*) { hideBoth(shellOf(widget)); }
+
+void animateCallback(Fl_Widget*, void*) {
+  ModelerApplication::Instance()->SetAnimating(animateEnableItem->value() != 0);
+}
+
+void controlsBrowserCallback(Fl_Widget* widget, void*) {
+  ModelerShell* shell = shellOf(widget);
+  ModelerApplication* app = ModelerApplication::Instance();
+  for (int i = 0; i < app->ControlCount(); ++i) {
+    if (shell->controlsBrowser->selected(i + 1)) app->ShowControl(i);
+    else app->HideControl(i);
+  }
+}
+
+void normalCallback(Fl_Widget* w, void*) { setDrawMode(Normal); redrawView(w); }
+void flatShadedCallback(Fl_Widget* w, void*) { setDrawMode(FlatShaded); redrawView(w); }
+void wireframeCallback(Fl_Widget* w, void*) { setDrawMode(Wireframe); redrawView(w); }
+void highQualityCallback(Fl_Widget* w, void*) { setQuality(High); redrawView(w); }
+void mediumQualityCallback(Fl_Widget* w, void*) { setQuality(Medium); redrawView(w); }
+void lowQualityCallback(Fl_Widget* w, void*) { setQuality(Low); redrawView(w); }
+void poorQualityCallback(Fl_Widget* w, void*) { setQuality(Poor); redrawView(w); }

@@ -1,0 +1,58 @@
+#pragma once
+
+class Fl_Browser;
+class Fl_File_Chooser;
+class Fl_Menu_Bar;
+class Fl_Pack;
+class Fl_Scroll;
+class Fl_Widget;
+class Fl_Window;
+struct Fl_Menu_Item;
+class ModelerView;
+
+// The two top-level windows and their widgets. The record belongs to the
+// application; the widgets belong to the toolkit's tree and live until the
+// process ends. Both windows carry the shell as their user data.
+class ModelerShell {
+ public:
+  ModelerShell();
+  void Show();
+
+  // File commands (the menu callbacks pass their arguments on; both ignored).
+  void SaveImageFile(Fl_Widget* widget, void* data);
+  void SavePositionFile(Fl_Widget* widget, void* data);
+  void OpenPositionFile(Fl_Widget* widget, void* data);
+
+  Fl_Window* mainWindow;
+  Fl_File_Chooser* imageChooser;  // the latest Save Image File chooser, or null
+  Fl_Menu_Bar* menuBar;
+  Fl_Browser* controlsBrowser;
+  Fl_Scroll* controlsScroll;
+  Fl_Pack* controlsPack;
+  Fl_Window* modelWindow;
+  ModelerView* view;
+};
+
+// The shell of a menu or list callback: the user data of the widget's parent.
+ModelerShell* shellOf(Fl_Widget* widget);
+
+extern Fl_Menu_Item mainMenuItems[];
+extern Fl_Menu_Item* const animateEnableItem;
+
+void windowCloseCallback(Fl_Widget* widget, void* data);
+void exitCallback(Fl_Widget* widget, void* data);
+void animateCallback(Fl_Widget* widget, void* data);
+void controlsBrowserCallback(Fl_Widget* widget, void* data);
+
+void normalCallback(Fl_Widget* widget, void* data);
+void flatShadedCallback(Fl_Widget* widget, void* data);
+void wireframeCallback(Fl_Widget* widget, void* data);
+void highQualityCallback(Fl_Widget* widget, void* data);
+void mediumQualityCallback(Fl_Widget* widget, void* data);
+void lowQualityCallback(Fl_Widget* widget, void* data);
+void poorQualityCallback(Fl_Widget* widget, void* data);
+
+void saveRayFileCallback(Fl_Widget* widget, void* data);
+void saveImageFileCallback(Fl_Widget* widget, void* data);
+void openPositionFileCallback(Fl_Widget* widget, void* data);
+void savePositionFileCallback(Fl_Widget* widget, void* data);

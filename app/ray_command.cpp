@@ -1,0 +1,3 @@
+#include "app/modeler_shell.h"
+
+void saveRayFileCallback(Fl_Widget*, void*) {}

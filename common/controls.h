@@ -1,0 +1,52 @@
+#pragma once
+
+// One slider control. The numbers are single precision; they reach the
+// slider widened to double (so a step of 0.1 arrives as 0.10000000149011612).
+struct ControlSpec {
+  char name[128];  // at most 127 characters and a terminator
+  float minimum = 0.0f;
+  float maximum = 1.0f;
+  float step = 0.1f;
+  float value = 0.0f;
+
+  ControlSpec() = default;
+  ControlSpec(const char* name, float minimum, float maximum, float step, float value);
+  ControlSpec(const ControlSpec& other);
+  ControlSpec& operator=(const ControlSpec& other);
+};
+
+// The character's control slots, in table order.
+enum ControlIndex {
+  PosX = 0,
+  PosY,
+  PosZ,
+  Height,
+  Chubbiness,
+  LeftArmSwing,
+  LeftUpperArm,
+  LeftLowerArm,
+  RightArmSwing,
+  RightUpperArm,
+  RightLowerArm,
+  LeftUpperLeg,
+  LeftLowerLeg,
+  RightUpperLeg,
+  RightLowerLeg,
+  Hug,
+  Jump,
+  ControlIndexCount
+};
+
+// The character's 17 controls in table order; the array lives for the whole
+// process, so label boxes may show its names in place.
+const ControlSpec* characterControls();
+
+// Read and write access to the current control values. The application's
+// sliders implement it for the program; tests give a plain array.
+class ControlValues {
+ public:
+  virtual ~ControlValues() = default;
+  virtual int count() const = 0;
+  virtual double get(int index) const = 0;
+  virtual void set(int index, double value) = 0;
+};

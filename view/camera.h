@@ -1,0 +1,75 @@
+#pragma once
+
+// The orbit camera and the small single-precision vector and matrix types it
+// works with. Angles are radians.
+
+struct Vec3f {
+  float x, y, z;
+};
+
+// Row-major: element (row r, column c) is m[4r + c].
+struct Mat4f {
+  float m[16];
+
+  static Mat4f translation(const Vec3f& v);
+  static Mat4f rotationX(float angle);
+  static Mat4f rotationY(float angle);
+  // Affine transform of a point; row 3 is not used.
+  Vec3f transformPoint(const Vec3f& p) const;
+};
+
+enum class CameraMode { None = 0, Pan = 1, Rotate = 2, Dolly = 3 };
+
+// 2*pi as the float nearest to it, widened to double.
+constexpr double kTwoPiF = 6.2831854820251465;
+
+class ModelerCamera {
+ public:
+  ModelerCamera();
+
+  float getElevation() const { return elevation; }
+  float getAzimuth() const { return azimuth; }
+  float getDolly() const { return dolly; }
+  float getTwist() const { return twist; }
+  Vec3f getLookAt() const { return lookAt; }
+
+  void setElevation(float value);  // a negative value gets 2*pi added once
+  void setAzimuth(float value);
+  void setDolly(float value);
+  void setTwist(float value);
+  void setLookAt(const Vec3f& point);
+
+  void computeEyeAndUp();
+
+  // Mouse drags, in window pixels (y grows downward).
+  void beginDrag(CameraMode mode, int x, int y);
+  void drag(int x, int y);
+  void endDrag(int x, int y);
+
+  // Brings eye and up up to date, writes the camera block while a ray export
+  // runs, and multiplies the look-at matrix onto the current GL matrix.
+  void applyViewingTransform();
+
+  // Fields in declaration order; eye and up are valid when dirty is false.
+  float elevation;
+  float azimuth;
+  float dolly;
+  float twist;
+  Vec3f lookAt;
+  Vec3f eye;
+  Vec3f up;
+  bool dirty;
+  float lastX, lastY;
+  CameraMode mode;
+};
+
+// The standard look-at transform as a column-major matrix (the layout
+// glMultMatrixd takes), translation by -eye included. Always finite for
+// finite input: a zero look direction falls back to -z, and an up vector
+// parallel to the look direction falls back to a perpendicular axis.
+void lookAtMatrix(double eyeX, double eyeY, double eyeZ, double targetX, double targetY,
+                  double targetZ, double upX, double upY, double upZ, double out[16]);
+
+// Multiplies the look-at transform onto the current GL matrix.
+void applyLookAt(double eyeX, double eyeY, double eyeZ, double targetX, double targetY,
+                 double targetZ, double upX, double upY, double upZ);

@@ -1,0 +1,79 @@
+#include "view/modeler_view.h"
+
+#include <FL/Fl.H>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "draw/ray_export.h"
+
+const ViewLight kViewLights[2] = {
+    {GL_LIGHT0, {4, 2, -4, 0}, {1, 1, 1, 1}},
+    {GL_LIGHT1, {-2, 1, 5, 0}, {1, 1, 1, 1}},
+};
+
+ModelerView::ModelerView(int x, int y, int w, int h, const char* label)
+    : Fl_Gl_Window(x, y, w, h, label), camera(new ModelerCamera()) {}
+
+ModelerView::~ModelerView() { delete camera; }
+
+int ModelerView::handle(int event) {
+  const int x = Fl::event_x();
+  const int y = Fl::event_y();
+  const int button = Fl::event_button();
+  switch (event) {
+    case FL_PUSH:
+      if (button == FL_LEFT_MOUSE) camera->beginDrag(CameraMode::Rotate, x, y);
+      else if (button == FL_MIDDLE_MOUSE) camera->beginDrag(CameraMode::Pan, x, y);
+      else if (button == FL_RIGHT_MOUSE) camera->beginDrag(CameraMode::Dolly, x, y);
+      redraw();
+      return 1;
+    case FL_RELEASE:
+      if (button >= FL_LEFT_MOUSE && button <= FL_RIGHT_MOUSE) camera->endDrag(x, y);
+      redraw();
+      return 1;
+    case FL_DRAG:
+      camera->drag(x, y);
+      redraw();
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void ModelerView::draw() {
+  // One-time state of a new (or resized) context.
+  if (!valid()) {
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_CULL_FACE);
+  }
+
+  // Projection with the camera on top of it; the modelview stays the
+  // model's own, in world coordinates.
+  glViewport(0, 0, w(), h());
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  // A window shrunk to no height still gets a finite projection.
+  const int height = h() > 0 ? h() : 1;
+  gluPerspective(30, static_cast<double>(w()) / static_cast<double>(height), 1, 100);
+  camera->applyViewingTransform();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  for (const ViewLight& light : kViewLights) {
+    glLightfv(light.id, GL_POSITION, light.position);
+    glLightfv(light.id, GL_DIFFUSE, light.diffuse);
+  }
+  if (rayExportActive()) {
+    for (const ViewLight& light : kViewLights)
+      writeRayPointLight(light.id, light.position, light.diffuse);
+  }
+}
+
+void ModelerView::animationTick() { redraw(); }

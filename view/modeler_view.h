@@ -1,0 +1,29 @@
+#pragma once
+
+#include <FL/Fl_Gl_Window.H>
+
+#include "view/camera.h"
+
+// The OpenGL view of the "Model" window. It draws no scene of its own: a
+// model subclass calls ModelerView::draw first and then draws under the
+// identity modelview matrix it leaves (the camera sits on the projection).
+class ModelerView : public Fl_Gl_Window {
+ public:
+  ModelerView(int x, int y, int w, int h, const char* label = nullptr);
+  ~ModelerView() override;
+
+  void draw() override;
+  int handle(int event) override;
+  // Called by the redraw timer on every tick while animation is enabled.
+  virtual void animationTick();
+
+  ModelerCamera* camera;
+};
+
+// The two fixed directional lights (w = 0), in world coordinates.
+struct ViewLight {
+  unsigned id;  // GL_LIGHT0, GL_LIGHT1
+  float position[4];
+  float diffuse[4];
+};
+extern const ViewLight kViewLights[2];
