@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what building (and, with --test, testing) needs on Debian 12, and
+# unpacks the CImg header into third_party/. Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_pkgs=(build-essential cmake pkg-config libfltk1.3-dev fluid libgl-dev libglu1-mesa-dev
+  libgl1-mesa-dri libegl-dev libpng-dev libjpeg-dev zlib1g-dev libx11-dev)
+test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip fonts-dejavu-core clang
+  libclang-rt-14-dev util-linux)
+
+pkgs=("${build_pkgs[@]}")
+[ "${1:-}" = "--test" ] && pkgs+=("${test_pkgs[@]}")
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# CImg is one header, but the cimg-dev package pulls in OpenCV's development
+# packages. Debian's own package is downloaded and only its header unpacked.
+if [ ! -f third_party/cimg/usr/include/CImg.h ] && [ ! -f /usr/include/CImg.h ]; then
+  tmp=$(mktemp -d)
+  (cd "$tmp" && apt-get download cimg-dev >/dev/null 2>&1) || {
+    $sudo apt-get update -qq && (cd "$tmp" && apt-get download cimg-dev)
+  }
+  mkdir -p third_party/cimg
+  dpkg -x "$tmp"/cimg-dev_*.deb third_party/cimg
+  rm -rf "$tmp"
+fi

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite, twice: once optimised and
+# once under AddressSanitizer and UndefinedBehaviorSanitizer; then a short
+# fuzzing run of the position-file reader. GUI tests run on a private Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --test
+
+jobs=$(nproc)
+
+# A private X server, unless one is given.
+if [ -z "${QUORIN_KEEP_DISPLAY:-}" ]; then
+  for n in $(seq 90 140); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { disp=$n; break; }
+  done
+  Xvfb ":$disp" -screen 0 1600x1200x24 -nolisten tcp >/tmp/quorin-xvfb.log 2>&1 &
+  xvfb_pid=$!
+  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+  export DISPLAY=":$disp"
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
+
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300)
+}
+
+run_suite build
+# Mesa and the toolkit keep some allocations for the whole process, which
+# LeakSanitizer would report on every GUI test; leaks are not what this run is for.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite build-asan -DQUORIN_SANITIZE=ON -DQUORIN_BENCH=OFF
+
+if [ -x tests/fuzz/run.sh ]; then
+  tests/fuzz/run.sh "${QUORIN_FUZZ_SECONDS:-60}"
+fi
+echo "All tests passed."

@@ -1,0 +1,213 @@
+// The application and its windows inside a real FLTK process: controls,
+// list selection, the view's mouse handling and the redraw timer.
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Pack.H>
+#include <FL/Fl_Value_Slider.H>
+#include <FL/Fl_Window.H>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/modeler_application.h"
+#include "app/modeler_shell.h"
+#include "common/controls.h"
+#include "view/modeler_view.h"
+
+namespace {
+
+int gTicks = 0;
+
+class CountingView : public ModelerView {
+ public:
+  using ModelerView::ModelerView;
+  void animationTick() override {
+    ++gTicks;
+    ModelerView::animationTick();
+  }
+};
+
+ModelerView* makeCountingView(int x, int y, int w, int h, const char* label) {
+  return new CountingView(x, y, w, h, label);
+}
+
+void pump(double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) Fl::wait(0.01);
+}
+
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = ModelerApplication::Instance();
+    app->Init(makeCountingView, characterControls(), ControlIndexCount);
+    shell = app->Shell();
+    shell->Show();
+    while (!shell->view->shown() || !shell->mainWindow->shown()) Fl::wait(0.05);
+    pump(0.2);
+  }
+
+  // Labels of the shown pack children, top to bottom.
+  std::vector<std::string> shownRows() {
+    pump(0.1);
+    std::vector<std::string> rows;
+    int lastY = -1;
+    for (int i = 0; i < shell->controlsPack->children(); ++i) {
+      Fl_Widget* c = shell->controlsPack->child(i);
+      if (!c->visible()) continue;
+      EXPECT_GT(c->y(), lastY) << "rows must stack downwards";
+      lastY = c->y();
+      const bool isSlider = dynamic_cast<Fl_Value_Slider*>(c) != nullptr;
+      rows.push_back(isSlider ? "slider" : std::string(c->label()));
+    }
+    return rows;
+  }
+
+  void select(int line, bool on) {
+    shell->controlsBrowser->select(line, on);
+    shell->controlsBrowser->do_callback();
+  }
+
+  ModelerApplication* app = nullptr;
+  ModelerShell* shell = nullptr;
+};
+
+TEST(ModelerApplication, RunBeforeInitRefuses) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ModelerApplication::Instance()->Run(), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ERROR: ModelerApplication must be initialized before Run()!\n");
+  EXPECT_EQ(Fl::first_window(), nullptr);
+}
+
+TEST_F(Shell, InitBuildsTheControlsInTableOrderAllHidden) {
+  EXPECT_EQ(app->ControlCount(), 17);
+  EXPECT_EQ(app->ControlValue(Height), 3);
+  EXPECT_EQ(app->ControlValue(Chubbiness), 0.5);
+  EXPECT_EQ(app->ControlValue(LeftLowerArm), 20);
+  EXPECT_EQ(app->ControlValue(RightLowerArm), 20);
+  EXPECT_EQ(app->ControlValue(PosX), 0);
+  EXPECT_EQ(app->ControlValue(Jump), 0);
+  ASSERT_EQ(shell->controlsBrowser->size(), 17);
+  for (int i = 0; i < 17; ++i) {
+    EXPECT_STREQ(shell->controlsBrowser->text(i + 1), characterControls()[i].name);
+    EXPECT_FALSE(shell->controlsBrowser->selected(i + 1));
+  }
+  EXPECT_TRUE(shownRows().empty());
+  EXPECT_FALSE(app->IsAnimating());
+  // The step 0.1 arrives widened from single precision.
+  auto* height = static_cast<Fl_Value_Slider*>(shell->controlsPack->child(2 * Height + 1));
+  EXPECT_EQ(height->minimum(), 1);
+  EXPECT_EQ(height->maximum(), 5);
+  EXPECT_NEAR(height->step(), 0.100000001, 1e-15);
+  EXPECT_EQ(shell->view->w(), 340);
+  EXPECT_EQ(shell->view->h(), 296);
+}
+
+TEST_F(Shell, ListSelectionShowsPairsInTableOrder) {
+  select(4, true);
+  select(1, true);
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"X Position", "slider", "Height", "slider"}));
+  select(1, false);
+  EXPECT_EQ(shownRows(), (std::vector<std::string>{"Height", "slider"}));
+  for (int line = 1; line <= 17; ++line) select(line, true);
+  EXPECT_EQ(shownRows().size(), 34u);
+  EXPECT_EQ(shell->controlsPack->h(), 680);
+}
+
+TEST_F(Shell, SetControlValueKeepsOutOfRangeValuesAndLeavesTheViewAlone) {
+  select(1, true);  // a hidden slider never gets to clear its damage
+  pump(0.2);
+  Fl::flush();
+  auto* slider = static_cast<Fl_Value_Slider*>(shell->controlsPack->child(2 * PosX + 1));
+  app->SetControlValue(PosX, 9);
+  EXPECT_EQ(app->ControlValue(PosX), 9);
+  EXPECT_EQ(shell->view->damage(), 0) << "the view must not be redrawn";
+  EXPECT_NE(slider->damage(), 0) << "a new value repaints the slider";
+  Fl::flush();
+  app->SetControlValue(PosX, 9);
+  EXPECT_EQ(slider->damage(), 0) << "an unchanged value repaints nothing";
+  app->SetControlValue(Height, 3.3333);
+  EXPECT_EQ(app->ControlValue(Height), 3.3333) << "not snapped to the step";
+}
+
+TEST_F(Shell, HandleSetsTheDragModeByButton) {
+  ModelerCamera* camera = shell->view->camera;
+  const struct {
+    int button;
+    CameraMode mode;
+  } cases[] = {{1, CameraMode::Rotate}, {2, CameraMode::Pan}, {3, CameraMode::Dolly}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.button);
+    Fl::e_keysym = FL_Button + k.button;
+    Fl::e_x = 10;
+    Fl::e_y = 20;
+    EXPECT_EQ(shell->view->handle(FL_PUSH), 1);
+    EXPECT_EQ(camera->mode, k.mode);
+    EXPECT_EQ(camera->lastX, 10);
+    EXPECT_EQ(shell->view->handle(FL_RELEASE), 1);
+    EXPECT_EQ(camera->mode, CameraMode::None);
+  }
+
+  // A fourth button changes no mode but still asks for a redraw.
+  Fl::e_keysym = FL_Button + 1;
+  shell->view->handle(FL_PUSH);
+  Fl::flush();
+  Fl::e_keysym = FL_Button + 4;
+  EXPECT_EQ(shell->view->handle(FL_PUSH), 1);
+  EXPECT_EQ(camera->mode, CameraMode::Rotate);
+  EXPECT_NE(shell->view->damage(), 0);
+
+  // A drag after the mode ended only follows the pointer.
+  Fl::e_keysym = FL_Button + 1;
+  shell->view->handle(FL_RELEASE);
+  const float elevation = camera->getElevation(), azimuth = camera->getAzimuth();
+  Fl::e_x = 300;
+  Fl::e_y = 200;
+  EXPECT_EQ(shell->view->handle(FL_DRAG), 1);
+  EXPECT_EQ(camera->lastX, 300);
+  EXPECT_EQ(camera->getElevation(), elevation);
+  EXPECT_EQ(camera->getAzimuth(), azimuth);
+
+  // Keys and plain motion are not the view's business.
+  Fl::flush();
+  EXPECT_EQ(shell->view->handle(FL_KEYDOWN), 0);
+  EXPECT_EQ(shell->view->handle(FL_MOVE), 0);
+  EXPECT_EQ(shell->view->damage(), 0);
+}
+
+TEST_F(Shell, TimerCallsAnimationTickOnlyWhileAnimating) {
+  Fl::add_timeout(0, ModelerApplication::RedrawTick);
+  pump(0.3);
+  EXPECT_EQ(gTicks, 0);
+
+  animateEnableItem->set();
+  animateCallback(shell->menuBar, nullptr);
+  EXPECT_TRUE(app->IsAnimating());
+  pump(0.5);
+  EXPECT_GE(gTicks, 5) << "about 40 ticks a second";
+
+  animateEnableItem->clear();
+  animateCallback(shell->menuBar, nullptr);
+  EXPECT_FALSE(app->IsAnimating());
+  const int ticks = gTicks;
+  pump(0.3);
+  EXPECT_EQ(gTicks, ticks);
+}
+
+TEST_F(Shell, ViewRadioItemsKeepTheirGroupsApart) {
+  Fl_Menu_Item* flat = &mainMenuItems[9];
+  shell->menuBar->picked(flat);
+  EXPECT_TRUE(flat->value());
+  EXPECT_FALSE(mainMenuItems[8].value());
+  EXPECT_FALSE(mainMenuItems[10].value());
+  EXPECT_TRUE(mainMenuItems[12].value()) << "Medium Quality stays marked";
+}
+
+}  // namespace
