@@ -1,0 +1,11 @@
+#include "files/file_alert.h"
+
+#include <FL/fl_ask.H>
+
+namespace {
+
+void toolkitAlert(const char* message) { fl_alert("%s", message); }
+
+}  // namespace
+
+void (*fileAlert)(const char* message) = toolkitAlert;

@@ -1,0 +1,57 @@
+#include "files/position_file.h"
+
+#include <cstdio>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+#include "common/controls.h"
+#include "common/safe_save.h"
+#include "view/camera.h"
+
+std::string formatPositionFile(const ModelerCamera& camera, const ControlValues& controls) {
+  // Fixed notation with precision 6 prints what "%f" prints; the classic
+  // locale keeps the point a point.
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << std::fixed << std::setprecision(6);
+  const Vec3f lookAt = camera.getLookAt();
+  out << camera.getElevation() << ' ' << camera.getAzimuth() << ' ' << camera.getDolly() << ' '
+      << camera.getTwist() << ' ' << lookAt.x << ' ' << lookAt.y << ' ' << lookAt.z << '\n';
+  for (int i = 0; static_cast<unsigned>(i) < static_cast<unsigned>(controls.count()); ++i)
+    out << i << ' ' << controls.get(i) << '\n';
+  return out.str();
+}
+
+void applyPositionFile(const PositionFile& file, ModelerCamera& camera, ControlValues& controls) {
+  camera.setElevation(file.elevation);
+  camera.setAzimuth(file.azimuth);
+  camera.setDolly(file.dolly);
+  camera.setTwist(file.twist);
+  camera.setLookAt({file.lookAtX, file.lookAtY, file.lookAtZ});
+  for (const PositionPair& pair : file.pairs)
+    controls.set(static_cast<int>(pair.index), static_cast<double>(pair.value));
+}
+
+bool savePositionFile(const std::string& path, const ModelerCamera& camera,
+                      const ControlValues& controls) {
+  const std::string text = formatPositionFile(camera, controls);
+  return saveFileSafely(path, text.data(), text.size());
+}
+
+bool openPositionFile(const std::string& path, ModelerCamera& camera, ControlValues& controls) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  std::string text;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+  const bool readError = std::ferror(in) != 0;  // a directory, an I/O error
+  std::fclose(in);
+  if (readError) return false;
+  PositionFile file;
+  const int count = controls.count();
+  if (!parsePositionFile(text, count > 0 ? static_cast<unsigned>(count) : 0u, file)) return false;
+  applyPositionFile(file, camera, controls);
+  return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "files/position_reader.h"
+
+class ControlValues;
+class ModelerCamera;
+
+// The text of a position file: line 1 the camera's stored elevation,
+// azimuth, dolly, twist and look-at x, y, z as "%f %f %f %f %f %f %f\n", then
+// "%d %f\n" for every control index in ascending order. The same bytes in
+// every locale.
+std::string formatPositionFile(const ModelerCamera& camera, const ControlValues& controls);
+
+// Sets the camera through its setters (elevation, azimuth, dolly, twist,
+// look-at, in this order), then every pair in file order. Redraws nothing.
+void applyPositionFile(const PositionFile& file, ModelerCamera& camera, ControlValues& controls);
+
+// Writes the pose to path through the safe-save routine. False when the file
+// could not be written completely; an existing file is then left as it was.
+bool savePositionFile(const std::string& path, const ModelerCamera& camera,
+                      const ControlValues& controls);
+
+// Reads path and applies it. False, changing nothing, when the file cannot
+// be read or its seven camera numbers cannot all be read.
+bool openPositionFile(const std::string& path, ModelerCamera& camera, ControlValues& controls);

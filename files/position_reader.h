@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+// One index and value pair of a position file, as read.
+struct PositionPair {
+  unsigned index;
+  float value;
+};
+
+// What a position file holds: the seven camera numbers (radians for the two
+// angles) and the control pairs in file order, up to the first pair that
+// cannot be read or whose index is out of range.
+struct PositionFile {
+  float elevation = 0.0f;
+  float azimuth = 0.0f;
+  float dolly = 0.0f;
+  float twist = 0.0f;
+  float lookAtX = 0.0f;
+  float lookAtY = 0.0f;
+  float lookAtZ = 0.0f;
+  std::vector<PositionPair> pairs;
+};
+
+// Reads a position file's text. Numbers are separated by any white space and
+// read the same in every locale. Each number is a whole white-space-separated
+// token: "1.5abc", "0x1p3", "inf", "nan" and "1,5" are not numbers (a stream
+// would read 1.5, 0 or 1 from some of them and go on). A value is read
+// straight to single precision; one too large for a float cannot be read, one
+// too small becomes zero or subnormal. An index is unsigned decimal digits,
+// an optional '+' allowed; a '-' sign makes it out of range.
+// The pairs stop at the first index that is not below controlCount, or that
+// or its value cannot be read; later pairs for the same index are kept, so
+// applying them in order lets the later win.
+// False, with out untouched, when the seven camera numbers cannot all be read.
+bool parsePositionFile(std::string_view text, unsigned controlCount, PositionFile& out);

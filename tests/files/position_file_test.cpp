@@ -1,0 +1,228 @@
+// Position files without a window: the writer's exact bytes, the reader's
+// rules and traps, and independence from the user's locale.
+
+#include "files/position_file.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <locale>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/controls.h"
+#include "view/camera.h"
+
+namespace {
+
+// The character's controls at their initial values.
+class TableControls : public ControlValues {
+ public:
+  TableControls() {
+    for (int i = 0; i < ControlIndexCount; ++i) values.push_back(characterControls()[i].value);
+  }
+  int count() const override { return static_cast<int>(values.size()); }
+  double get(int index) const override { return values[index]; }
+  void set(int index, double value) override { values[index] = value; }
+  std::vector<double> values;
+};
+
+// What Save Position File writes right after start-up.
+const char kStartupFile[] =
+    "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000\n"
+    "0 0.000000\n1 0.000000\n2 0.000000\n3 3.000000\n4 0.500000\n5 0.000000\n"
+    "6 0.000000\n7 20.000000\n8 0.000000\n9 0.000000\n10 20.000000\n11 0.000000\n"
+    "12 0.000000\n13 0.000000\n14 0.000000\n15 0.000000\n16 0.000000\n";
+
+TEST(PositionFile, StartupPoseIsTheWorkedFile) {
+  ModelerCamera camera;
+  TableControls controls;
+  EXPECT_EQ(formatPositionFile(camera, controls), kStartupFile);
+}
+
+// The writer's numbers are exactly what "%f" prints in the C locale.
+TEST(PositionFile, WriterPrintsWhatPrintfPrints) {
+  ModelerCamera camera;
+  camera.setElevation(-0.5f);  // stored as 5.7831855
+  camera.setLookAt({-1.25f, 1e7f, -0.0f});
+  TableControls controls;
+  controls.values = {-3.5, 1234567.8912345, 5e-7, 0.0000015, -0.0, 1e20, 2.0000005};
+  std::string expected;
+  char line[256];
+  std::snprintf(line, sizeof line, "%f %f %f %f %f %f %f\n", camera.getElevation(),
+                camera.getAzimuth(), camera.getDolly(), camera.getTwist(), -1.25f, 1e7f, -0.0f);
+  expected += line;
+  for (int i = 0; i < controls.count(); ++i) {
+    std::snprintf(line, sizeof line, "%d %f\n", i, controls.values[i]);
+    expected += line;
+  }
+  EXPECT_EQ(formatPositionFile(camera, controls), expected);
+  EXPECT_EQ(expected.substr(0, 9), "5.783185 ");
+}
+
+// Line 1 of every case below unless the case gives its own.
+const std::string kLine1 = "0.5 1 -10 0.25 1 2 3\n";
+
+struct ReadCase {
+  const char* what;
+  std::string text;
+  bool readable;  // the seven camera numbers could be read
+  std::vector<std::pair<int, float>> changed;  // controls that differ from the table afterwards
+};
+
+TEST(PositionFile, ReaderCases) {
+  const std::vector<ReadCase> cases = {
+      {"line 1 only", kLine1, true, {}},
+      {"line 1 without a line end", "0.5 1 -10 0.25 1 2 3", true, {}},
+      {"stops at index 99", kLine1 + "3 4.5\n99 1\n4 1\n", true, {{3, 4.5f}}},
+      {"negative index ends the reading", kLine1 + "0 1.5\n-1 2\n4 1\n", true, {{0, 1.5f}}},
+      {"index too large for unsigned", kLine1 + "4294967299 1\n", true, {}},
+      {"any order, subset, later pair wins", kLine1 + "16 1\n3 4\n3 5\n", true, {{16, 1}, {3, 5}}},
+      {"any white space", "0.5\t1\r\n-10\f0.25\v1 2 3 3\n\n 4.5", true, {{3, 4.5f}}},
+      {"values outside the slider range", kLine1 + "0 9\n1 -1e30\n", true, {{0, 9}, {1, -1e30f}}},
+      {"values through single precision", kLine1 + "3 0.1\n", true, {{3, 0.1f}}},
+      {"tiny value reads as zero", kLine1 + "3 1e-50\n", true, {{3, 0}}},
+      {"exponents and signs", kLine1 + "+3 +2.5E+1\n4 .5e-1\n", true, {{3, 25}, {4, 0.05f}}},
+      {"pair cut short", kLine1 + "3 4.5\n4", true, {{3, 4.5f}}},
+      {"value not a number", kLine1 + "3 x\n4 1\n", true, {}},
+      {"value with trailing text", kLine1 + "3 1.5abc\n4 1\n", true, {}},
+      {"hexadecimal value", kLine1 + "3 0x1p3\n", true, {}},
+      {"value too large for a float", kLine1 + "3 1e39\n", true, {}},
+      {"fractional index", kLine1 + "3.5 1\n", true, {}},
+      {"comma decimal", kLine1 + "3 4,5\n", true, {}},
+      {"nan and inf are not numbers", kLine1 + "3 nan\n4 inf\n", true, {}},
+      {"empty file", "", false, {}},
+      {"white space only", " \n\t", false, {}},
+      {"truncated line 1", "0.5 1 -10 0.25 1 2", false, {}},
+      {"text", "hello world", false, {}},
+      {"huge camera number", "1e999 1 -10 0.25 1 2 3\n3 4\n", false, {}},
+      {"number glued to text", "0.5 1 -10 0.25 1 2 3abc\n3 4\n", false, {}},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PositionFile file;
+    ASSERT_EQ(parsePositionFile(c.text, ControlIndexCount, file), c.readable);
+    if (!c.readable) continue;
+    ModelerCamera camera;
+    TableControls controls;
+    applyPositionFile(file, camera, controls);
+    EXPECT_EQ(camera.getElevation(), 0.5f);
+    EXPECT_EQ(camera.getLookAt().z, 3.0f);
+    TableControls expected;
+    for (const auto& [index, value] : c.changed) expected.values[index] = value;
+    EXPECT_EQ(controls.values, expected.values);
+  }
+}
+
+TEST(PositionFile, ReaderSetsTheCameraThroughItsSetters) {
+  PositionFile file;
+  ASSERT_TRUE(parsePositionFile("-0.5 7.25 12 0.75 -1 2.5 3\n", ControlIndexCount, file));
+  ModelerCamera camera;
+  TableControls controls;
+  camera.computeEyeAndUp();
+  applyPositionFile(file, camera, controls);
+  EXPECT_EQ(camera.getElevation(), -0.5f + 6.2831855f);  // brought into range once
+  EXPECT_FLOAT_EQ(camera.getElevation(), 5.7831855f);
+  EXPECT_EQ(camera.getAzimuth(), 7.25f);  // never wrapped
+  EXPECT_EQ(camera.getDolly(), 12.0f);
+  EXPECT_EQ(camera.getTwist(), 0.75f);
+  EXPECT_EQ(camera.getLookAt().x, -1.0f);
+  EXPECT_EQ(camera.getLookAt().y, 2.5f);
+  EXPECT_TRUE(camera.dirty);
+}
+
+TEST(PositionFile, LineBreaksReplacedBySpacesReadTheSame) {
+  std::string flat = kStartupFile;
+  for (char& c : flat)
+    if (c == '\n') c = ' ';
+  ModelerCamera a, b;
+  TableControls ca, cb;
+  ca.values.assign(ca.values.size(), -1.0);
+  cb.values = ca.values;
+  PositionFile fa, fb;
+  ASSERT_TRUE(parsePositionFile(kStartupFile, ControlIndexCount, fa));
+  ASSERT_TRUE(parsePositionFile(flat, ControlIndexCount, fb));
+  EXPECT_EQ(fa.pairs.size(), 17u);
+  applyPositionFile(fa, a, ca);
+  applyPositionFile(fb, b, cb);
+  EXPECT_EQ(ca.values, TableControls().values);
+  EXPECT_EQ(cb.values, ca.values);
+  EXPECT_EQ(formatPositionFile(a, ca), formatPositionFile(b, cb));
+}
+
+TEST(PositionFile, SaveThenOpenRestoresEverything) {
+  const std::string path = ::testing::TempDir() + "quorin-roundtrip.pos";
+  ModelerCamera camera;
+  camera.setElevation(1.1f);
+  camera.setAzimuth(-2.3f);
+  camera.setDolly(-7.5f);
+  camera.setTwist(0.3f);
+  camera.setLookAt({0.5f, -0.25f, 4.0f});
+  TableControls controls;
+  controls.values[Height] = 3.7;  // a slider value that is not a float
+  ASSERT_TRUE(savePositionFile(path, camera, controls));
+
+  ModelerCamera restored;
+  TableControls restoredControls;
+  ASSERT_TRUE(openPositionFile(path, restored, restoredControls));
+  EXPECT_EQ(formatPositionFile(restored, restoredControls), formatPositionFile(camera, controls));
+  EXPECT_EQ(restoredControls.values[Height], static_cast<double>(3.7f));
+  std::remove(path.c_str());
+}
+
+TEST(PositionFile, UnreadableFileChangesNothing) {
+  const std::string dir = ::testing::TempDir();
+  const std::vector<std::string> paths = {dir + "quorin-missing.pos", dir};  // absent; a directory
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ModelerCamera camera;
+    TableControls controls;
+    EXPECT_FALSE(openPositionFile(path, camera, controls));
+    EXPECT_EQ(formatPositionFile(camera, controls), kStartupFile);
+  }
+}
+
+// A comma-decimal locale, compiled for the test with localedef, set for both
+// the C library and the C++ streams while the test runs.
+class CommaLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string dir = ::testing::TempDir() + "quorin-locales";
+    const std::string command = "mkdir -p " + dir + " && localedef -i de_DE -f UTF-8 " + dir +
+                                "/de_DE.UTF-8 >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE.UTF-8";
+    setenv("LOCPATH", dir.c_str(), 1);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 not loadable";
+    previous_ = std::locale::global(std::locale("de_DE.UTF-8"));
+    active_ = true;
+  }
+  void TearDown() override {
+    if (!active_) return;
+    std::locale::global(previous_);
+    std::setlocale(LC_ALL, "C");
+  }
+  std::locale previous_;
+  bool active_ = false;
+};
+
+TEST_F(CommaLocale, WritesAndReadsWithAPoint) {
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  ASSERT_STREQ(probe, "1,5");  // the locale is really in force
+
+  ModelerCamera camera;
+  TableControls controls;
+  EXPECT_EQ(formatPositionFile(camera, controls), kStartupFile);
+
+  PositionFile file;
+  ASSERT_TRUE(parsePositionFile(kLine1 + "3 4.5\n4 0,5\n", ControlIndexCount, file));
+  ASSERT_EQ(file.pairs.size(), 1u);
+  EXPECT_EQ(file.pairs[0].value, 4.5f);
+  EXPECT_EQ(file.elevation, 0.5f);
+}
+
+}  // namespace
