@@ -63,10 +63,7 @@ void renderSphere(double radius) {
   DrawState* state = DrawState::Instance();
   applyDrawMode();
   if (state->rayFile) {
-    writeTransform();
-    std::fprintf(state->rayFile, "scale(%f,%f,%f,sphere {\n", radius, radius, radius);
-    writeMaterial();
-    std::fprintf(state->rayFile, "}))\n\n");
+    writeRaySphere(radius);
     return;
   }
   const int n = slicesForQuality(state->quality);
@@ -80,12 +77,7 @@ void renderCylinder(double height, double baseRadius, double topRadius) {
   applyDrawMode();
   const int n = slicesForQuality(state->quality);
   if (state->rayFile) {
-    writeTransform();
-    std::fprintf(state->rayFile,
-                 "cone { height=%f; bottom_radius=%f; top_radius=%f; capped = true; \n", height,
-                 baseRadius, topRadius);
-    writeMaterial();
-    std::fprintf(state->rayFile, "})\n\n");
+    writeRayCone(height, baseRadius, topRadius);
     return;
   }
 

@@ -2,9 +2,11 @@
 
 #include <GL/gl.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/c_locale.h"
 #include "common/safe_save.h"
 #include "draw/draw_state.h"
 
@@ -24,6 +26,17 @@ std::FILE* requireRayFile() {
   return f;
 }
 
+// Every write of the file goes through here so that "%f" keeps its '.'.
+// Errors stick to the stream and are reported by endRayExport.
+__attribute__((format(printf, 1, 2))) void rayPrintf(const char* format, ...) {
+  std::FILE* f = requireRayFile();
+  ScopedCLocale c;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(f, format, args);
+  va_end(args);
+}
+
 }  // namespace
 
 bool beginRayExport(const char* path) {
@@ -34,7 +47,7 @@ bool beginRayExport(const char* path) {
   state->rayFile = nullptr;
   if (!exportFile().open(path)) return false;
   state->rayFile = exportFile().stream();
-  std::fprintf(state->rayFile, "QXT-raytracer 1.0\n\n");
+  rayPrintf("QXT-raytracer 1.0\n\n");
   return true;
 }
 
@@ -48,45 +61,60 @@ bool endRayExport() {
 bool rayExportActive() { return DrawState::Instance()->rayFile != nullptr; }
 
 void writeTransform() {
-  std::FILE* f = requireRayFile();
-  double m[16];
+  requireRayFile();
+  double m[16] = {};  // stays zero when no GL context is current
   glGetDoublev(GL_MODELVIEW_MATRIX, m);
-  std::fprintf(f,
-               "transform(\n\t(%f, %f, %f, %f),\n\t(%f, %f, %f, %f),\n\t(%f, %f, %f, %f),\n\t(%f, "
-               "%f, %f, %f),\n",
-               m[0], m[4], m[8], m[12], m[1], m[5], m[9], m[13], m[2], m[6], m[10], m[14], m[3],
-               m[7], m[11], m[15]);
+  // GL's array is column-major; the file wants rows.
+  rayPrintf(
+      "transform(\n\t(%f, %f, %f, %f),\n\t(%f, %f, %f, %f),\n\t(%f, %f, %f, %f),\n\t(%f, %f, %f, "
+      "%f),\n",
+      m[0], m[4], m[8], m[12], m[1], m[5], m[9], m[13], m[2], m[6], m[10], m[14], m[3], m[7],
+      m[11], m[15]);
 }
 
 void writeMaterial() {
-  std::FILE* f = requireRayFile();
+  requireRayFile();
   const DrawState* s = DrawState::Instance();
-  std::fprintf(f,
-               "material={\n\tdiffuse = (%f, %f, %f);\n\tambient = (%f, %f, %f);\n\tspecular = "
-               "(%f, %f, %f);\n\tshininess = %f; }\n",
-               s->diffuse[0], s->diffuse[1], s->diffuse[2], s->ambient[0], s->ambient[1],
-               s->ambient[2], s->specular[0], s->specular[1], s->specular[2], s->shininess);
+  rayPrintf(
+      "material={\n\tdiffuse = (%f, %f, %f);\n\tambient = (%f, %f, %f);\n\tspecular = (%f, %f, "
+      "%f);\n\tshininess = %f; }\n",
+      s->diffuse[0], s->diffuse[1], s->diffuse[2], s->ambient[0], s->ambient[1], s->ambient[2],
+      s->specular[0], s->specular[1], s->specular[2], s->shininess);
 }
 
 void writeRayCamera(double eyeX, double eyeY, double eyeZ, double lookX, double lookY,
                     double lookZ) {
-  std::FILE* f = requireRayFile();
-  std::fprintf(f,
-               "camera {\n\tposition = (%f, %f, %f);\n\tlook_at = (%f, %f, %f);\n\taspectratio = "
-               "1\n\tfov = 30; }\n\n",
-               eyeX, eyeY, eyeZ, lookX, lookY, lookZ);
+  rayPrintf(
+      "camera {\n\tposition = (%f, %f, %f);\n\tlook_at = (%f, %f, %f);\n\taspectratio = 1\n\tfov "
+      "= 30; }\n\n",
+      eyeX, eyeY, eyeZ, lookX, lookY, lookZ);
 }
 
 void writeRayPointLight(unsigned light, const float position[4], const float diffuse[4]) {
-  std::FILE* f = requireRayFile();
+  requireRayFile();
   float constant = 0, linear = 0, quadratic = 0;
   glGetLightfv(light, GL_CONSTANT_ATTENUATION, &constant);
   glGetLightfv(light, GL_LINEAR_ATTENUATION, &linear);
   glGetLightfv(light, GL_QUADRATIC_ATTENUATION, &quadratic);
-  std::fprintf(f, "point_light {\n\tposition = (%f, %f, %f);\n\tcolor = (%f, %f, %f);\n\t",
-               position[0], position[1], position[2], diffuse[0], diffuse[1], diffuse[2]);
-  std::fprintf(f,
-               "constant_attenuation_coeff = %f;\n\tlinear_attenuation_coeff = "
-               "%f;\n\tquadratic_attenuation_coeff = %f; }\n",
-               constant, linear, quadratic);
+  rayPrintf("point_light {\n\tposition = (%f, %f, %f);\n\tcolor = (%f, %f, %f);\n\t",
+            position[0], position[1], position[2], diffuse[0], diffuse[1], diffuse[2]);
+  rayPrintf(
+      "constant_attenuation_coeff = %f;\n\tlinear_attenuation_coeff = "
+      "%f;\n\tquadratic_attenuation_coeff = %f; }\n",
+      constant, linear, quadratic);
+}
+
+void writeRaySphere(double radius) {
+  writeTransform();
+  rayPrintf("scale(%f,%f,%f,sphere {\n", radius, radius, radius);
+  writeMaterial();
+  rayPrintf("}))\n\n");
+}
+
+void writeRayCone(double height, double baseRadius, double topRadius) {
+  writeTransform();
+  rayPrintf("cone { height=%f; bottom_radius=%f; top_radius=%f; capped = true; \n", height,
+            baseRadius, topRadius);
+  writeMaterial();
+  rayPrintf("})\n\n");
 }

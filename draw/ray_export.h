@@ -3,9 +3,11 @@
 // The ray scene file written while one frame is drawn. The file is written
 // beside its target and moved into place by endRayExport only when every
 // write succeeded, so a failed export never replaces an existing file.
+// Numbers are written in the "C" locale whatever LC_NUMERIC says.
 
 // Prints the renders-differently warning, then opens the export and writes
-// the header. False when path is null or the file cannot be created.
+// the header. An export still open is ended first. False when path is null
+// or the file cannot be created.
 bool beginRayExport(const char* path);
 // Ends the export. True when the file is complete and in place; false when
 // a write, the flush, fsync, close or rename failed (the target then keeps
@@ -17,7 +19,13 @@ bool rayExportActive();
 void writeTransform();
 void writeMaterial();
 
-// The camera block and one point-light block (attenuation read back from GL).
+// Whole blocks, written by the camera, the view and the two primitives while
+// an export is open (they too end the process when none is).
 void writeRayCamera(double eyeX, double eyeY, double eyeZ, double lookX, double lookY,
                     double lookZ);
+// Attenuation is read back from GL for light (GL_LIGHT0, GL_LIGHT1).
 void writeRayPointLight(unsigned light, const float position[4], const float diffuse[4]);
+// A unit sphere scaled by radius, under the current modelview matrix.
+void writeRaySphere(double radius);
+// A cone from z = 0 to z = height, always written as capped.
+void writeRayCone(double height, double baseRadius, double topRadius);

@@ -1,0 +1,358 @@
+// What the two primitives send to GL, read back in feedback mode from a real
+// context: which caps appear, how finely everything is cut, which way the
+// caps face, and the GL state they leave behind.
+
+#include <FL/Fl.H>
+#include <FL/Fl_Gl_Window.H>
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "draw/draw_state.h"
+#include "draw/ray_export.h"
+
+namespace {
+
+constexpr int kSize = 200;  // window pixels; feedback coordinates are in these
+
+struct Vertex {
+  float x, y, z;        // window coordinates, z in [0, 1]
+  float r, g, b, a;     // lit colour
+  float s, t, p, q;     // texture coordinates
+};
+
+struct Primitive {
+  bool line;  // a line segment (wireframe) rather than a polygon
+  std::vector<Vertex> v;
+};
+
+// Runs draw in feedback mode and returns what reached the rasteriser.
+std::vector<Primitive> feedback(const std::function<void()>& draw) {
+  static std::vector<GLfloat> buffer(1 << 23);
+  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  draw();
+  const GLint count = glRenderMode(GL_RENDER);
+  EXPECT_GE(count, 0) << "feedback buffer overflow";
+
+  std::vector<Primitive> out;
+  auto vertexAt = [&](GLint i) {
+    const GLfloat* f = &buffer[i];
+    return Vertex{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10]};
+  };
+  constexpr GLint kFloats = 11;
+  for (GLint i = 0; i < count;) {
+    const GLint token = static_cast<GLint>(buffer[i++]);
+    if (token == GL_POLYGON_TOKEN) {
+      const GLint n = static_cast<GLint>(buffer[i++]);
+      Primitive p{false, {}};
+      for (GLint k = 0; k < n; ++k, i += kFloats) p.v.push_back(vertexAt(i));
+      out.push_back(p);
+    } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+      out.push_back({true, {vertexAt(i), vertexAt(i + kFloats)}});
+      i += 2 * kFloats;
+    } else if (token == GL_PASS_THROUGH_TOKEN) {
+      i += 1;
+    } else {
+      ADD_FAILURE() << "unexpected feedback token " << token;
+      break;
+    }
+  }
+  return out;
+}
+
+// Object z under the identity projection and the test's modelview, as a
+// window depth.
+float depthOf(double objectZ) { return static_cast<float>((objectZ + 1) / 2); }
+
+bool allAtDepth(const Primitive& p, float depth) {
+  for (const Vertex& v : p.v)
+    if (!(std::fabs(v.z - depth) < 1e-5f)) return false;
+  return true;
+}
+
+size_t distinctPoints(const std::vector<Primitive>& prims) {
+  std::set<std::tuple<long, long, long>> points;
+  for (const Primitive& p : prims)
+    for (const Vertex& v : p.v)
+      points.insert({std::lround(v.x * 1e3), std::lround(v.y * 1e3), std::lround(v.z * 1e6)});
+  return points.size();
+}
+
+size_t distinctDepths(const std::vector<Primitive>& prims) {
+  std::set<long> depths;
+  for (const Primitive& p : prims)
+    for (const Vertex& v : p.v) depths.insert(std::lround(v.z * 1e6));
+  return depths.size();
+}
+
+// The pieces of one renderCylinder call: polygons flat at z = 0, flat at
+// z = height, and the rest (the side).
+struct CylinderParts {
+  std::vector<Primitive> bottom, top, side;
+};
+
+CylinderParts splitCylinder(const std::vector<Primitive>& prims, double height) {
+  CylinderParts parts;
+  for (const Primitive& p : prims) {
+    if (allAtDepth(p, depthOf(0))) parts.bottom.push_back(p);
+    else if (allAtDepth(p, depthOf(height))) parts.top.push_back(p);
+    else parts.side.push_back(p);
+  }
+  return parts;
+}
+
+// Primitives that entered the pipeline, before clipping: also counts the
+// degenerate and NaN geometry that feedback never shows.
+GLuint primitivesGenerated(const std::function<void()>& draw) {
+  static GLuint query = 0;
+  if (!query) glGenQueries(1, &query);
+  glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+  draw();
+  glEndQuery(GL_PRIMITIVES_GENERATED);
+  GLuint count = 0;
+  glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+  return count;
+}
+
+class Primitives : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    window = new Fl_Gl_Window(0, 0, kSize, kSize, "primitives test");
+    window->show();
+    while (!window->shown()) Fl::wait(0.05);
+    Fl::wait(0.1);
+  }
+
+  // Identity projection and modelview, so object coordinates inside the unit
+  // cube land in the window unclipped; one white light along +z, which faces
+  // the viewer.
+  void SetUp() override {
+    window->make_current();
+    glViewport(0, 0, kSize, kSize);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE);
+    const GLfloat towardsViewer[4] = {0, 0, 1, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, towardsViewer);
+    setDrawMode(Normal);
+    setQuality(Medium);
+  }
+
+  static Fl_Gl_Window* window;
+};
+Fl_Gl_Window* Primitives::window = nullptr;
+
+TEST(DrawState, StartsNormalAtMediumWithTheDefaultMaterial) {
+  // No GL here: the setters alone create the singleton with its defaults.
+  DrawState* state = setQuality(DrawState::Instance()->quality);
+  EXPECT_EQ(state, DrawState::Instance());
+  EXPECT_EQ(state->rayFile, nullptr);
+  EXPECT_EQ(state->drawMode, Normal);
+  EXPECT_EQ(state->quality, Medium);
+  const float ambient[4] = {0, 0, 0, 1}, diffuse[4] = {0.5f, 0.5f, 0.5f, 1},
+              specular[4] = {1, 1, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(state->ambient[i], ambient[i]);
+    EXPECT_EQ(state->diffuse[i], diffuse[i]);
+    EXPECT_EQ(state->specular[i], specular[i]);
+  }
+  EXPECT_EQ(state->shininess, 0.5f);
+  EXPECT_EQ(setDrawMode(Wireframe)->drawMode, Wireframe);
+  EXPECT_EQ(setDrawMode(Normal), state);
+}
+
+TEST_F(Primitives, SphereAndCylinderAreCutByTheQuality) {
+  const struct {
+    int quality;
+    size_t n;
+  } cases[] = {{High, 32}, {Medium, 20}, {Low, 12}, {Poor, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quality);
+    setQuality(c.quality);
+    EXPECT_EQ(slicesForQuality(c.quality), static_cast<int>(c.n));
+
+    // n slices and n stacks: n - 1 rings of n points between the two poles.
+    const auto sphere = feedback([] { renderSphere(0.5); });
+    EXPECT_EQ(distinctPoints(sphere), c.n * (c.n - 1) + 2);
+    EXPECT_EQ(distinctDepths(sphere), c.n + 1) << "stacks";
+
+    // The side has n + 1 rings of n points; each cap n loops of n points
+    // around its centre.
+    const double height = 0.5;
+    const CylinderParts parts = splitCylinder(feedback([&] {
+      renderCylinder(height, 0.3, 0.2);
+    }), height);
+    EXPECT_EQ(distinctPoints(parts.side), c.n * (c.n + 1));
+    EXPECT_EQ(distinctDepths(parts.side), c.n + 1) << "stacks";
+    EXPECT_EQ(distinctPoints(parts.bottom), c.n * c.n + 1);
+    EXPECT_EQ(distinctPoints(parts.top), c.n * c.n + 1);
+  }
+}
+
+TEST_F(Primitives, CapsOnlyForStrictlyPositiveRadii) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double base, top;
+    bool bottomCap, topCap;
+  } cases[] = {
+      {0.3, 0.3, true, true},   {0.3, 0, true, false},   {0, 0.3, false, true},
+      {0, 0, false, false},     {-0.3, 0.3, false, true}, {0.3, -0.3, true, false},
+      {nan, 0.3, false, true},  {0.3, nan, true, false},  {1e-9, 0, true, false},
+  };
+  const double height = 0.5;
+  const int n = slicesForQuality(Medium);
+  // A NaN cap would be invisible but still sent: count what goes in against
+  // GLU's own side and disk.
+  const GLuint disk = primitivesGenerated([&] {
+    GLUquadric* q = gluNewQuadric();
+    gluDisk(q, 0, 0.3, n, n);
+    gluDeleteQuadric(q);
+  });
+  ASSERT_GT(disk, 0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.base) + ", " + std::to_string(c.top));
+    const CylinderParts parts =
+        splitCylinder(feedback([&] { renderCylinder(height, c.base, c.top); }), height);
+    EXPECT_EQ(!parts.bottom.empty(), c.bottomCap);
+    EXPECT_EQ(!parts.top.empty(), c.topCap);
+
+    const GLuint side = primitivesGenerated([&] {
+      GLUquadric* q = gluNewQuadric();
+      gluCylinder(q, c.base, c.top, height, n, n);
+      gluDeleteQuadric(q);
+    });
+    EXPECT_EQ(primitivesGenerated([&] { renderCylinder(height, c.base, c.top); }),
+              side + disk * (c.bottomCap + c.topCap));
+  }
+}
+
+TEST_F(Primitives, CapsFaceOutwardsAndCarryTextureCoordinates) {
+  // The light shines along +z: the top cap (normals +z) is lit, the bottom
+  // cap (normals -z) gets only the ambient term.
+  const double height = 0.5;
+  const CylinderParts parts =
+      splitCylinder(feedback([&] { renderCylinder(height, 0.3, 0.3); }), height);
+  ASSERT_FALSE(parts.top.empty());
+  ASSERT_FALSE(parts.bottom.empty());
+  for (const Vertex& v : parts.top.front().v) EXPECT_GT(v.r, 0.5f);
+  for (const Vertex& v : parts.bottom.front().v) EXPECT_LT(v.r, 0.1f);
+
+  float maxS = 0, maxT = 0;
+  for (const auto* piece : {&parts.side, &parts.top, &parts.bottom})
+    for (const Primitive& p : *piece)
+      for (const Vertex& v : p.v) maxS = std::fmax(maxS, v.s), maxT = std::fmax(maxT, v.t);
+  EXPECT_GT(maxS, 0.5f);
+  EXPECT_GT(maxT, 0.5f);
+}
+
+TEST_F(Primitives, DrawModeSetsPolygonModeAndShading) {
+  const struct {
+    int mode;
+    GLint polygonMode, shadeModel;
+  } cases[] = {
+      {Normal, GL_FILL, GL_SMOOTH}, {Wireframe, GL_LINE, GL_FLAT}, {FlatShaded, GL_FILL, GL_FLAT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    setDrawMode(c.mode);
+    const auto prims = feedback([] {
+      renderSphere(0.4);
+      renderCylinder(0.5, 0.3, 0.3);
+    });
+    GLint polygon[2] = {0, 0}, shade = 0;
+    glGetIntegerv(GL_POLYGON_MODE, polygon);
+    glGetIntegerv(GL_SHADE_MODEL, &shade);
+    EXPECT_EQ(polygon[0], c.polygonMode);
+    EXPECT_EQ(polygon[1], c.polygonMode);
+    EXPECT_EQ(shade, c.shadeModel);
+    ASSERT_FALSE(prims.empty());
+    for (const Primitive& p : prims) EXPECT_EQ(p.line, c.polygonMode == GL_LINE);
+  }
+
+  // An unknown mode leaves the state as it was.
+  setDrawMode(Wireframe);
+  applyDrawMode();
+  setDrawMode(7);
+  renderSphere(0.1);
+  GLint polygon[2] = {0, 0}, shade = 0;
+  glGetIntegerv(GL_POLYGON_MODE, polygon);
+  glGetIntegerv(GL_SHADE_MODEL, &shade);
+  EXPECT_EQ(polygon[0], GL_LINE);
+  EXPECT_EQ(shade, GL_FLAT);
+}
+
+TEST_F(Primitives, TopCapUsesTheModelviewWhileProjectionIsCurrent) {
+  // A z scale on the modelview: the top cap belongs at z = height / 2. Had
+  // its translation gone onto the projection it would sit at z = height.
+  const double height = 0.5;
+  glMatrixMode(GL_MODELVIEW);
+  glScaled(1, 1, 0.5);
+  glMatrixMode(GL_PROJECTION);
+  GLdouble modelviewBefore[16], projectionBefore[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelviewBefore);
+  glGetDoublev(GL_PROJECTION_MATRIX, projectionBefore);
+
+  const auto prims = feedback([&] { renderCylinder(height, 0.3, 0.2); });
+  size_t atHalf = 0, atFull = 0;
+  for (const Primitive& p : prims) {
+    atHalf += allAtDepth(p, depthOf(height / 2));
+    atFull += allAtDepth(p, depthOf(height));
+  }
+  EXPECT_GT(atHalf, 0u);
+  EXPECT_EQ(atFull, 0u);
+
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_PROJECTION);
+  GLdouble modelviewAfter[16], projectionAfter[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelviewAfter);
+  glGetDoublev(GL_PROJECTION_MATRIX, projectionAfter);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(modelviewAfter[i], modelviewBefore[i]) << i;
+    EXPECT_EQ(projectionAfter[i], projectionBefore[i]) << i;
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Primitives, NothingIsDrawnWhileExportingButTheModeIsApplied) {
+  char dir[] = "/tmp/quorin-draw-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/scene.ray";
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(beginRayExport(path.c_str()));
+  setDrawMode(Wireframe);
+  const auto prims = feedback([] {
+    renderSphere(0.4);
+    renderCylinder(0.5, 0.3, 0.3);
+  });
+  EXPECT_TRUE(endRayExport());
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(prims.empty());
+  GLint polygon[2] = {0, 0};
+  glGetIntegerv(GL_POLYGON_MODE, polygon);
+  EXPECT_EQ(polygon[0], GL_LINE);
+
+  // And drawing resumes once the export has ended.
+  EXPECT_FALSE(feedback([] { renderSphere(0.4); }).empty());
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+
+}  // namespace
