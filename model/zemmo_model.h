@@ -1,8 +1,66 @@
 #pragma once
 
+#include "clay/clay.h"
+#include "model/figure.h"
+#include "model/pose.h"
 #include "view/modeler_view.h"
 
+// The character: a trunk with belly, legs with shoes, arms with hands and a
+// sculpted head assembly, posed by the 17 controls of ModelerApplication.
+// Model frame: y up, the character faces +z, the shoulders at the origin;
+// the "left" limbs are on the -x side.
 class ZemmoModel : public ModelerView {
  public:
+  // Sculpts the six clay pieces: the slow step of start-up. No GL needed.
   ZemmoModel(int x, int y, int w, int h, const char* label);
+  ~ZemmoModel() override;
+
+  // Applies a pending jump or hug pose, then draws the figure. The first call
+  // compiles the head and shoe display lists; later calls replay them.
+  void draw() override;
+  // One step of the walk cycle, and a redraw.
+  void animationTick() override;
+
+  // Each draws at the current modelview transform and leaves the matrix
+  // stack as it found it. Angles in degrees.
+  void drawBody(double radius, double height, double chubbiness);
+  void drawLeg(double radius, double length, int x, int y, int upperAngle, int lowerAngle);
+  void drawArm(double radius, double length, int x, int y, int swingAngle, int upperAngle,
+               int lowerAngle, int side);
+  void drawHand(double size);
+  // Leaves the matrix translated by (0, 2, 0): the caller restores it.
+  void drawHeadAssembly();
+  void drawShoe();
+
+  void updateJumpPose() { ::updateJumpPose(controls(), pose); }
+  void updateHugPose() { ::updateHugPose(controls(), pose); }
+  void applyJumpPose(int span) { ::applyJumpPose(controls(), pose, span); }
+
+  Clay headClay;
+  Clay earClay;
+  Clay eyeClay;
+  Clay hairClay;
+  Clay capClay;
+  Clay shoeClay;
+  int headList = -1;  // display list of the head assembly; -1 until compiled
+  int shoeList = -1;  // display list of the shoe; -1 until compiled
+  CharacterPose pose;  // walkDirection, lastHug, lastJump
+
+ private:
+  static ControlValues& controls();
+
+  void sculptHead();
+  void sculptEar();
+  void sculptEye();
+  void sculptHair();
+  void sculptCap();
+  void sculptShoe();
+
+  // Each changes the current matrix (and, but for the ear, the material)
+  // without restoring it.
+  void drawEar();
+  void drawEye();
+  void drawHair();
+  void drawCap();
+  void drawFinger(double x, double y, double length, double radius);
 };
