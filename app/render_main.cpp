@@ -1,0 +1,177 @@
+// quorin-render: draws Quorin Modeler's frames without a display, through
+// the same application objects, model, view and writers as the program.
+
+#include <FL/Fl.H>
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/modeler_application.h"
+#include "app/modeler_shell.h"
+#include "app/render_options.h"
+#include "common/controls.h"
+#include "draw/draw_state.h"
+#include "draw/ray_export.h"
+#include "files/position_file.h"
+#include "files/save_image.h"
+#include "model/zemmo_model.h"
+#include "view/egl_context.h"
+#include "view/modeler_view.h"
+
+namespace {
+
+ModelerView* createModel(int x, int y, int w, int h, const char* label) {
+  return new ZemmoModel(x, y, w, h, label);
+}
+
+void complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void complain(const char* format, ...) {
+  char message[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  std::fprintf(stderr, "quorin-render: %s\n", message);
+}
+
+// The toolkit's fatal errors (it needs an X connection for its font metrics)
+// become the tool's one line and status 1 instead of its own exit.
+void toolkitFatal(const char* format, ...) {
+  char message[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  complain("toolkit: %s", message);
+  std::exit(1);
+}
+
+// ": reason" from errno, or nothing when the failing call did not set it.
+std::string reason(int error) { return error ? std::string(": ") + std::strerror(error) : ""; }
+
+// One frame as the toolkit's flush would draw it: the view's own draw, after
+// which the context counts as set up.
+void drawFrame(ModelerView& view) {
+  view.draw();
+  view.valid(1);
+  view.context_valid(1);
+}
+
+// The frame capture's read-back (rows bottom-up, RGB, packed), from the
+// buffer this framebuffer draws into.
+std::vector<unsigned char> readFrame(int width, int height) {
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
+  glReadBuffer(EglContext::drawBuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, width);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+// Draws the current pose into path in the output's format. False after
+// saying why.
+bool writeFrame(ModelerView& view, const RenderOptions& options, const std::string& path) {
+  if (options.format == OutputFormat::Ray) {
+    errno = 0;
+    if (!beginRayExport(path.c_str())) {
+      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
+      return false;
+    }
+    drawFrame(view);
+    errno = 0;
+    if (!endRayExport()) {
+      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
+      return false;
+    }
+    return true;
+  }
+  drawFrame(view);
+  const std::vector<unsigned char> pixels = readFrame(options.width, options.height);
+  const char* extension = options.format == OutputFormat::Jpeg ? ".jpg" : ".png";
+  errno = 0;
+  if (!saveImage(path.c_str(), pixels.data(), options.width, options.height, extension,
+                 options.quality)) {
+    complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
+    return false;
+  }
+  return true;
+}
+
+int render(const RenderOptions& options) {
+  // Check the position file before the slow start-up
+  if (!options.positionFile.empty()) {
+    std::FILE* probe = std::fopen(options.positionFile.c_str(), "r");
+    if (!probe) {
+      complain("cannot read position file '%s'%s", options.positionFile.c_str(),
+               reason(errno).c_str());
+      return 1;
+    }
+    std::fclose(probe);
+  }
+
+  // The program's objects; no window is shown
+  Fl::fatal = toolkitFatal;
+  ModelerApplication* app = ModelerApplication::Instance();
+  app->Init(createModel, characterControls(), ControlIndexCount);
+  ModelerView& view = *app->Shell()->view;
+
+  EglContext context;
+  std::string error;
+  if (!context.create(options.width, options.height, error)) {
+    complain("no off-screen OpenGL context: %s", error.c_str());
+    return 1;
+  }
+  view.size(options.width, options.height);
+  setDrawMode(options.drawMode);
+  setQuality(options.detail);
+
+  if (!options.positionFile.empty() &&
+      !openPositionFile(options.positionFile, *view.camera, *app)) {
+    complain("cannot read position file '%s': not a position file", options.positionFile.c_str());
+    return 1;
+  }
+
+  // The walk, with a frame first as the open command's redraw gives one, so
+  // that a pending hug or jump pose comes before the walk as in the program
+  if (options.walk > 0) drawFrame(view);
+  for (int i = 0; i < options.walk; ++i) view.animationTick();
+
+  if (options.frames == 0) return writeFrame(view, options, options.output) ? 0 : 1;
+
+  const bool progress = isatty(STDERR_FILENO) == 1;
+  for (int frame = 0; frame < options.frames; ++frame) {
+    if (frame > 0) view.animationTick();
+    if (!writeFrame(view, options, frameFileName(options.output, frame))) {
+      if (progress) std::fputc('\n', stderr);
+      return 1;
+    }
+    if (progress) std::fprintf(stderr, "\rquorin-render: frame %d of %d", frame + 1, options.frames);
+  }
+  if (progress) std::fputc('\n', stderr);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RenderOptions options;
+  std::string error;
+  if (!parseRenderOptions(argc, argv, options, error)) {
+    complain("%s", error.c_str());
+    return kUsageExitStatus;
+  }
+  if (options.help) {
+    std::fputs(renderUsage(), stdout);
+    return 0;
+  }
+  const int status = render(options);
+  ModelerApplication::Destroy();
+  return status;
+}

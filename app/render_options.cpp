@@ -1,0 +1,208 @@
+#include "app/render_options.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "files/frame_capture.h"
+
+namespace {
+
+struct NamedValue {
+  const char* name;
+  int value;
+};
+
+const NamedValue kModes[] = {{"normal", Normal}, {"flat", FlatShaded}, {"wireframe", Wireframe}};
+const NamedValue kDetails[] = {{"high", High}, {"medium", Medium}, {"low", Low}, {"poor", Poor}};
+
+template <std::size_t N>
+bool lookUp(const NamedValue (&table)[N], const std::string& text, int& value) {
+  for (const NamedValue& entry : table) {
+    if (text == entry.name) {
+      value = entry.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A whole decimal number in [low, high]: no sign, no blanks, no trailing text.
+bool parseCount(const std::string& text, long low, long high, int& value) {
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long parsed = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || parsed < low || parsed > high) return false;
+  value = static_cast<int>(parsed);
+  return true;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  return parseCount(text.substr(0, x), 1, 1 << 20, width) &&
+         parseCount(text.substr(x + 1), 1, 1 << 20, height);
+}
+
+bool endsWith(const std::string& name, const char* ending) {
+  const std::size_t n = std::strlen(ending);
+  if (name.size() < n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != ending[i]) return false;
+  }
+  return true;
+}
+
+bool fail(std::string& error, const std::string& message) {
+  error = message;
+  return false;
+}
+
+}  // namespace
+
+bool outputFormatOf(const std::string& name, OutputFormat& format) {
+  // Images by the frame capture's own rule for a name's ending.
+  const std::string extension = imageExtensionFor(name, "");
+  if (extension == ".png") format = OutputFormat::Png;
+  else if (extension == ".jpg") format = OutputFormat::Jpeg;
+  else if (endsWith(name, ".ray")) format = OutputFormat::Ray;
+  else return false;
+  return true;
+}
+
+bool isFramePattern(const std::string& pattern) {
+  int conversions = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    ++i;
+    if (i < pattern.size() && pattern[i] == '%') continue;
+    while (i < pattern.size() && std::strchr("-0+ #", pattern[i])) ++i;
+    std::size_t digits = 0;
+    while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i]))) ++i, ++digits;
+    // A width beyond two digits only pads; it also keeps names short enough.
+    if (digits > 2 || i >= pattern.size() || !std::strchr("diu", pattern[i])) return false;
+    ++conversions;
+  }
+  return conversions == 1;
+}
+
+std::string frameFileName(const std::string& pattern, int index) {
+  // The pattern was checked by isFramePattern, so it takes exactly one int.
+  const int length = std::snprintf(nullptr, 0, pattern.c_str(), index);
+  std::vector<char> name(static_cast<std::size_t>(length) + 1);
+  std::snprintf(name.data(), name.size(), pattern.c_str(), index);
+  return std::string(name.data(), static_cast<std::size_t>(length));
+}
+
+bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
+                        std::string& error) {
+  options = RenderOptions();
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      options.help = true;
+      return true;
+    }
+  }
+
+  bool haveOutput = false;
+  bool onlyFiles = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+
+    // Position file
+    if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+      if (!options.positionFile.empty())
+        return fail(error, "more than one position file given ('" + options.positionFile + "' and '" +
+                               arg + "')");
+      if (arg.empty()) return fail(error, "empty position file name");
+      options.positionFile = arg;
+      continue;
+    }
+    if (arg == "--") {
+      onlyFiles = true;
+      continue;
+    }
+
+    // Option with a value, as "--name value" or "--name=value"
+    std::string name = arg;
+    std::string value;
+    bool inlineValue = false;
+    const std::size_t equals = arg.find('=');
+    if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+      name = arg.substr(0, equals);
+      value = arg.substr(equals + 1);
+      inlineValue = true;
+    }
+    static const char* const kValued[] = {"-o", "--output", "--quality", "--size", "--mode",
+                                          "--detail", "--walk", "--frames"};
+    bool known = false;
+    for (const char* valued : kValued) known = known || name == valued;
+    if (!known) return fail(error, "unknown option '" + arg + "' (see --help)");
+    if (!inlineValue) {
+      if (i + 1 >= argc) return fail(error, "option '" + name + "' needs a value");
+      value = argv[++i];
+    }
+
+    if (name == "-o" || name == "--output") {
+      if (value.empty()) return fail(error, "empty output file name");
+      options.output = value;
+      haveOutput = true;
+    } else if (name == "--quality") {
+      if (!parseCount(value, 1, 100, options.quality))
+        return fail(error, "--quality wants a whole number from 1 to 100, not '" + value + "'");
+    } else if (name == "--size") {
+      if (!parseSize(value, options.width, options.height))
+        return fail(error, "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '" + value + "'");
+    } else if (name == "--mode") {
+      if (!lookUp(kModes, value, options.drawMode))
+        return fail(error, "--mode wants normal, flat or wireframe, not '" + value + "'");
+    } else if (name == "--detail") {
+      if (!lookUp(kDetails, value, options.detail))
+        return fail(error, "--detail wants high, medium, low or poor, not '" + value + "'");
+    } else if (name == "--walk") {
+      if (!parseCount(value, 0, 1000000000, options.walk))
+        return fail(error, "--walk wants a whole number of ticks, not '" + value + "'");
+    } else {
+      if (!parseCount(value, 1, 1000000, options.frames))
+        return fail(error, "--frames wants a whole number from 1 to 1000000, not '" + value + "'");
+    }
+  }
+
+  // Whole-line rules
+  if (!haveOutput) return fail(error, "no output file given (-o OUT)");
+  if (!outputFormatOf(options.output, options.format))
+    return fail(error, "cannot tell the format of '" + options.output +
+                           "': use a name ending in .png, .jpg, .jpeg or .ray");
+  if (options.frames > 0 && !isFramePattern(options.output))
+    return fail(error, "--frames wants an output pattern with one %d, such as walk-%04d.png, not '" +
+                           options.output + "'");
+  return true;
+}
+
+const char* renderUsage() {
+  return "Usage: quorin-render [POSFILE] -o OUT [options]\n"
+         "Draws a frame of Quorin Modeler without a display and writes it to OUT.\n"
+         "\n"
+         "POSFILE is a position file saved by File/Save Position File; without one the\n"
+         "character is drawn in its start-up pose. OUT ending in .png or .jpg/.jpeg is\n"
+         "an image, ending in .ray a scene file for the ray tracer.\n"
+         "\n"
+         "  -o, --output OUT   file to write (with --frames: a pattern such as walk-%04d.png)\n"
+         "  --quality N        JPEG quality, 1 to 100 (default 95)\n"
+         "  --size WxH         image size in pixels (default 340x296, the view's size)\n"
+         "  --mode MODE        normal, flat or wireframe (default normal)\n"
+         "  --detail LEVEL     high, medium, low or poor tessellation (default medium)\n"
+         "  --walk N           advance the walk cycle N ticks before drawing (default 0)\n"
+         "  --frames N         write N frames, one walk tick apart: frame i, counted\n"
+         "                     from 0, shows the walk after WALK + i ticks\n"
+         "  -h, --help         show this text\n"
+         "\n"
+         "The walk cycle is 124 ticks long: --walk 1 --frames 124 -o walk-%03d.png gives\n"
+         "one seamless loop. Progress goes to standard error when it is a terminal.\n"
+         "Exit status: 0 when everything was written, 1 when rendering or writing failed,\n"
+         "2 for an invalid command line. A failed write leaves no partial file behind.\n";
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "draw/draw_state.h"
+
+// The command line of quorin-render, as plain data, parsed without touching
+// the toolkit or GL so that every rule can be tested directly.
+
+enum class OutputFormat { Png, Jpeg, Ray };
+
+struct RenderOptions {
+  std::string positionFile;  // empty: the start-up pose
+  std::string output;        // the file to write; with frames > 0 a pattern with one %d
+  OutputFormat format = OutputFormat::Png;
+  int quality = 95;          // JPEG quality, 1 to 100
+  int width = 340;           // the interactive view's size
+  int height = 296;
+  int drawMode = Normal;     // a DrawMode
+  int detail = Medium;       // a Quality; Medium is the program's start-up quality
+  int walk = 0;              // walk ticks before the first frame
+  int frames = 0;            // 0: one file; N: N frames, one walk tick apart
+  bool help = false;         // --help: print renderUsage() and do nothing else
+};
+
+// Exit status of a command line the tool refuses; a failure while rendering
+// or writing exits with 1.
+constexpr int kUsageExitStatus = 2;
+
+// Parses argv[1..argc-1]. False with a one-line message (no program name, no
+// line end) when the line is not valid; options is then unspecified. With
+// --help anywhere the rest is not checked.
+bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
+                        std::string& error);
+
+// The output format told by the name's ending (.png, .jpg or .jpeg, .ray, in
+// any letter case); false for any other ending.
+bool outputFormatOf(const std::string& name, OutputFormat& format);
+
+// True when pattern holds exactly one integer conversion (%d, %05d, %i, %u,
+// with flags and a width) and otherwise only %% escapes.
+bool isFramePattern(const std::string& pattern);
+// The name of frame index; pattern must satisfy isFramePattern.
+std::string frameFileName(const std::string& pattern, int index);
+
+// The --help text, ending with a line end.
+const char* renderUsage();

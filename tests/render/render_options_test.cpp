@@ -1,0 +1,163 @@
+// The command line of quorin-render, parsed as plain data.
+
+#include "app/render_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool parse(std::vector<const char*> args, RenderOptions& options, std::string& error) {
+  args.insert(args.begin(), "quorin-render");
+  return parseRenderOptions(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(RenderOptions, DefaultsAreTheProgramsStartUpView) {
+  RenderOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"-o", "out.png"}, o, error)) << error;
+  EXPECT_EQ(o.positionFile, "");
+  EXPECT_EQ(o.output, "out.png");
+  EXPECT_EQ(o.format, OutputFormat::Png);
+  EXPECT_EQ(o.width, 340);
+  EXPECT_EQ(o.height, 296);
+  EXPECT_EQ(o.drawMode, Normal);
+  EXPECT_EQ(o.detail, Medium);
+  EXPECT_EQ(o.quality, 95);
+  EXPECT_EQ(o.walk, 0);
+  EXPECT_EQ(o.frames, 0);
+  EXPECT_FALSE(o.help);
+}
+
+TEST(RenderOptions, EveryOptionInBothSpellings) {
+  for (const bool inlineValues : {false, true}) {
+    SCOPED_TRACE(inlineValues ? "--name=value" : "--name value");
+    const std::vector<const char*> args =
+        inlineValues ? std::vector<const char*>{"pose.pos", "--output=f-%03d.jpg", "--quality=40",
+                                                "--size=1920x1080", "--mode=wireframe",
+                                                "--detail=poor", "--walk=7", "--frames=124"}
+                     : std::vector<const char*>{"--output", "f-%03d.jpg", "--quality", "40",
+                                                "--size", "1920x1080", "--mode", "wireframe",
+                                                "--detail", "poor", "--walk", "7", "--frames",
+                                                "124", "pose.pos"};
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse(args, o, error)) << error;
+    EXPECT_EQ(o.positionFile, "pose.pos");
+    EXPECT_EQ(o.output, "f-%03d.jpg");
+    EXPECT_EQ(o.format, OutputFormat::Jpeg);
+    EXPECT_EQ(o.quality, 40);
+    EXPECT_EQ(o.width, 1920);
+    EXPECT_EQ(o.height, 1080);
+    EXPECT_EQ(o.drawMode, Wireframe);
+    EXPECT_EQ(o.detail, Poor);
+    EXPECT_EQ(o.walk, 7);
+    EXPECT_EQ(o.frames, 124);
+  }
+}
+
+TEST(RenderOptions, NamesAndEndingsMapToTheirValues) {
+  struct Case {
+    std::vector<const char*> args;
+    int drawMode;
+    int detail;
+    OutputFormat format;
+  };
+  const Case cases[] = {
+      {{"--mode", "normal", "--detail", "high", "-o", "a.PNG"}, Normal, High, OutputFormat::Png},
+      {{"--mode", "flat", "--detail", "medium", "-o", "a.jpeg"}, FlatShaded, Medium, OutputFormat::Jpeg},
+      {{"--mode", "wireframe", "--detail", "low", "-o", "a.Ray"}, Wireframe, Low, OutputFormat::Ray},
+      // "--" ends the options: a position file may start with a dash.
+      {{"-o", "a.jpg", "--", "-odd.pos"}, Normal, Medium, OutputFormat::Jpeg},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, o, error)) << error;
+    EXPECT_EQ(o.drawMode, c.drawMode);
+    EXPECT_EQ(o.detail, c.detail);
+    EXPECT_EQ(o.format, c.format);
+  }
+}
+
+// Each case breaks a valid line in one way.
+TEST(RenderOptions, RefusesWithOneLine) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"-o", "a.png", "--verbose"}, "unknown option '--verbose' (see --help)"},
+      {{"-o", "a.png", "-x"}, "unknown option '-x' (see --help)"},
+      {{"-o", "a.png", "--size"}, "option '--size' needs a value"},
+      {{"p.pos"}, "no output file given (-o OUT)"},
+      {{"-o", ""}, "empty output file name"},
+      {{"-o", "a.tga"}, "cannot tell the format of 'a.tga': use a name ending in .png, .jpg, .jpeg or .ray"},
+      {{"-o", "png"}, "cannot tell the format of 'png': use a name ending in .png, .jpg, .jpeg or .ray"},
+      {{"-o", "a.png", "--quality", "0"}, "--quality wants a whole number from 1 to 100, not '0'"},
+      {{"-o", "a.png", "--quality", "101"}, "--quality wants a whole number from 1 to 100, not '101'"},
+      {{"-o", "a.png", "--quality", "9x"}, "--quality wants a whole number from 1 to 100, not '9x'"},
+      {{"-o", "a.png", "--size", "640"}, "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '640'"},
+      {{"-o", "a.png", "--size", "640x-4"}, "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '640x-4'"},
+      {{"-o", "a.png", "--size", "x480"}, "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not 'x480'"},
+      {{"-o", "a.png", "--size", "640x480x2"}, "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '640x480x2'"},
+      {{"-o", "a.png", "--mode", "Normal"}, "--mode wants normal, flat or wireframe, not 'Normal'"},
+      {{"-o", "a.png", "--detail", "ultra"}, "--detail wants high, medium, low or poor, not 'ultra'"},
+      {{"-o", "a.png", "--walk", "-1"}, "--walk wants a whole number of ticks, not '-1'"},
+      {{"-o", "a.png", "--walk", "99999999999"}, "--walk wants a whole number of ticks, not '99999999999'"},
+      {{"-o", "f%d.png", "--frames", "0"}, "--frames wants a whole number from 1 to 1000000, not '0'"},
+      {{"-o", "f.png", "--frames", "2"}, "--frames wants an output pattern with one %d, such as walk-%04d.png, not 'f.png'"},
+      {{"-o", "a.pos", "b.pos", "c.png"}, "more than one position file given ('b.pos' and 'c.png')"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    RenderOptions o;
+    std::string error;
+    EXPECT_FALSE(parse(c.args, o, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(RenderOptions, HelpWinsOverEverythingElse) {
+  RenderOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"--bogus", "-h"}, o, error));
+  EXPECT_TRUE(o.help);
+  ASSERT_TRUE(parse({"--help"}, o, error));
+  EXPECT_TRUE(o.help);
+}
+
+TEST(RenderOptions, FramePatternsTakeExactlyOneInteger) {
+  struct Case {
+    const char* pattern;
+    bool valid;
+    const char* frame7;  // the name of frame 7 when valid
+  };
+  const Case cases[] = {
+      {"walk-%04d.png", true, "walk-0007.png"},
+      {"%d.ray", true, "7.ray"},
+      {"100%%-%3i.jpg", true, "100%-  7.jpg"},
+      {"f%-3u.png", true, "f7  .png"},
+      {"walk.png", false, nullptr},
+      {"%d-%d.png", false, nullptr},
+      {"%s.png", false, nullptr},
+      {"%f.png", false, nullptr},
+      {"%n.png", false, nullptr},
+      {"%ld.png", false, nullptr},
+      {"%.3d.png", false, nullptr},
+      {"%999d.png", false, nullptr},
+      {"frame%", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(isFramePattern(c.pattern), c.valid);
+    if (c.valid) {
+      EXPECT_EQ(frameFileName(c.pattern, 7), c.frame7);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "tests/render/render_support.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace render_test {
+
+Run runRender(const std::vector<std::string>& args) {
+  Run run;
+  const std::string dir = makeTempDir();
+  const std::string errPath = dir + "/stderr";
+  const std::string outPath = dir + "/stdout";
+
+  std::vector<std::string> all = {QUORIN_RENDER_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.err = readFile(errPath);
+  run.out = readFile(outPath);
+  std::remove(errPath.c_str());
+  std::remove(outPath.c_str());
+  rmdir(dir.c_str());
+  return run;
+}
+
+std::string makeTempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/quorin-render-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) return "";
+  return pattern;
+}
+
+std::vector<std::string> listDir(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(d)) {
+      if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+e2e::Image loadPng(const std::string& path) {
+  e2e::Image image;
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return image;
+  }
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.rgb = std::move(rgb);
+  return image;
+}
+
+std::string compareImages(const e2e::Image& expected, const e2e::Image& actual,
+                          const std::string& diffPath) {
+  char text[256];
+  if (expected.empty() || actual.empty()) return "an image is missing or unreadable";
+  if (expected.width != actual.width || expected.height != actual.height) {
+    std::snprintf(text, sizeof text, "size %dx%d, expected %dx%d", actual.width, actual.height,
+                  expected.width, expected.height);
+    return text;
+  }
+  const double share = e2e::fractionDiffering(expected, actual, kChannelTolerance);
+  if (share <= kDifferingShare) return "";
+
+  e2e::Image diff = actual;
+  int largest = 0;
+  for (std::size_t i = 0; i < diff.rgb.size(); i += 3) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(expected.rgb[i + c]) - int(actual.rgb[i + c])));
+    largest = std::max(largest, d);
+    for (int c = 0; c < 3; ++c)
+      diff.rgb[i + c] = d > kChannelTolerance ? 255 : static_cast<std::uint8_t>(actual.rgb[i + c] / 4);
+  }
+  diff.savePng(diffPath);
+  std::snprintf(text, sizeof text,
+                "%.3f%% of the pixels differ by more than %d (allowed %.3f%%), largest difference %d; "
+                "difference image %s",
+                share * 100, kChannelTolerance, kDifferingShare * 100, largest, diffPath.c_str());
+  return text;
+}
+
+std::string dataPath(const std::string& name) { return std::string(QUORIN_RENDER_DATA) + "/" + name; }
+
+}  // namespace render_test

@@ -1,0 +1,46 @@
+#pragma once
+
+// Running the built quorin-render and comparing its pictures, for the tool's
+// tests and the equivalence test.
+
+#include <string>
+#include <vector>
+
+#include "tests/support/e2e.h"
+
+namespace render_test {
+
+struct Run {
+  int status = -1;     // exit status; -1 when it did not exit normally
+  std::string err;     // everything written to standard error
+  std::string out;     // everything written to standard output
+};
+
+// Runs quorin-render with args (no shell in between) and waits for it.
+Run runRender(const std::vector<std::string>& args);
+
+// A fresh empty directory under the system's temporary directory.
+std::string makeTempDir();
+// Names in dir, sorted; dot entries left out.
+std::vector<std::string> listDir(const std::string& dir);
+std::string readFile(const std::string& path);
+
+// An 8-bit RGB or RGBA PNG; empty on any failure.
+e2e::Image loadPng(const std::string& path);
+
+// The comparison the golden and equivalence tests use. llvmpipe on another
+// CPU (another vector width, another LLVM) may shade a few levels apart and
+// move a rasterised edge by a pixel; a changed pose or draw moves thousands
+// of pixels by far more.
+constexpr int kChannelTolerance = 24;
+constexpr double kDifferingShare = 0.005;
+
+// Empty when actual matches expected within the tolerance; otherwise says by
+// how much and writes diffPath: differing pixels white, others dimmed.
+std::string compareImages(const e2e::Image& expected, const e2e::Image& actual,
+                          const std::string& diffPath);
+
+// Path of a file in the tests' source folder (tests/render).
+std::string dataPath(const std::string& name);
+
+}  // namespace render_test

@@ -1,0 +1,202 @@
+// The built quorin-render run as a user runs it: reference pictures, the
+// same bytes on every run, walk frames, and every way it refuses.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/render/render_support.h"
+
+namespace {
+
+using render_test::dataPath;
+using render_test::listDir;
+using render_test::loadPng;
+using render_test::makeTempDir;
+using render_test::readFile;
+using render_test::runRender;
+
+std::string outputDir() {
+  const std::string dir = QUORIN_RENDER_OUTPUT;
+  mkdir(dir.c_str(), 0755);
+  return dir;
+}
+
+// Reference pictures in tests/render/golden. To accept new ones after a
+// deliberate change of the drawing (see golden/README.md):
+//   QUORIN_UPDATE_GOLDEN=1 ctest --test-dir BUILD -R RenderGolden
+struct GoldenCase {
+  const char* name;  // golden/<name>.png
+  std::vector<std::string> args;
+};
+
+const GoldenCase kGoldenCases[] = {
+    {"startup", {}},
+    {"jump", {dataPath("poses/jump.pos")}},
+    {"hug", {dataPath("poses/hug.pos")}},
+    {"walk-20", {"--walk", "20"}},
+    {"wireframe-poor", {"--mode", "wireframe", "--detail", "poor"}},
+};
+
+TEST(RenderGolden, PosesMatchTheReferencePictures) {
+  const bool update = std::getenv("QUORIN_UPDATE_GOLDEN") != nullptr;
+  for (const GoldenCase& c : kGoldenCases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = outputDir() + "/" + c.name + ".png";
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", out});
+    const render_test::Run run = runRender(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const std::string golden = dataPath("golden/") + c.name + ".png";
+    if (update) {
+      const std::string bytes = readFile(out);
+      std::FILE* f = std::fopen(golden.c_str(), "wb");
+      ASSERT_TRUE(f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size()) << golden;
+      std::fclose(f);
+      continue;
+    }
+    const std::string diff = outputDir() + "/" + c.name + "-diff.png";
+    std::remove(diff.c_str());  // a difference image from an earlier failure
+    const std::string mismatch = render_test::compareImages(loadPng(golden), loadPng(out), diff);
+    EXPECT_EQ(mismatch, "") << "output " << out << ", reference " << golden;
+  }
+}
+
+// PNG, JPEG and ray scene alike: nothing in a file depends on the run.
+TEST(RenderTool, SamePoseGivesTheSameBytesOnEveryRun) {
+  const std::string dir = makeTempDir();
+  for (const char* name : {"a.png", "a.jpg", "a.ray"}) {
+    SCOPED_TRACE(name);
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+      const std::string out = dir + "/" + std::to_string(run) + name;
+      const render_test::Run r = runRender({dataPath("poses/hug.pos"), "--walk", "3", "-o", out});
+      ASSERT_EQ(r.status, 0) << r.err;
+      const std::string bytes = readFile(out);
+      ASSERT_FALSE(bytes.empty());
+      if (run == 0) first = bytes;
+      else EXPECT_TRUE(bytes == first);
+      std::remove(out.c_str());
+    }
+  }
+  rmdir(dir.c_str());
+}
+
+TEST(RenderTool, FormatsSizeAndQualityReachTheFile) {
+  const std::string dir = makeTempDir();
+  ASSERT_EQ(runRender({"--size", "64x48", "-o", dir + "/small.png"}).status, 0);
+  const e2e::Image small = loadPng(dir + "/small.png");
+  EXPECT_EQ(small.width, 64);
+  EXPECT_EQ(small.height, 48);
+
+  ASSERT_EQ(runRender({"-o", dir + "/q95.JPEG"}).status, 0);
+  ASSERT_EQ(runRender({"--quality", "20", "-o", dir + "/q20.jpg"}).status, 0);
+  const std::string q95 = readFile(dir + "/q95.JPEG");
+  const std::string q20 = readFile(dir + "/q20.jpg");
+  ASSERT_GT(q95.size(), 3u);
+  EXPECT_EQ(q95.substr(0, 3), "\xFF\xD8\xFF");  // a JPEG whatever the letter case of its name
+  EXPECT_LT(q20.size(), q95.size());
+
+  const render_test::Run ray = runRender({"-o", dir + "/scene.ray"});
+  ASSERT_EQ(ray.status, 0) << ray.err;
+  EXPECT_EQ(ray.err, "Warning: Ray file may render differently.\n");
+  EXPECT_EQ(readFile(dir + "/scene.ray").rfind("QXT-raytracer 1.0\n\ncamera {\n", 0), 0u);
+
+  for (const std::string& name : listDir(dir)) std::remove((dir + "/" + name).c_str());
+  rmdir(dir.c_str());
+}
+
+// Frame i of --frames is the single picture after WALK + i ticks, and the
+// walk repeats after 124 ticks.
+TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
+  const std::string dir = makeTempDir();
+  const render_test::Run frames = runRender({"--walk", "1", "--frames", "3", "-o", dir + "/w-%02d.png"});
+  ASSERT_EQ(frames.status, 0) << frames.err;
+  EXPECT_EQ(frames.err, "");  // no progress when standard error is not a terminal
+  EXPECT_EQ(listDir(dir), (std::vector<std::string>{"w-00.png", "w-01.png", "w-02.png"}));
+
+  ASSERT_EQ(runRender({"--walk", "3", "-o", dir + "/walk3.png"}).status, 0);
+  ASSERT_EQ(runRender({"--walk", "125", "-o", dir + "/walk125.png"}).status, 0);
+  EXPECT_TRUE(readFile(dir + "/w-02.png") == readFile(dir + "/walk3.png"));
+  EXPECT_TRUE(readFile(dir + "/w-00.png") == readFile(dir + "/walk125.png"));
+  EXPECT_FALSE(readFile(dir + "/w-00.png") == readFile(dir + "/w-01.png"));
+
+  for (const std::string& name : listDir(dir)) std::remove((dir + "/" + name).c_str());
+  rmdir(dir.c_str());
+}
+
+TEST(RenderTool, HelpGoesToStandardOutput) {
+  const render_test::Run run = runRender({"-o", "x.bmp", "--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("Usage: quorin-render [POSFILE] -o OUT", 0), 0u);
+  EXPECT_EQ(run.err, "");
+}
+
+// Each refusal: one line on standard error, its status, and no file left in
+// the output folder (neither the output nor a temporary one).
+TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
+  const std::string dir = makeTempDir();
+  const std::string garbage = dir + "/garbage.pos";
+  {
+    std::FILE* f = std::fopen(garbage.c_str(), "w");
+    std::fputs("this is not a pose\n", f);
+    std::fclose(f);
+  }
+  const std::string out = dir + "/out.png";
+  const std::string missingDir = dir + "/no-such-folder/out.png";
+  const std::string warning = "Warning: Ray file may render differently.\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--bogus", "-o", out}, 2, "quorin-render: unknown option '--bogus' (see --help)\n"},
+      {{}, 2, "quorin-render: no output file given (-o OUT)\n"},
+      {{"-o"}, 2, "quorin-render: option '-o' needs a value\n"},
+      {{"-o", dir + "/out.bmp"}, 2,
+       "quorin-render: cannot tell the format of '" + dir +
+           "/out.bmp': use a name ending in .png, .jpg, .jpeg or .ray\n"},
+      {{"--size", "0x296", "-o", out}, 2,
+       "quorin-render: --size wants WIDTHxHEIGHT in pixels, such as 640x480, not '0x296'\n"},
+      {{"--mode", "shiny", "-o", out}, 2,
+       "quorin-render: --mode wants normal, flat or wireframe, not 'shiny'\n"},
+      {{"--frames", "3", "-o", out}, 2,
+       "quorin-render: --frames wants an output pattern with one %d, such as walk-%04d.png, not '" +
+           out + "'\n"},
+      {{"a.pos", "b.pos", "-o", out}, 2,
+       "quorin-render: more than one position file given ('a.pos' and 'b.pos')\n"},
+      {{dir + "/missing.pos", "-o", out}, 1,
+       "quorin-render: cannot read position file '" + dir +
+           "/missing.pos': No such file or directory\n"},
+      {{garbage, "-o", out}, 1,
+       "quorin-render: cannot read position file '" + garbage + "': not a position file\n"},
+      {{"-o", missingDir}, 1,
+       "quorin-render: cannot write '" + missingDir + "': No such file or directory\n"},
+      {{"-o", dir + "/no-such-folder/out.ray"}, 1,
+       warning + "quorin-render: cannot write '" + dir +
+           "/no-such-folder/out.ray': No such file or directory\n"},
+      {{"--size", "5000x5000", "-o", out}, 1,
+       "quorin-render: no off-screen OpenGL context: size 5000x5000 is outside the renderer's range "
+       "1x1 to 4096x4096\n"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += " " + a;
+    SCOPED_TRACE("quorin-render" + line);
+    const render_test::Run run = runRender(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(listDir(dir), std::vector<std::string>{"garbage.pos"});
+  }
+  std::remove(garbage.c_str());
+  rmdir(dir.c_str());
+}
+
+}  // namespace

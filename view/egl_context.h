@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+// An off-screen OpenGL context that needs neither an X server nor a GPU:
+// EGL on Mesa's surfaceless platform, a compatibility-profile context (the
+// view draws with the fixed-function pipeline) and a pbuffer of a fixed size
+// as its framebuffer. The pbuffer has the view window's layout: 8 bits per
+// colour channel, a 24-bit depth buffer, no stencil, no multisampling, so a
+// frame drawn here equals the one the window shows.
+class EglContext {
+ public:
+  EglContext() = default;
+  ~EglContext();  // releases the context, the pbuffer and the display
+  EglContext(const EglContext&) = delete;
+  EglContext& operator=(const EglContext&) = delete;
+
+  // Creates the display, the context and a width x height pbuffer, and makes
+  // them current on this thread. False with a one-line reason in error when
+  // any step fails (no EGL, no surfaceless platform, a size beyond the
+  // renderer's limit); nothing stays allocated then.
+  bool create(int width, int height, std::string& error);
+  bool makeCurrent();
+  bool isCurrent() const;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // The colour buffer that GL draws into on this framebuffer (GL_BACK on
+  // Mesa's pbuffers, although they are single-buffered); a read-back must
+  // read this one, since the default read buffer may be another.
+  static unsigned drawBuffer();
+
+ private:
+  void release();
+
+  void* display_ = nullptr;  // EGLDisplay
+  void* surface_ = nullptr;  // EGLSurface
+  void* context_ = nullptr;  // EGLContext
+  int width_ = 0;
+  int height_ = 0;
+};
