@@ -127,10 +127,18 @@ GLuint primitivesGenerated(const std::function<void()>& draw) {
   return count;
 }
 
+// A GL window that draws nothing of its own (the toolkit insists on a draw);
+// the tests draw into its context directly.
+class BlankGlWindow : public Fl_Gl_Window {
+ public:
+  using Fl_Gl_Window::Fl_Gl_Window;
+  void draw() override {}
+};
+
 class Primitives : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    window = new Fl_Gl_Window(0, 0, kSize, kSize, "primitives test");
+    window = new BlankGlWindow(0, 0, kSize, kSize, "primitives test");
     window->show();
     while (!window->shown()) Fl::wait(0.05);
     Fl::wait(0.1);

@@ -1,0 +1,295 @@
+// The ray export of real frames drawn in a real GL context, and the File
+// menu's Save Raytracer File command with its chooser and alerts answered
+// from inside the toolkit's own event loop.
+
+#include <FL/Fl.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Gl_Window.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Window.H>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/modeler_shell.h"
+#include "draw/draw_state.h"
+#include "draw/ray_export.h"
+#include "view/modeler_view.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const char kHeaderCameraLights[] =
+    "QXT-raytracer 1.0\n"
+    "\n"
+    "camera {\n"
+    "\tposition = (0.000000, 4.000000, 20.000000);\n"
+    "\tlook_at = (0.000000, 0.000000, 0.000000);\n"
+    "\taspectratio = 1\n"
+    "\tfov = 30; }\n"
+    "\n"
+    "point_light {\n"
+    "\tposition = (4.000000, 2.000000, -4.000000);\n"
+    "\tcolor = (1.000000, 1.000000, 1.000000);\n"
+    "\tconstant_attenuation_coeff = 1.000000;\n"
+    "\tlinear_attenuation_coeff = 0.000000;\n"
+    "\tquadratic_attenuation_coeff = 0.000000; }\n"
+    "point_light {\n"
+    "\tposition = (-2.000000, 1.000000, 5.000000);\n"
+    "\tcolor = (1.000000, 1.000000, 1.000000);\n"
+    "\tconstant_attenuation_coeff = 1.000000;\n"
+    "\tlinear_attenuation_coeff = 0.000000;\n"
+    "\tquadratic_attenuation_coeff = 0.000000; }\n";
+
+const char kMaterial[] =
+    "material={\n"
+    "\tdiffuse = (0.500000, 0.500000, 0.500000);\n"
+    "\tambient = (0.000000, 0.000000, 0.000000);\n"
+    "\tspecular = (1.000000, 1.000000, 1.000000);\n"
+    "\tshininess = 0.500000; }\n";
+
+// A sphere of radius 0.5 moved to (1, 2, 3), then a cone of height 2 and base
+// radius 0.5 at the origin, seen from (0, 4, 20).
+const std::string kWorkedExample = std::string(kHeaderCameraLights) +
+                                   "transform(\n"
+                                   "\t(1.000000, 0.000000, 0.000000, 1.000000),\n"
+                                   "\t(0.000000, 1.000000, 0.000000, 2.000000),\n"
+                                   "\t(0.000000, 0.000000, 1.000000, 3.000000),\n"
+                                   "\t(0.000000, 0.000000, 0.000000, 1.000000),\n"
+                                   "scale(0.500000,0.500000,0.500000,sphere {\n" +
+                                   kMaterial +
+                                   "}))\n"
+                                   "\n"
+                                   "transform(\n"
+                                   "\t(1.000000, 0.000000, 0.000000, 0.000000),\n"
+                                   "\t(0.000000, 1.000000, 0.000000, 0.000000),\n"
+                                   "\t(0.000000, 0.000000, 1.000000, 0.000000),\n"
+                                   "\t(0.000000, 0.000000, 0.000000, 1.000000),\n"
+                                   "cone { height=2.000000; bottom_radius=0.500000; "
+                                   "top_radius=0.000000; capped = true; \n" +
+                                   kMaterial +
+                                   "})\n"
+                                   "\n";
+
+void workedExampleScene() {
+  glTranslated(1, 2, 3);
+  renderSphere(0.5);
+  glLoadIdentity();
+  renderCylinder(2, 0.5, 0);
+}
+
+// A model view whose scene is whatever the test puts in.
+class SceneView : public ModelerView {
+ public:
+  SceneView() : ModelerView(0, 0, 120, 90, "scene") {
+    camera->eye = {0, 4, 20};
+    camera->lookAt = {0, 0, 0};
+    camera->up = {0, 1, 0};
+    camera->dirty = false;
+  }
+  void draw() override {
+    ModelerView::draw();
+    if (scene) scene();
+  }
+  std::function<void()> scene = workedExampleScene;
+};
+
+class RayFrame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    view = new SceneView();
+    view->show();
+    while (!view->shown()) Fl::wait(0.05);
+    Fl::wait(0.2);
+  }
+
+  void SetUp() override {
+    char pattern[] = "/tmp/quorin-rayframe-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    view->scene = workedExampleScene;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+  // Exports one frame of view as the command does.
+  std::string exportFrame(ModelerView* v) {
+    const std::string path = dir + "/frame.ray";
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(beginRayExport(path.c_str()));
+    v->make_current();
+    v->draw();
+    EXPECT_TRUE(endRayExport());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Ray file may render differently.\n");
+    return readFile(path);
+  }
+
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    if (d) closedir(d);
+    return names;
+  }
+
+  static SceneView* view;
+  std::string dir;
+};
+SceneView* RayFrame::view = nullptr;
+
+TEST_F(RayFrame, WorkedExampleByteForByte) { EXPECT_EQ(exportFrame(view), kWorkedExample); }
+
+TEST_F(RayFrame, FrameWithoutPrimitivesHoldsCameraAndLightsOnly) {
+  view->scene = nullptr;
+  EXPECT_EQ(exportFrame(view), kHeaderCameraLights);
+
+  // A fresh camera from its own parameters: the start-up view.
+  ModelerView plain(0, 0, 64, 64, "plain");
+  plain.show();
+  while (!plain.shown()) Fl::wait(0.05);
+  std::string expected = kHeaderCameraLights;
+  const std::string eyeLine = "\tposition = (0.000000, 4.000000, 20.000000);";
+  expected.replace(expected.find(eyeLine), eyeLine.size(),
+                   "\tposition = (0.000002, 3.973387, 19.601332);");
+  EXPECT_EQ(exportFrame(&plain), expected);
+  plain.hide();
+}
+
+TEST_F(RayFrame, NonUniformScaleGoesIntoTheTransform) {
+  view->scene = [] {
+    glScaled(2, 1, 0.5);
+    renderSphere(0.25);
+  };
+  const std::string text = exportFrame(view);
+  EXPECT_NE(text.find("transform(\n"
+                      "\t(2.000000, 0.000000, 0.000000, 0.000000),\n"
+                      "\t(0.000000, 1.000000, 0.000000, 0.000000),\n"
+                      "\t(0.000000, 0.000000, 0.500000, 0.000000),\n"
+                      "\t(0.000000, 0.000000, 0.000000, 1.000000),\n"
+                      "scale(0.250000,0.250000,0.250000,sphere {\n"),
+            std::string::npos)
+      << text;
+}
+
+// The command, with the chooser and any alert answered by a timer that runs
+// inside their modal loops.
+struct Answers {
+  std::string chooserPath;  // empty: cancel the chooser
+  std::vector<std::string> choosers;  // the pattern of each chooser seen
+  std::vector<std::string> alerts;    // the texts of each alert, "|" between
+};
+Answers* gAnswers = nullptr;
+
+void collectLabels(Fl_Group* group, std::string& out) {
+  for (int i = 0; i < group->children(); ++i) {
+    Fl_Widget* w = group->child(i);
+    // The icon's one-character label is left out.
+    if (w->visible() && w->label() && std::string(w->label()).size() > 1)
+      out += (out.empty() ? "" : "|") + std::string(w->label());
+    if (Fl_Group* g = w->as_group()) collectLabels(g, out);
+  }
+}
+
+void answerModalWindows(void*) {
+  for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+    if (!w->shown() || !w->modal()) continue;
+    if (w->label() && std::string(w->label()) == "Save RAY File") {
+      auto* chooser = static_cast<Fl_File_Chooser*>(w->user_data());
+      gAnswers->choosers.push_back(chooser->filter());
+      if (gAnswers->chooserPath.empty()) {
+        w->do_callback();  // the close box: a cancel
+      } else {
+        chooser->value(gAnswers->chooserPath.c_str());
+        chooser->hide();
+      }
+    } else {
+      std::string text;
+      collectLabels(w, text);
+      gAnswers->alerts.push_back(text);
+      w->hide();
+    }
+    break;
+  }
+  Fl::repeat_timeout(0.05, answerModalWindows);
+}
+
+// A GL window that draws nothing of its own (the toolkit insists on a draw).
+class BlankGlWindow : public Fl_Gl_Window {
+ public:
+  using Fl_Gl_Window::Fl_Gl_Window;
+  void draw() override {}
+};
+
+TEST_F(RayFrame, SaveRaytracerFileCommand) {
+  ModelerShell shell;
+  shell.view = view;
+  // Another GL context current when the command starts: the frame must
+  // still be read back from the view's own.
+  BlankGlWindow other(0, 0, 32, 32, "other");
+  other.show();
+  while (!other.shown()) Fl::wait(0.05);
+  other.make_current();
+  glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 7);
+
+  const std::string good = dir + "/scene.ray";
+  const struct {
+    const char* name;
+    std::string path;
+    std::function<void()> duringFrame;
+    std::vector<std::string> alerts;
+    bool warns;
+  } cases[] = {
+      {"cancel", "", nullptr, {}, false},
+      {"no such directory", dir + "/missing/scene.ray", nullptr, {"Error opening file.|Close"}, true},
+      {"written", good, nullptr, {}, true},
+      // The name is taken by a directory while the frame is drawn.
+      {"not moved into place", dir + "/late.ray",
+       [this] { mkdir((dir + "/late.ray").c_str(), 0755); }, {"Error writing file.|Close"}, true},
+  };
+  Fl::add_timeout(0.05, answerModalWindows);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answers answers;
+    answers.chooserPath = c.path;
+    gAnswers = &answers;
+    view->scene = [&] {
+      if (c.duringFrame) c.duringFrame();
+      workedExampleScene();
+    };
+    other.make_current();
+    testing::internal::CaptureStderr();
+    saveRayFileCallback(shell.menuBar, nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, c.warns ? "Warning: Ray file may render differently.\n" : "");
+    EXPECT_EQ(answers.choosers, std::vector<std::string>{"*.ray"});
+    EXPECT_EQ(answers.alerts, c.alerts);
+    EXPECT_FALSE(rayExportActive());
+  }
+  Fl::remove_timeout(answerModalWindows);
+  gAnswers = nullptr;
+  EXPECT_EQ(readFile(good), kWorkedExample);
+  std::vector<std::string> left = entries();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"late.ray", "scene.ray"}));
+  other.hide();
+  shell.mainWindow->hide();
+  shell.modelWindow->hide();
+}
+
+}  // namespace
