@@ -28,9 +28,7 @@ TEST(Spine, BothWindowsAppearWithTitlesAndSizes) {
 TEST(Spine, LeftDragInTheViewChangesTheFrame) {
   Program p;
   ASSERT_TRUE(p.started());
-  // Pan first so that even an empty scene differs... the scene may be
-  // black, so compare a lit model when there is one; the view must at least
-  // keep drawing without error.
+  // An orbit turns the character: a good share of the frame must change.
   const e2e::Image before = p.grabSettled(p.modelWindow());
   p.drag(p.modelWindow(), 1, 100, 150, 220, 120);
   const e2e::Image after = p.grabSettled(p.modelWindow());
