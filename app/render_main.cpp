@@ -49,7 +49,12 @@ void toolkitFatal(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
-  complain("toolkit: %s", message);
+  if (std::strncmp(message, "Can't open display", 18) == 0) {
+    const char* display = std::getenv("DISPLAY");
+    complain("cannot open the X display '%s': the toolkit needs one for its font metrics, "
+             "though nothing is shown", display ? display : "");
+  } else
+    complain("toolkit: %s", message);
   std::exit(1);
 }
 
@@ -129,18 +134,24 @@ int render(const RenderOptions& options) {
     return 1;
   }
   view.size(options.width, options.height);
+
+  // Replay what the program has done before a command can save a frame. Its
+  // window first draws the start-up pose at the start-up mode and quality;
+  // that frame compiles the model's display lists, with the primitives at
+  // that quality, and a ray export must find them compiled, since it does
+  // not export what they replay. Then the View menu's choices, then the
+  // open command and its redraw, which applies a pending hug or jump pose
+  // before the walk moves the limbs.
+  drawFrame(view);
   setDrawMode(options.drawMode);
   setQuality(options.detail);
-
-  if (!options.positionFile.empty() &&
-      !openPositionFile(options.positionFile, *view.camera, *app)) {
-    complain("cannot read position file '%s': not a position file", options.positionFile.c_str());
-    return 1;
+  if (!options.positionFile.empty()) {
+    if (!openPositionFile(options.positionFile, *view.camera, *app)) {
+      complain("cannot read position file '%s': not a position file", options.positionFile.c_str());
+      return 1;
+    }
+    drawFrame(view);
   }
-
-  // The walk, with a frame first as the open command's redraw gives one, so
-  // that a pending hug or jump pose comes before the walk as in the program
-  if (options.walk > 0) drawFrame(view);
   for (int i = 0; i < options.walk; ++i) view.animationTick();
 
   if (options.frames == 0) return writeFrame(view, options, options.output) ? 0 : 1;
