@@ -25,8 +25,8 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   const char* chosen = imageChooser->value(1);
   if (!chosen) return;
   const std::string name = chosen;
-  const std::string extension = imageExtensionFor(
-      name, filterPattern(imageChooser->filter(), imageChooser->filter_value()));
+  const char* pattern = imageChooser->filter();  // the current one, chosen in its menu
+  const std::string extension = imageExtensionFor(name, pattern ? pattern : "");
 
   // Read before the prompt opens, so the prompt is never in the picture.
   modelWindow->show();

@@ -21,18 +21,6 @@ std::vector<unsigned char> captureFrame(ModelerView& view, int& width, int& heig
   return pixels;
 }
 
-std::string filterPattern(const char* filter, int index) {
-  if (!filter || index < 0) return "";
-  const char* start = filter;
-  for (int i = 0; i < index; ++i) {
-    start = std::strchr(start, '\t');
-    if (!start) return "";
-    ++start;
-  }
-  const char* end = std::strchr(start, '\t');
-  return end ? std::string(start, end) : std::string(start);
-}
-
 namespace {
 
 bool endsWithNoCase(const std::string& s, const char* ending) {

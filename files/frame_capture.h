@@ -10,12 +10,8 @@ class ModelerView;
 // pack alignment at 1 and its pack row length at the view's width.
 std::vector<unsigned char> captureFrame(ModelerView& view, int& width, int& height);
 
-// The pattern at index of a tab-separated chooser filter ("*.png\t*.jpg");
-// empty when there is none (the chooser's own all-files and custom entries).
-std::string filterPattern(const char* filter, int index);
-
 // The image extension for a chosen name: ".png" for a name ending in ".png",
 // ".jpg" for one ending in ".jpg" or ".jpeg" (any case); otherwise the
-// chooser's pattern without its first character ("*.png" gives ".png"), which
-// may be one no format has.
+// chooser's current pattern without its first character ("*.png" gives
+// ".png", the all-files "*" gives ""), which may be one no format has.
 std::string imageExtensionFor(const std::string& name, const std::string& pattern);

@@ -1,0 +1,416 @@
+// The file commands inside a real FLTK process on a real GL context: the
+// choosers and the quality prompt are answered by timers that find their
+// windows the way a user would see them, by title.
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_File_Input.H>
+#include <FL/Fl_Int_Input.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Window.H>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/modeler_application.h"
+#include "app/modeler_shell.h"
+#include "common/controls.h"
+#include "files/file_alert.h"
+#include "files/frame_capture.h"
+#include "files/position_file.h"
+#include "files/save_image.h"
+#include "tests/files/decode.h"
+#include "view/modeler_view.h"
+
+namespace {
+
+// A frame with known colours in known places: red top left, green top
+// right, blue bottom left, black (the clear colour) bottom right.
+class QuadView : public ModelerView {
+ public:
+  using ModelerView::ModelerView;
+  void draw() override {
+    ModelerView::draw();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    quad(-1, 0, 1, 0, 0);
+    quad(0, 0, 0, 1, 0);
+    quad(-1, -1, 0, 0, 1);
+  }
+
+ private:
+  static void quad(float x, float y, float r, float g, float b) {
+    glColor3f(r, g, b);
+    glBegin(GL_QUADS);
+    glVertex2f(x, y);
+    glVertex2f(x + 1, y);
+    glVertex2f(x + 1, y + 1);
+    glVertex2f(x, y + 1);
+    glEnd();
+  }
+};
+
+ModelerView* makeQuadView(int x, int y, int w, int h, const char* label) {
+  return new QuadView(x, y, w, h, label);
+}
+
+std::vector<std::string> gAlerts;
+void recordAlert(const char* message) { gAlerts.push_back(message); }
+
+Fl_Window* shownWindow(const char* title) {
+  for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+    if (w->shown() && w->label() && std::strcmp(w->label(), title) == 0) return w;
+  return nullptr;
+}
+
+template <typename T>
+T* findChild(Fl_Group* group, const char* label = nullptr) {
+  for (int i = 0; i < group->children(); ++i) {
+    Fl_Widget* child = group->child(i);
+    if (T* t = dynamic_cast<T*>(child))
+      if (!label || (t->label() && std::strcmp(t->label(), label) == 0)) return t;
+    if (Fl_Group* g = child->as_group())
+      if (T* t = findChild<T>(g, label)) return t;
+  }
+  return nullptr;
+}
+
+// What the user does in a window once it shows up.
+struct Answer {
+  const char* title;
+  std::string text;         // file name or quality entry
+  int filter = -1;          // image chooser's filter index, -1 to leave it
+  bool close = false;       // the close box instead of confirming
+  bool answered = false;
+};
+
+// An answer given from a timer is no event, so a waiting loop would sleep on
+// after it; a steady timer keeps the loops turning while a command runs.
+void heartbeat(void*) { Fl::repeat_timeout(0.02, heartbeat); }
+
+void answerWhenShown(void* data) {
+  Answer* a = static_cast<Answer*>(data);
+  Fl_Window* window = shownWindow(a->title);
+  if (!window) {
+    Fl::repeat_timeout(0.02, answerWhenShown, data);
+    return;
+  }
+  a->answered = true;
+  if (a->close) {
+    Fl::handle(FL_CLOSE, window);
+    return;
+  }
+  if (a->filter >= 0) ModelerApplication::Instance()->Shell()->imageChooser->filter_value(a->filter);
+  if (Fl_File_Input* name = findChild<Fl_File_Input>(window)) {
+    name->value(a->text.c_str());
+    findChild<Fl_Return_Button>(window)->do_callback();
+  } else if (Fl_Int_Input* quality = findChild<Fl_Int_Input>(window)) {
+    quality->value(a->text.c_str());
+    findChild<Fl_Button>(window, "Ok")->do_callback();
+  }
+}
+
+// Files other than the given one in a directory (temporary files left behind).
+std::vector<std::string> otherFiles(const std::string& dir, const std::string& keep) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != ".." && n != keep) names.push_back(n);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+// A full disk for this process: writes past limit bytes fail with EFBIG
+// instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_;
+  void (*previous_)(int);
+};
+
+const char kStartupFile[] =
+    "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000\n"
+    "0 0.000000\n1 0.000000\n2 0.000000\n3 3.000000\n4 0.500000\n5 0.000000\n"
+    "6 0.000000\n7 20.000000\n8 0.000000\n9 0.000000\n10 20.000000\n11 0.000000\n"
+    "12 0.000000\n13 0.000000\n14 0.000000\n15 0.000000\n16 0.000000\n";
+
+class FileCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = ModelerApplication::Instance();
+    static bool initialised = false;
+    if (!initialised) {
+      app->Init(makeQuadView, characterControls(), ControlIndexCount);
+      app->Shell()->Show();
+      initialised = true;
+    }
+    shell = app->Shell();
+    while (!shell->view->shown() || !shell->mainWindow->shown()) Fl::wait(0.05);
+    pump(0.2);
+    // Start-up pose, whatever an earlier test in this process left.
+    *shell->view->camera = ModelerCamera();
+    for (int i = 0; i < ControlIndexCount; ++i) app->SetControlValue(i, characterControls()[i].value);
+    gAlerts.clear();
+    fileAlert = recordAlert;
+    char templ[] = "/tmp/quorin-files-XXXXXX";
+    dir = mkdtemp(templ);
+  }
+  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
+
+  static void pump(double seconds) {
+    for (double t = 0; t < seconds; t += 0.01) Fl::wait(0.01);
+  }
+
+  // Runs a command with its windows answered in order.
+  void run(void (ModelerShell::*command)(Fl_Widget*, void*), std::vector<Answer>& answers) {
+    for (Answer& a : answers) Fl::add_timeout(0.05, answerWhenShown, &a);
+    Fl::add_timeout(0.02, heartbeat);
+    (shell->*command)(nullptr, nullptr);
+    Fl::remove_timeout(heartbeat);
+    for (Answer& a : answers) Fl::remove_timeout(answerWhenShown, &a);
+  }
+  void savePosition(const std::string& path) {
+    std::vector<Answer> a = {{"Save .pos File", path}};
+    run(&ModelerShell::SavePositionFile, a);
+    EXPECT_TRUE(a[0].answered);
+  }
+  void openPosition(const std::string& path) {
+    std::vector<Answer> a = {{"Open .pos File", path}};
+    run(&ModelerShell::OpenPositionFile, a);
+    EXPECT_TRUE(a[0].answered);
+  }
+  // Save Image File with the filter at index filter; quality is the prompt's
+  // entry ("" to press Ok unchanged), or null when no prompt is expected.
+  bool saveImageAs(const std::string& path, int filter, const char* quality) {
+    std::vector<Answer> a = {{"Save Frame As", path, filter}};
+    if (quality) a.push_back({"Enter JPEG quality setting", quality});
+    if (quality && !*quality) a.back().text = "95";
+    run(&ModelerShell::SaveImageFile, a);
+    return a[0].answered && (!quality || a[1].answered) && !shownWindow("Enter JPEG quality setting");
+  }
+
+  ModelerApplication* app = nullptr;
+  ModelerShell* shell = nullptr;
+  std::string dir;
+};
+
+TEST_F(FileCommands, PositionSavedAtStartupIsTheWorkedFile) {
+  savePosition(dir + "/start.pos");
+  EXPECT_EQ(fileContents(dir + "/start.pos"), kStartupFile);
+  EXPECT_TRUE(gAlerts.empty());
+}
+
+TEST_F(FileCommands, SaveThenOpenChangesNothing) {
+  ModelerCamera& camera = *shell->view->camera;
+  camera.setAzimuth(0.75f);
+  camera.setLookAt({1, 2, 3});
+  app->SetControlValue(PosX, 9);  // beyond the slider's maximum: kept as it is
+  app->SetControlValue(Height, 3.7);
+  const std::string before = formatPositionFile(camera, *app);
+  savePosition(dir + "/pose.pos");
+
+  camera = ModelerCamera();
+  for (int i = 0; i < ControlIndexCount; ++i) app->SetControlValue(i, -1);
+  openPosition(dir + "/pose.pos");
+  EXPECT_EQ(formatPositionFile(camera, *app), before);
+  EXPECT_EQ(app->ControlValue(PosX), 9.0);
+  EXPECT_EQ(app->ControlValue(Height), static_cast<double>(3.7f));
+}
+
+TEST_F(FileCommands, UnreadablePositionFileReportsAndChangesNothing) {
+  const std::string bad = dir + "/bad.pos";
+  std::FILE* f = std::fopen(bad.c_str(), "w");
+  std::fputs("0.5 1 -10 0.25 1 2\n", f);  // six camera numbers only
+  std::fclose(f);
+  for (const std::string& path : {bad, dir + "/missing.pos"}) {
+    SCOPED_TRACE(path);
+    ::testing::internal::CaptureStderr();
+    openPosition(path);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: couldn't read position file " + path + "\n");
+    EXPECT_EQ(formatPositionFile(*shell->view->camera, *app), kStartupFile);
+  }
+}
+
+TEST_F(FileCommands, PngHasTheViewsSizeTopRowOnTopAndChannelsInOrder) {
+  const std::string path = dir + "/frame.png";
+  ASSERT_TRUE(saveImageAs(path, 0, nullptr));
+  DecodedImage image;
+  ASSERT_TRUE(decodePng(path, image));
+  ASSERT_EQ(image.width, shell->view->w());
+  ASSERT_EQ(image.height, shell->view->h());
+  const int w = image.width, h = image.height;
+  const struct { int x, y, r, g, b; } expected[] = {
+      {5, 5, 255, 0, 0}, {w - 6, 5, 0, 255, 0}, {5, h - 6, 0, 0, 255}, {w - 6, h - 6, 0, 0, 0}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(::testing::Message() << e.x << "," << e.y);
+    const unsigned char* p = image.at(e.x, e.y);
+    EXPECT_EQ(p[0], e.r);
+    EXPECT_EQ(p[1], e.g);
+    EXPECT_EQ(p[2], e.b);
+  }
+  EXPECT_TRUE(gAlerts.empty());
+}
+
+// Quality as libjpeg scales its standard luminance table (first entry 16):
+// 95 gives 2, 100 gives 1, and 1 (what 0 becomes) gives 255 in a baseline file.
+TEST_F(FileCommands, JpegQualityFromThePrompt) {
+  const struct { const char* entry; int quant0; } cases[] = {
+      {"", 2}, {"0", 255}, {"150", 1}, {"-5", 1}, {"50", 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const std::string path = dir + "/frame.jpg";
+    ASSERT_TRUE(saveImageAs(path, 1, c.entry));
+    DecodedImage image;
+    ASSERT_TRUE(decodeJpeg(path, image));
+    EXPECT_EQ(image.quant0, c.quant0);
+    EXPECT_EQ(image.width, shell->view->w());
+    if (c.quant0 <= 2) {
+      const unsigned char* p = image.at(5, 5);
+      EXPECT_GT(p[0], 240);
+      EXPECT_LT(p[2], 15);
+    }
+  }
+  EXPECT_TRUE(gAlerts.empty());
+}
+
+// The typed ending decides; the filter only for a name without one.
+TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
+  const struct { const char* name; int filter; bool prompt; const char* magic; } cases[] = {
+      {"a.jpg", 0, true, "\xff\xd8\xff"},
+      {"b.JPEG", 0, true, "\xff\xd8\xff"},
+      {"c.PNG", 1, false, "\x89PNG"},
+      {"d", 0, false, "\x89PNG"},
+      {"e", 1, true, "\xff\xd8\xff"},
+      {"f.gif", 2, false, ""},  // the chooser's all-files entry: nothing written
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/" + c.name;
+    ASSERT_TRUE(saveImageAs(path, c.filter, c.prompt ? "" : nullptr));
+    EXPECT_EQ(fileStart(path, std::strlen(c.magic)), c.magic);
+  }
+  EXPECT_TRUE(gAlerts.empty());
+}
+
+TEST_F(FileCommands, ClosingTheQualityPromptCancelsTheSave) {
+  std::vector<Answer> a = {{"Save Frame As", dir + "/closed.jpg", 1},
+                           {"Enter JPEG quality setting", "", -1, true}};
+  run(&ModelerShell::SaveImageFile, a);
+  EXPECT_TRUE(a[1].answered);
+  EXPECT_FALSE(shownWindow("Enter JPEG quality setting"));
+  EXPECT_TRUE(otherFiles(dir, "").empty());
+  EXPECT_TRUE(gAlerts.empty());
+}
+
+TEST_F(FileCommands, CancelledChoosersDoNothing) {
+  for (auto command : {&ModelerShell::SavePositionFile, &ModelerShell::OpenPositionFile,
+                       &ModelerShell::SaveImageFile}) {
+    std::vector<Answer> a = {{command == &ModelerShell::SaveImageFile ? "Save Frame As"
+                              : command == &ModelerShell::SavePositionFile ? "Save .pos File"
+                                                                            : "Open .pos File",
+                              "", -1, true}};
+    run(command, a);
+    EXPECT_TRUE(a[0].answered);
+  }
+  EXPECT_TRUE(gAlerts.empty());
+  EXPECT_EQ(formatPositionFile(*shell->view->camera, *app), kStartupFile);
+}
+
+// Each kind of save into a directory that does not exist, and onto a full
+// disk over an existing file: an alert, the old file intact, nothing left
+// behind, and the process still here.
+TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
+  const struct { const char* name; int filter; const char* quality; } kinds[] = {
+      {"pose.pos", -1, nullptr}, {"frame.png", 0, nullptr}, {"frame.jpg", 1, "95"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    const bool position = k.filter < 0;
+    auto save = [&](const std::string& path) {
+      if (position) savePosition(path);
+      else ASSERT_TRUE(saveImageAs(path, k.filter, k.quality));
+    };
+
+    gAlerts.clear();
+    save("/nonexistent-quorin-dir/" + std::string(k.name));
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!"});
+
+    const std::string path = dir + "/" + k.name;
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs("precious", f);
+    std::fclose(f);
+    gAlerts.clear();
+    {
+      FileSizeLimit fullDisk(64);
+      save(path);
+    }
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!"});
+    EXPECT_EQ(fileContents(path), "precious");
+    EXPECT_EQ(otherFiles(dir, k.name), std::vector<std::string>{});
+    std::remove(path.c_str());
+  }
+}
+
+TEST(SaveImage, PlanarLayoutFlipsRowsAndSplitsChannels) {
+  // 2 x 2, GL order: bottom row first.
+  const unsigned char readBack[] = {1, 2, 3, 4, 5, 6,  // bottom: left, right
+                                    7, 8, 9, 10, 11, 12};  // top
+  unsigned char planar[12];
+  planarFromReadBack(readBack, 2, 2, planar);
+  const unsigned char expected[] = {7, 10, 1, 4, 8, 11, 2, 5, 9, 12, 3, 6};
+  EXPECT_EQ(std::vector<unsigned char>(planar, planar + 12),
+            std::vector<unsigned char>(expected, expected + 12));
+}
+
+TEST(SaveImage, EncoderRefusesWhatItCannotHold) {
+  std::vector<unsigned char> out;
+  const unsigned char pixel[3] = {1, 2, 3};
+  EXPECT_FALSE(encodeImage(pixel, 0, 1, ".png", 95, out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(encodeImage(pixel, 1, 1, ".jpg", 95, out));
+  EXPECT_FALSE(out.empty());
+  // Another extension writes nothing and is no failure.
+  EXPECT_TRUE(saveImage("/nonexistent-quorin-dir/x.bmp", pixel, 1, 1, ".bmp", 95));
+}
+
+TEST(ImageExtension, TypedEndingFirstThenThePattern) {
+  const struct { const char* name; const char* pattern; const char* extension; } cases[] = {
+      {"a.png", "*.jpg", ".png"}, {"a.Jpg", "*.png", ".jpg"},   {"a.jpeg", "*.png", ".jpg"},
+      {"a.JPEG", "*", ".jpg"},    {"a", "*.jpg", ".jpg"},       {"a.gif", "*.png", ".png"},
+      {"a", "*", ""},             {"a", "", ""},                {"a", "*.jpeg", ".jpeg"},
+      {".png.x", "*.jpg", ".jpg"}, {"png", "*.jpg", ".jpg"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(imageExtensionFor(c.name, c.pattern), c.extension) << c.name << " " << c.pattern;
+}
+
+}  // namespace
