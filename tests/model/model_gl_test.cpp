@@ -196,6 +196,7 @@ class Character : public ::testing::Test {
 
   void SetUp() override {
     for (int i = 0; i < ControlIndexCount; ++i) app()->SetControlValue(i, characterControls()[i].value);
+    model->pose = CharacterPose{};
     setDrawMode(Normal);
     setQuality(Medium);
     setCamera(3.14159265f, 0.2f, -20, {0, 0, 0});
@@ -492,6 +493,31 @@ TEST_F(Character, DrawingFollowsTheControls) {
     for (const Size& s : c.sizes)
       for (int i = 0; i < 3; ++i) EXPECT_NEAR(o[s.block].size[i], s.v[i], 2e-6) << "block " << s.block;
   }
+}
+
+TEST_F(Character, DrawAppliesPosesBeforeDrawingAndTicksWalk) {
+  apply({{Jump, 12}, {Hug, 90}});
+  std::vector<RayObject> o = exportedObjects();
+  ASSERT_EQ(o.size(), static_cast<size_t>(kBlockCount));
+  // Jump first, then hug over the arms; the frame shows the lifted figure.
+  EXPECT_DOUBLE_EQ(app()->ControlValue(PosY), 2.4);
+  EXPECT_EQ(app()->ControlValue(LeftArmSwing), 90);
+  EXPECT_EQ(app()->ControlValue(LeftUpperLeg), 37);
+  EXPECT_NEAR(o[0].origin().y, 2.4, 2e-6);
+  EXPECT_EQ(model->pose.lastJump, 12);
+  EXPECT_EQ(model->pose.lastHug, 90);
+
+  // A fractional Jump from a position file lifts once, not on every frame.
+  app()->SetControlValue(Jump, 14.5);
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_DOUBLE_EQ(app()->ControlValue(PosY), 2.4 + 3 * 2 * 2.5 / 30);
+
+  // The walk continues from the jump pose's thigh, one degree a tick.
+  const double thigh = 81 - 14.5 * 110 / 30;
+  EXPECT_DOUBLE_EQ(app()->ControlValue(LeftUpperLeg), thigh);
+  model->animationTick();
+  EXPECT_DOUBLE_EQ(app()->ControlValue(LeftUpperLeg), thigh + 1);
+  EXPECT_DOUBLE_EQ(app()->ControlValue(RightUpperLeg), -(thigh + 2));
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// Start-up and frame times of the character. Run under Xvfb with
+// LP_NUM_THREADS=2 (bench/model/run.sh does), as a two-core laptop without a
+// GPU renders it with Mesa's llvmpipe.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/model/model_session.h"
+#include "common/controls.h"
+#include "app/modeler_application.h"
+#include "draw/draw_state.h"
+
+namespace {
+
+using model_session::Variant;
+
+// Constructing the model sculpts its six clay pieces.
+void BM_ConstructModel(benchmark::State& state) {
+  for (auto _ : state) {
+    ZemmoModel model(0, 0, 340, 296, nullptr);
+    benchmark::DoNotOptimize(model.headClay.vertices.data());
+  }
+}
+BENCHMARK(BM_ConstructModel)->Unit(benchmark::kMillisecond);
+
+// The first frame compiles the head and shoe lists, at 340x296 and the
+// start-up quality (Medium).
+void BM_FirstFrame(benchmark::State& state) {
+  model_session::start();
+  model_session::resize(340, 296);
+  setQuality(Medium);
+  for (auto _ : state) {
+    state.PauseTiming();
+    model_session::dropLists();
+    state.ResumeTiming();
+    model_session::frame();
+  }
+  model_session::keepLists();
+}
+BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Args: width, height, quality, variant. Each frame is also a walk tick, as
+// while Animate/Enable is on.
+void BM_Frame(benchmark::State& state) {
+  model_session::start();
+  model_session::resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  setQuality(static_cast<int>(state.range(2)));
+  const auto variant = static_cast<Variant>(state.range(3));
+  model_session::useVariant(variant);
+  ZemmoModel* model = model_session::start();
+  for (auto _ : state) {
+    model->animationTick();
+    model_session::frame();
+  }
+  model_session::useVariant(Variant::Full);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Only the base view's clear, projection and lights.
+void BM_EmptyFrame(benchmark::State& state) {
+  model_session::start();
+  model_session::resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) model_session::emptyFrame();
+}
+
+void frameArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"w", "h", "quality", "variant"});
+  for (int quality : {High, Medium}) {
+    b->Args({340, 296, quality, static_cast<int>(Variant::Full)});
+    for (int variant = 0; variant <= static_cast<int>(Variant::HeadWithoutVertexMaterials); ++variant)
+      b->Args({1920, 1080, quality, variant});
+  }
+}
+
+BENCHMARK(BM_Frame)->Apply(frameArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmptyFrame)->Args({340, 296})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,129 @@
+#include "bench/model/model_session.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <GL/gl.h>
+
+#include <vector>
+
+#include "app/modeler_application.h"
+#include "app/modeler_shell.h"
+#include "common/controls.h"
+
+namespace model_session {
+
+namespace {
+
+ZemmoModel* gModel = nullptr;
+// The lists the model compiled itself, kept while a variant replaces them.
+int gHeadList = -1;
+int gShoeList = -1;
+int gEmptyList = -1;
+int gPlainHeadList = -1;
+
+ModelerView* makeModel(int x, int y, int w, int h, const char* label) {
+  return new ZemmoModel(x, y, w, h, label);
+}
+
+int emptyList() {
+  if (gEmptyList == -1) {
+    gEmptyList = static_cast<int>(glGenLists(1));
+    glNewList(static_cast<GLuint>(gEmptyList), GL_COMPILE);
+    glEndList();
+  }
+  return gEmptyList;
+}
+
+// The head list as the model compiles it, but with the head and eye drawn
+// without their vertex colours (so without a material call per vertex).
+int plainHeadList() {
+  if (gPlainHeadList == -1) {
+    std::vector<float> head, eye;
+    head.swap(gModel->headClay.colors);
+    eye.swap(gModel->eyeClay.colors);
+    gModel->headList = -1;
+    frame();
+    gPlainHeadList = gModel->headList;
+    head.swap(gModel->headClay.colors);
+    eye.swap(gModel->eyeClay.colors);
+  }
+  return gPlainHeadList;
+}
+
+}  // namespace
+
+ZemmoModel* start() {
+  if (gModel) return gModel;
+  ModelerApplication* app = ModelerApplication::Instance();
+  app->Init(makeModel, characterControls(), ControlIndexCount);
+  app->Shell()->Show();
+  gModel = static_cast<ZemmoModel*>(app->Shell()->view);
+  while (!gModel->shown() || gModel->headList == -1) Fl::wait(0.05);
+  gHeadList = gModel->headList;
+  gShoeList = gModel->shoeList;
+  return gModel;
+}
+
+void resize(int width, int height) {
+  Fl_Window* window = ModelerApplication::Instance()->Shell()->modelWindow;
+  window->resize(window->x(), window->y(), width, height);
+  for (int i = 0; i < 20; ++i) Fl::wait(0.01);
+  frame();
+}
+
+void frame() {
+  gModel->make_current();
+  gModel->draw();
+  gModel->swap_buffers();
+  glFinish();
+}
+
+void emptyFrame() {
+  gModel->make_current();
+  gModel->ModelerView::draw();
+  gModel->swap_buffers();
+  glFinish();
+}
+
+void useVariant(Variant variant) {
+  gModel->make_current();
+  switch (variant) {
+    case Variant::Full:
+      gModel->headList = gHeadList;
+      gModel->shoeList = gShoeList;
+      break;
+    case Variant::NoHead:
+      gModel->headList = emptyList();
+      gModel->shoeList = gShoeList;
+      break;
+    case Variant::NoShoes:
+      gModel->headList = gHeadList;
+      gModel->shoeList = emptyList();
+      break;
+    case Variant::PrimitivesOnly:
+      gModel->headList = emptyList();
+      gModel->shoeList = emptyList();
+      break;
+    case Variant::HeadWithoutVertexMaterials:
+      gModel->shoeList = gShoeList;
+      gModel->headList = plainHeadList();
+      break;
+  }
+}
+
+void dropLists() {
+  gModel->make_current();
+  for (int* list : {&gHeadList, &gShoeList}) {
+    if (*list != -1) glDeleteLists(static_cast<GLuint>(*list), 1);
+    *list = -1;
+  }
+  gModel->headList = -1;
+  gModel->shoeList = -1;
+}
+
+void keepLists() {
+  gHeadList = gModel->headList;
+  gShoeList = gModel->shoeList;
+}
+
+}  // namespace model_session
