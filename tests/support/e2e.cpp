@@ -248,7 +248,9 @@ bool Program::answerFileChooser(const std::string& title, const std::string& pat
   const WindowId chooser = findWindow(title, 10);
   if (!chooser) return false;
   sleepSeconds(0.3);
-  run("printf %s " + quote(path) + " | xclip -selection clipboard");
+  // xclip stays behind to serve the clipboard; it must not hold the test's
+  // output open, or CTest waits for it.
+  run("printf %s " + quote(path) + " | xclip -selection clipboard >/dev/null 2>&1");
   run("xdotool windowfocus --sync " + std::to_string(chooser) +
       " key --clearmodifiers ctrl+a ctrl+v");
   sleepSeconds(0.3);
