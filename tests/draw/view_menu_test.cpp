@@ -1,0 +1,56 @@
+// The View menu through the real menu bar: each item sets the draw mode or
+// the quality, keeps one mark in its group and asks the view to redraw.
+
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Window.H>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/modeler_shell.h"
+#include "draw/draw_state.h"
+#include "view/modeler_view.h"
+
+namespace {
+
+TEST(ViewMenu, ItemsSetModeAndQualityAndRedraw) {
+  ModelerShell shell;
+  shell.Show();
+  while (!shell.view->shown()) Fl::wait(0.05);
+  Fl::wait(0.2);
+
+  const struct {
+    const char* label;
+    int drawMode, quality;
+  } cases[] = {
+      {"Wireframe", Wireframe, Medium},      {"Flat Shaded", FlatShaded, Medium},
+      {"Poor Quality", FlatShaded, Poor},    {"Low Quality", FlatShaded, Low},
+      {"High Quality", FlatShaded, High},    {"Normal", Normal, High},
+      {"Medium Quality", Normal, Medium},
+  };
+  const Fl_Menu_Item* viewMenu = shell.menuBar->find_item("View");
+  ASSERT_NE(viewMenu, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Fl_Menu_Item* item = shell.menuBar->find_item((std::string("View/") + c.label).c_str());
+    ASSERT_NE(item, nullptr);
+    Fl::flush();
+    ASSERT_EQ(shell.view->damage(), 0);
+    shell.menuBar->picked(item);
+    EXPECT_EQ(DrawState::Instance()->drawMode, c.drawMode);
+    EXPECT_EQ(DrawState::Instance()->quality, c.quality);
+    EXPECT_NE(shell.view->damage(), 0) << "a redraw was requested";
+    EXPECT_TRUE(item->value());
+    // One mark per radio group (dividers end a group).
+    int marks = 0;
+    for (const Fl_Menu_Item* i = viewMenu + 1; i->label(); i = i->next())
+      marks += i->value() ? 1 : 0;
+    EXPECT_EQ(marks, 2) << "one draw mode and one quality";
+  }
+  shell.mainWindow->hide();
+  shell.modelWindow->hide();
+}
+
+}  // namespace
