@@ -93,6 +93,10 @@ TEST(RenderEquivalence, HeadlessFrameEqualsTheProgramsSavedFrame) {
         << "files in " << dir;
     EXPECT_EQ(e2e::fractionDiffering(programImage, toolImage, 0), 0.0) << "files in " << dir;
     EXPECT_TRUE(readFile(dir + "/program.ray") == readFile(dir + "/tool.ray")) << "files in " << dir;
+    if (!::testing::Test::HasFailure()) {
+      for (const std::string& name : render_test::listDir(dir)) std::remove((dir + "/" + name).c_str());
+      rmdir(dir.c_str());
+    }
   }
 }
 
