@@ -26,6 +26,12 @@
 #include "draw/ray_export.h"
 #include "view/modeler_view.h"
 
+// Under LeakSanitizer: fontconfig (through FLTK) and Mesa's software driver
+// keep process-lifetime allocations that they never free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:swrast_dri.so\n";
+}
+
 namespace {
 
 std::string readFile(const std::string& path) {
@@ -288,8 +294,8 @@ TEST_F(RayFrame, SaveRaytracerFileCommand) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"late.ray", "scene.ray"}));
   other.hide();
-  shell.mainWindow->hide();
-  shell.modelWindow->hide();
+  delete shell.mainWindow;  // and with it the widgets inside
+  delete shell.modelWindow;
 }
 
 }  // namespace

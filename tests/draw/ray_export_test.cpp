@@ -22,6 +22,10 @@
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
 
+// Under LeakSanitizer: glibc keeps the LOCPATH search list that the locale
+// test's newlocale builds.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 const char kWarning[] = "Warning: Ray file may render differently.\n";

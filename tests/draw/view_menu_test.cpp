@@ -13,6 +13,12 @@
 #include "draw/draw_state.h"
 #include "view/modeler_view.h"
 
+// Under LeakSanitizer: fontconfig (through FLTK) and Mesa's software driver
+// keep process-lifetime allocations that they never free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:swrast_dri.so\n";
+}
+
 namespace {
 
 TEST(ViewMenu, ItemsSetModeAndQualityAndRedraw) {
@@ -49,8 +55,8 @@ TEST(ViewMenu, ItemsSetModeAndQualityAndRedraw) {
       marks += i->value() ? 1 : 0;
     EXPECT_EQ(marks, 2) << "one draw mode and one quality";
   }
-  shell.mainWindow->hide();
-  shell.modelWindow->hide();
+  delete shell.mainWindow;  // and with it the widgets inside
+  delete shell.modelWindow;
 }
 
 }  // namespace
