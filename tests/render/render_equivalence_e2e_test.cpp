@@ -34,13 +34,6 @@ void menu(e2e::Program& program, int title, int item) {
   program.menu(title, item);
 }
 
-// The driver's xclip stays alive, serving the clipboard, with the test's
-// standard output open, and CTest waits for that output to close. A new
-// owner of the clipboard that holds no such stream makes it exit.
-struct ReleaseClipboard {
-  ~ReleaseClipboard() { e2e::run("printf '' | xclip -selection clipboard >/dev/null 2>&1"); }
-};
-
 struct Case {
   const char* pose;                     // in tests/render/poses
   std::vector<int> viewItems;           // View menu items picked first
@@ -61,7 +54,6 @@ TEST(RenderEquivalence, HeadlessFrameEqualsTheProgramsSavedFrame) {
     const std::string dir = render_test::makeTempDir();
     const std::string posFile = render_test::dataPath(std::string("poses/") + c.pose);
 
-    const ReleaseClipboard releaseClipboard;
     e2e::Program program({}, dir);
     ASSERT_TRUE(program.started()) << program.standardError();
     for (int item : c.viewItems) menu(program, 1, item);
