@@ -30,12 +30,33 @@ mode_t modeFor(const std::string& target) {
 
 SafeSave::~SafeSave() { abandon(); }
 
-bool SafeSave::open(const std::string& target) {
+bool SafeSave::open(const std::string& path) {
   abandon();
   error_ = 0;
-  if (target.empty()) {
+  if (path.empty()) {
     error_ = ENOENT;
     return false;
+  }
+  // Through a symbolic link to the file it names, as writing in place would.
+  std::string target = path;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  // The rename would also replace what opening the file for writing refuses:
+  // a directory, or a file the user may not write.
+  if (stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      error_ = EISDIR;
+      return false;
+    }
+    if (access(target.c_str(), W_OK) != 0) {
+      error_ = errno;
+      return false;
+    }
   }
   target_ = target;
   std::string base = target;

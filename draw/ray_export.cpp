@@ -1,8 +1,6 @@
 #include "draw/ray_export.h"
 
 #include <GL/gl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -39,15 +37,6 @@ __attribute__((format(printf, 1, 2))) void rayPrintf(const char* format, ...) {
   va_end(args);
 }
 
-// The file goes in by rename, which would also replace what opening it for
-// writing refuses: a directory or a file the user may not write. Refuse
-// those here, so the user hears about them before the frame is drawn.
-bool mayReplace(const char* path) {
-  struct stat st;
-  if (stat(path, &st) != 0) return true;  // a new file: mkstemp decides
-  return !S_ISDIR(st.st_mode) && access(path, W_OK) == 0;
-}
-
 }  // namespace
 
 bool beginRayExport(const char* path) {
@@ -56,7 +45,7 @@ bool beginRayExport(const char* path) {
   DrawState* state = DrawState::Instance();
   if (state->rayFile) endRayExport();
   state->rayFile = nullptr;
-  if (!mayReplace(path) || !exportFile().open(path)) return false;
+  if (!exportFile().open(path)) return false;
   state->rayFile = exportFile().stream();
   rayPrintf("QXT-raytracer 1.0\n\n");
   return true;

@@ -134,6 +134,8 @@ Program::Program(const std::vector<std::string>& args, const std::string& workdi
   if (pid_ == 0) {
     if (!workdir.empty() && chdir(workdir.c_str()) != 0) _exit(127);
     dup2(errFd, 2);
+    // Nothing of the test's own (its X connection, CTest's pipes) leaks in.
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -209,7 +211,9 @@ void Program::windowGeometry(WindowId window, int& x, int& y, int& w, int& h) co
 
 void Program::click(WindowId window, int button, int x, int y) {
   std::ostringstream cmd;
-  cmd << "xdotool mousemove --sync --window " << window << ' ' << x << ' ' << y << " click "
+  // No --sync: it waits for a motion event, and there is none when the
+  // pointer already sits at the spot.
+  cmd << "xdotool mousemove --window " << window << ' ' << x << ' ' << y << " sleep 0.05 click "
       << button;
   run(cmd.str());
   sleepSeconds(0.1);
@@ -217,8 +221,8 @@ void Program::click(WindowId window, int button, int x, int y) {
 
 void Program::drag(WindowId window, int button, int x0, int y0, int x1, int y1, int steps) {
   std::ostringstream cmd;
-  cmd << "xdotool mousemove --sync --window " << window << ' ' << x0 << ' ' << y0
-      << " mousedown " << button;
+  cmd << "xdotool mousemove --window " << window << ' ' << x0 << ' ' << y0
+      << " sleep 0.05 mousedown " << button;
   for (int i = 1; i <= steps; ++i) {
     cmd << " mousemove --sync --window " << window << ' ' << x0 + (x1 - x0) * i / steps << ' '
         << y0 + (y1 - y0) * i / steps << " sleep 0.02";
