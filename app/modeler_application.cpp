@@ -37,7 +37,8 @@ ModelerApplication::~ModelerApplication() {
   delete[] sliders;
 }
 
-void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, int count) {
+void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, int count,
+                              bool fillList) {
   animating = false;
   controlCount = count;
   shell = new ModelerShell();
@@ -47,7 +48,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   const int width = shell->controlsPack->w();
   shell->controlsPack->begin();
   for (int i = 0; i < count; ++i) {
-    shell->controlsBrowser->add(specs[i].name);
+    if (fillList) shell->controlsBrowser->add(specs[i].name);
 
     Fl_Box* label = new Fl_Box(0, 0, width, 20, specs[i].name);
     label->labelsize(10);

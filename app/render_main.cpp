@@ -41,20 +41,14 @@ void complain(const char* format, ...) {
   std::fprintf(stderr, "quorin-render: %s\n", message);
 }
 
-// The toolkit's fatal errors (it needs an X connection for its font metrics)
-// become the tool's one line and status 1 instead of its own exit.
+// The toolkit's fatal errors become the tool's one line and status 1.
 void toolkitFatal(const char* format, ...) {
   char message[1024];
   va_list args;
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
-  if (std::strncmp(message, "Can't open display", 18) == 0) {
-    const char* display = std::getenv("DISPLAY");
-    complain("cannot open the X display '%s': the toolkit needs one for its font metrics, "
-             "though nothing is shown", display ? display : "");
-  } else
-    complain("toolkit: %s", message);
+  complain("toolkit: %s", message);
   std::exit(1);
 }
 
@@ -124,7 +118,7 @@ int render(const RenderOptions& options) {
   // The program's objects; no window is shown
   Fl::fatal = toolkitFatal;
   ModelerApplication* app = ModelerApplication::Instance();
-  app->Init(createModel, characterControls(), ControlIndexCount);
+  app->Init(createModel, characterControls(), ControlIndexCount, /*fillList=*/false);
   ModelerView& view = *app->Shell()->view;
 
   EglContext context;

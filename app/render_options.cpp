@@ -186,8 +186,7 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
 const char* renderUsage() {
   return "Usage: quorin-render [POSFILE] -o OUT [options]\n"
          "Draws a frame of Quorin Modeler off screen, without showing a window, and\n"
-         "writes it to OUT. The toolkit still opens the X display named by DISPLAY for\n"
-         "its font metrics; the drawing itself needs no display and no GPU.\n"
+         "writes it to OUT. It needs no X display and no GPU.\n"
          "\n"
          "POSFILE is a position file saved by File/Save Position File; without one the\n"
          "character is drawn in its start-up pose. OUT ending in .png or .jpg/.jpeg is\n"
