@@ -1,0 +1,168 @@
+// The built program through its real choosers and prompt: position files
+// restore the frame, saved images are the frame on screen, and a save that
+// cannot be written alerts while the program runs on with the old file intact.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/files/decode.h"
+#include "tests/support/e2e.h"
+
+namespace {
+
+using e2e::Program;
+
+// File menu items (dividers do not count).
+constexpr int kSaveImage = 1;
+constexpr int kOpenPosition = 2;
+constexpr int kSavePosition = 3;
+
+std::string makeDir() {
+  char templ[] = "/tmp/quorin-files-e2e-XXXXXX";
+  const std::string dir = mkdtemp(templ);
+  chmod(dir.c_str(), 0755);  // readable for the unprivileged run, writable by root only
+  return dir;
+}
+
+bool waitForFile(const std::string& path, double seconds = 10) {
+  for (double t = 0; t < seconds; t += 0.1) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
+    e2e::sleepSeconds(0.1);
+  }
+  return false;
+}
+
+// xdotool's synchronous move to where the pointer already is waits some 15
+// seconds; between two menu openings answered by keyboard, move it first to
+// an empty spot of the controls column.
+void openFileMenuItem(Program& p, int item) {
+  p.click(p.mainWindow(), 1, 300, 300);
+  p.menu(0, item);
+}
+
+e2e::Image asImage(const DecodedImage& d) {
+  e2e::Image image;
+  image.width = d.width;
+  image.height = d.height;
+  image.rgb.assign(d.rgb.begin(), d.rgb.end());
+  return image;
+}
+
+class FilesE2e : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = makeDir(); }
+  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
+  std::string dir;
+};
+
+TEST_F(FilesE2e, OpeningASavedPositionRestoresTheFrame) {
+  Program p({}, dir);
+  ASSERT_TRUE(p.started()) << p.standardError();
+  const e2e::Image before = p.grabSettled(p.modelWindow());
+
+  openFileMenuItem(p, kSavePosition);
+  ASSERT_TRUE(p.answerFileChooser("Save .pos File", dir + "/pose.pos"));
+  ASSERT_TRUE(waitForFile(dir + "/pose.pos"));
+
+  // Move the "X Position" slider and orbit the camera.
+  p.click(p.mainWindow(), 1, 40, 33);
+  p.click(p.mainWindow(), 1, 330, 55);
+  p.drag(p.modelWindow(), 1, 100, 150, 200, 120);
+  const e2e::Image moved = p.grabSettled(p.modelWindow());
+  EXPECT_GT(e2e::fractionDiffering(before, moved, 8), 0.01);
+
+  openFileMenuItem(p, kOpenPosition);
+  ASSERT_TRUE(p.answerFileChooser("Open .pos File", dir + "/pose.pos"));
+  const e2e::Image restored = p.grabSettled(p.modelWindow());
+  EXPECT_LT(e2e::fractionDiffering(before, restored, 2), 0.001);
+  p.closeWindow(p.mainWindow());
+  EXPECT_EQ(p.waitExit(), 0) << p.standardError();
+}
+
+TEST_F(FilesE2e, SavedImagesAreTheFrameOnScreen) {
+  Program p({}, dir);
+  ASSERT_TRUE(p.started()) << p.standardError();
+  const e2e::Image screen = p.grabSettled(p.modelWindow());
+
+  openFileMenuItem(p, kSaveImage);
+  ASSERT_TRUE(p.answerFileChooser("Save Frame As", dir + "/frame.png"));
+  ASSERT_TRUE(waitForFile(dir + "/frame.png"));
+  e2e::sleepSeconds(0.3);
+  DecodedImage png;
+  ASSERT_TRUE(decodePng(dir + "/frame.png", png));
+  EXPECT_EQ(png.width, 340);
+  EXPECT_EQ(png.height, 296);
+  EXPECT_LT(e2e::fractionDiffering(screen, asImage(png), 2), 0.001);
+
+  // JPEG: the prompt, its entry replaced by 50.
+  openFileMenuItem(p, kSaveImage);
+  ASSERT_TRUE(p.answerFileChooser("Save Frame As", dir + "/frame.jpg"));
+  const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
+  ASSERT_NE(prompt, 0u);
+  int x, y, w, h;
+  p.windowGeometry(prompt, x, y, w, h);
+  EXPECT_EQ(w, 200);
+  EXPECT_EQ(h, 100);
+  p.click(prompt, 1, 100, 40);
+  p.key(prompt, "ctrl+a 5 0");
+  p.click(prompt, 1, 100, 70);
+  ASSERT_TRUE(waitForFile(dir + "/frame.jpg"));
+  EXPECT_TRUE(p.waitWindowGone("Enter JPEG quality setting"));
+  e2e::sleepSeconds(0.3);
+  DecodedImage jpeg;
+  ASSERT_TRUE(decodeJpeg(dir + "/frame.jpg", jpeg));
+  EXPECT_EQ(jpeg.quant0, 16);  // quality 50: libjpeg's table unscaled
+  EXPECT_EQ(jpeg.width, 340);
+  EXPECT_LT(e2e::fractionDiffering(screen, asImage(jpeg), 48), 0.02);
+
+  p.closeWindow(p.modelWindow());
+  EXPECT_EQ(p.waitExit(), 0) << p.standardError();
+}
+
+// Root ignores permissions, so the program runs as nobody in a directory only
+// root may write. Every kind of save alerts; the old files stay; the program
+// goes on and ends normally.
+TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
+  for (const char* name : {"keep.pos", "keep.png", "keep.jpg"}) {
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
+    std::fputs("precious", f);
+    std::fclose(f);
+    chmod((dir + "/" + name).c_str(), 0666);  // the file is writable, its directory is not
+  }
+  Program p({"--reuid=65534", "--regid=65534", "--clear-groups", e2e::modelerPath()}, dir,
+            "/usr/bin/setpriv");
+  ASSERT_TRUE(p.started()) << p.standardError();
+
+  const struct { int item; const char* chooser; const char* name; bool prompt; } saves[] = {
+      {kSavePosition, "Save .pos File", "keep.pos", false},
+      {kSaveImage, "Save Frame As", "keep.png", false},
+      {kSaveImage, "Save Frame As", "keep.jpg", true},
+  };
+  for (const auto& s : saves) {
+    SCOPED_TRACE(s.name);
+    openFileMenuItem(p, s.item);
+    ASSERT_TRUE(p.answerFileChooser(s.chooser, dir + "/" + s.name));
+    if (s.prompt) {
+      const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
+      ASSERT_NE(prompt, 0u);
+      p.click(prompt, 1, 100, 70);
+    }
+    const e2e::WindowId alert = p.findWindow("", 10);  // fl_alert's window has no title
+    ASSERT_NE(alert, 0u);
+    p.key(alert, "Return");
+    EXPECT_TRUE(p.running());
+  }
+  for (const char* name : {"keep.pos", "keep.png", "keep.jpg"})
+    EXPECT_EQ(fileContents(dir + "/" + name), "precious") << name;
+  EXPECT_EQ(std::system(("test $(ls -A " + dir + " | wc -l) -eq 3").c_str()), 0);
+
+  openFileMenuItem(p, 4);  // Exit
+  EXPECT_EQ(p.waitExit(), 0) << p.standardError();
+}
+
+}  // namespace
