@@ -4,14 +4,6 @@
 #include "common/controls.h"
 #include "model/zemmo_model.h"
 
-namespace {
-
-ModelerView* createModel(int x, int y, int w, int h, const char* label) {
-  return new ZemmoModel(x, y, w, h, label);
-}
-
-}  // namespace
-
 int main(int, char**) {
   ModelerApplication* app = ModelerApplication::Instance();
   app->Init(createModel, characterControls(), ControlIndexCount);

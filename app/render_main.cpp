@@ -27,10 +27,6 @@
 
 namespace {
 
-ModelerView* createModel(int x, int y, int w, int h, const char* label) {
-  return new ZemmoModel(x, y, w, h, label);
-}
-
 void complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void complain(const char* format, ...) {
   char message[1024];

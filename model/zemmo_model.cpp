@@ -42,6 +42,10 @@ void sculptAway(Clay& clay, int kernel, double radius, const Vec3d& point, doubl
 
 }  // namespace
 
+ModelerView* createModel(int x, int y, int w, int h, const char* label) {
+  return new ZemmoModel(x, y, w, h, label);
+}
+
 ZemmoModel::ZemmoModel(int x, int y, int w, int h, const char* label)
     : ModelerView(x, y, w, h, label),
       headClay(2, 80, skinColor),

@@ -64,3 +64,6 @@ class ZemmoModel : public ModelerView {
   void drawCap();
   void drawFinger(double x, double y, double length, double radius);
 };
+
+// The program's model factory: a new ZemmoModel, owned by the caller.
+ModelerView* createModel(int x, int y, int w, int h, const char* label);

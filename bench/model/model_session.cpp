@@ -21,10 +21,6 @@ int gShoeList = -1;
 int gEmptyList = -1;
 int gPlainHeadList = -1;
 
-ModelerView* makeModel(int x, int y, int w, int h, const char* label) {
-  return new ZemmoModel(x, y, w, h, label);
-}
-
 int emptyList() {
   if (gEmptyList == -1) {
     gEmptyList = static_cast<int>(glGenLists(1));
@@ -55,7 +51,7 @@ int plainHeadList() {
 ZemmoModel* start() {
   if (gModel) return gModel;
   ModelerApplication* app = ModelerApplication::Instance();
-  app->Init(makeModel, characterControls(), ControlIndexCount);
+  app->Init(createModel, characterControls(), ControlIndexCount);
   app->Shell()->Show();
   gModel = static_cast<ZemmoModel*>(app->Shell()->view);
   while (!gModel->shown() || gModel->headList == -1) Fl::wait(0.05);

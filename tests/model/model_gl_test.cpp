@@ -39,10 +39,6 @@ void __wrap_glNewList(GLuint list, GLenum mode) {
 
 namespace {
 
-ModelerView* makeZemmo(int x, int y, int w, int h, const char* label) {
-  return new ZemmoModel(x, y, w, h, label);
-}
-
 ModelerApplication* app() { return ModelerApplication::Instance(); }
 
 struct Point {
@@ -186,7 +182,7 @@ using Settings = std::vector<std::pair<int, double>>;
 class Character : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    app()->Init(makeZemmo, characterControls(), ControlIndexCount);
+    app()->Init(createModel, characterControls(), ControlIndexCount);
     app()->Shell()->Show();
     while (!app()->Shell()->view->shown()) Fl::wait(0.05);
     // Let the toolkit draw the first frame, which compiles the lists.
