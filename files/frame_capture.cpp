@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <cctype>
 #include <cstring>
 
 #include "view/modeler_view.h"
@@ -23,11 +22,15 @@ std::vector<unsigned char> captureFrame(ModelerView& view, int& width, int& heig
 
 namespace {
 
+// ASCII only: a Turkish locale's tolower would not map 'I' to 'i'.
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// ending is lower case.
 bool endsWithNoCase(const std::string& s, const char* ending) {
   const std::size_t n = std::strlen(ending);
   if (s.size() < n) return false;
   for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != ending[i]) return false;
+    if (asciiLower(s[s.size() - n + i]) != ending[i]) return false;
   return true;
 }
 
