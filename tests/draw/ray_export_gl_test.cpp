@@ -275,7 +275,8 @@ TEST_F(RayFrame, SaveRaytracerFileCommand) {
     answers.chooserPath = c.path;
     gAnswers = &answers;
     view->scene = [&] {
-      if (c.duringFrame) c.duringFrame();
+      // Only the export's frame: the view may also redraw while the chooser is up.
+      if (c.duringFrame && rayExportActive()) c.duringFrame();
       workedExampleScene();
     };
     other.make_current();
