@@ -19,6 +19,7 @@
 #include "common/controls.h"
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
+#include "files/frame_capture.h"
 #include "files/position_file.h"
 #include "files/save_image.h"
 #include "model/zemmo_model.h"
@@ -59,17 +60,6 @@ void drawFrame(ModelerView& view) {
   view.context_valid(1);
 }
 
-// The frame capture's read-back (rows bottom-up, RGB, packed), from the
-// buffer this framebuffer draws into.
-std::vector<unsigned char> readFrame(int width, int height) {
-  std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
-  glReadBuffer(EglContext::drawBuffer());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glPixelStorei(GL_PACK_ROW_LENGTH, width);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-  return pixels;
-}
-
 // Draws the current pose into path in the output's format. False after
 // saying why.
 bool writeFrame(ModelerView& view, const RenderOptions& options, const std::string& path) {
@@ -88,7 +78,8 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
     return true;
   }
   drawFrame(view);
-  const std::vector<unsigned char> pixels = readFrame(options.width, options.height);
+  const std::vector<unsigned char> pixels =
+      readBackFrame(EglContext::drawBuffer(), options.width, options.height);
   const char* extension = options.format == OutputFormat::Jpeg ? ".jpg" : ".png";
   errno = 0;
   if (!saveImage(path.c_str(), pixels.data(), options.width, options.height, extension,

@@ -10,6 +10,11 @@ class ModelerView;
 // pack alignment at 1 and its pack row length at the view's width.
 std::vector<unsigned char> captureFrame(ModelerView& view, int& width, int& height);
 
+// The read-back alone, from the current context's buffer readBuffer (a GL
+// buffer name such as GL_BACK), in the same layout and with the same pack
+// settings left behind.
+std::vector<unsigned char> readBackFrame(unsigned readBuffer, int width, int height);
+
 // The image extension for a chosen name: ".png" for a name ending in ".png",
 // ".jpg" for one ending in ".jpg" or ".jpeg" (any case); otherwise the
 // chooser's current pattern without its first character ("*.png" gives
