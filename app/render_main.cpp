@@ -2,7 +2,6 @@
 // the same application objects, model, view and writers as the program.
 
 #include <FL/Fl.H>
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <cerrno>
