@@ -3,7 +3,6 @@
 
 #include "common/safe_save.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,68 +10,46 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch.h"
 
 namespace {
 
 class SafeSaveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/quorin-safe-save-XXXXXX";
-    dir = mkdtemp(templ);
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+  std::string path(const std::string& name) const { return scratchDir.file(name); }
+  std::vector<std::string> entries() const { return scratchDir.entries(); }
 
-  std::string path(const std::string& name) const { return dir + "/" + name; }
-
-  static std::string read(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-  static void write(const std::string& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-  }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    closedir(d);
-    return names;
-  }
-
-  std::string dir;
+  scratch::Dir scratchDir{"quorin-safe-save"};
+  const std::string& dir = scratchDir.path();
 };
 
 TEST_F(SafeSaveTest, ReplacesTheTargetOnlyOnCommit) {
-  write(path("a.txt"), "old");
+  scratch::writeFile(path("a.txt"), "old");
   SafeSave save;
   ASSERT_TRUE(save.open(path("a.txt")));
   std::fputs("new content", save.stream());
-  EXPECT_EQ(read(path("a.txt")), "old") << "the target is untouched until commit";
+  EXPECT_EQ(scratch::readFile(path("a.txt")), "old") << "the target is untouched until commit";
   ASSERT_TRUE(save.commit());
-  EXPECT_EQ(read(path("a.txt")), "new content");
+  EXPECT_EQ(scratch::readFile(path("a.txt")), "new content");
   EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
 }
 
 TEST_F(SafeSaveTest, AbandonAndDestructionLeaveTheTargetAndNoTemporary) {
-  write(path("a.txt"), "old");
+  scratch::writeFile(path("a.txt"), "old");
   {
     SafeSave save;
     ASSERT_TRUE(save.open(path("a.txt")));
     std::fputs("half", save.stream());
   }
-  EXPECT_EQ(read(path("a.txt")), "old");
+  EXPECT_EQ(scratch::readFile(path("a.txt")), "old");
   EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
 }
 
 TEST_F(SafeSaveTest, KeepsTheModeOfTheFileItReplaces) {
-  write(path("a.txt"), "old");
+  scratch::writeFile(path("a.txt"), "old");
   chmod(path("a.txt").c_str(), 0640);
   ASSERT_TRUE(saveFileSafely(path("a.txt"), "x", 1));
   struct stat st;
@@ -81,13 +58,13 @@ TEST_F(SafeSaveTest, KeepsTheModeOfTheFileItReplaces) {
 }
 
 TEST_F(SafeSaveTest, WritesThroughASymbolicLink) {
-  write(path("real.txt"), "old");
+  scratch::writeFile(path("real.txt"), "old");
   ASSERT_EQ(symlink("real.txt", path("link.txt").c_str()), 0);
   ASSERT_TRUE(saveFileSafely(path("link.txt"), "new", 3));
   struct stat st;
   ASSERT_EQ(lstat(path("link.txt").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
-  EXPECT_EQ(read(path("real.txt")), "new");
+  EXPECT_EQ(scratch::readFile(path("real.txt")), "new");
 }
 
 // What opening the file for writing would refuse, the save refuses too.
@@ -111,7 +88,7 @@ TEST_F(SafeSaveTest, RefusesWhatCannotBeWrittenInPlace) {
 }
 
 TEST_F(SafeSaveTest, ARefusedReadOnlyFileStaysAsItWas) {
-  write(path("ro.txt"), "old");
+  scratch::writeFile(path("ro.txt"), "old");
   chmod(path("ro.txt").c_str(), 0444);
   chmod(dir.c_str(), 0777);  // the directory itself is writable
   // Root may write anything, so the save runs as an ordinary user.
@@ -124,13 +101,13 @@ TEST_F(SafeSaveTest, ARefusedReadOnlyFileStaysAsItWas) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must be refused";
-  EXPECT_EQ(read(path("ro.txt")), "old");
+  EXPECT_EQ(scratch::readFile(path("ro.txt")), "old");
   EXPECT_EQ(entries(), std::vector<std::string>{"ro.txt"});
 }
 
 // A real write failure part way: the file size limit of a child process.
 TEST_F(SafeSaveTest, AWriteThatFailsPartWayLeavesTheOldFile) {
-  write(path("big.bin"), "old");
+  scratch::writeFile(path("big.bin"), "old");
   const pid_t child = fork();
   if (child == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
@@ -143,7 +120,7 @@ TEST_F(SafeSaveTest, AWriteThatFailsPartWayLeavesTheOldFile) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must report the failure";
-  EXPECT_EQ(read(path("big.bin")), "old");
+  EXPECT_EQ(scratch::readFile(path("big.bin")), "old");
   EXPECT_EQ(entries(), std::vector<std::string>{"big.bin"});
 }
 

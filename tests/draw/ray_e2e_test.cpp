@@ -7,11 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/e2e.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -43,12 +42,7 @@ const char kStartOfFile[] =
     "\tlinear_attenuation_coeff = 0.000000;\n"
     "\tquadratic_attenuation_coeff = 0.000000; }\n";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using scratch::readFile;
 
 bool waitForFile(const std::string& path, double seconds) {
   struct stat st;
@@ -83,13 +77,8 @@ bool answerChooserQuietly(Program& p, const std::string& title, const std::strin
 
 class RayE2e : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quorin-ray-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-  std::string dir;
+  scratch::Dir scratchDir{"quorin-ray-e2e"};
+  const std::string& dir = scratchDir.path();
 };
 
 TEST_F(RayE2e, SaveRaytracerFileWritesTheStartUpScene) {

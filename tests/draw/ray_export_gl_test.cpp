@@ -9,15 +9,12 @@
 #include <FL/Fl_Window.H>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +22,7 @@
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
 #include "view/modeler_view.h"
+#include "tests/support/scratch.h"
 
 // Under LeakSanitizer: fontconfig (through FLTK) and Mesa's software driver
 // keep process-lifetime allocations that they never free.
@@ -34,12 +32,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using scratch::readFile;
 
 const char kHeaderCameraLights[] =
     "QXT-raytracer 1.0\n"
@@ -125,13 +118,7 @@ class RayFrame : public ::testing::Test {
     Fl::wait(0.2);
   }
 
-  void SetUp() override {
-    char pattern[] = "/tmp/quorin-rayframe-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    view->scene = workedExampleScene;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+  void SetUp() override { view->scene = workedExampleScene; }
 
   // Exports one frame of view as the command does.
   std::string exportFrame(ModelerView* v) {
@@ -145,17 +132,11 @@ class RayFrame : public ::testing::Test {
     return readFile(path);
   }
 
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = d ? readdir(d) : nullptr)
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    if (d) closedir(d);
-    return names;
-  }
+  std::vector<std::string> entries() const { return scratchDir.entries(); }
 
   static SceneView* view;
-  std::string dir;
+  scratch::Dir scratchDir{"quorin-rayframe"};
+  const std::string& dir = scratchDir.path();
 };
 SceneView* RayFrame::view = nullptr;
 

@@ -13,14 +13,13 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <locale.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
+#include "tests/support/scratch.h"
 
 // Under LeakSanitizer: glibc keeps the LOCPATH search list that the locale
 // test's newlocale builds.
@@ -31,16 +30,8 @@ namespace {
 const char kWarning[] = "Warning: Ray file may render differently.\n";
 const char kHeader[] = "QXT-raytracer 1.0\n\n";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using scratch::readFile;
+using scratch::writeFile;
 
 std::string cameraBlock(const char* x) {
   return std::string("camera {\n\tposition = (") + x +
@@ -50,26 +41,12 @@ std::string cameraBlock(const char* x) {
 
 class RayExport : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quorin-ray-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    endRayExport();
-    std::system(("rm -rf '" + dir + "'").c_str());
-  }
+  void TearDown() override { endRayExport(); }
 
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = d ? readdir(d) : nullptr)
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    if (d) closedir(d);
-    return names;
-  }
+  std::vector<std::string> entries() const { return scratchDir.entries(); }
 
-  std::string dir;
+  scratch::Dir scratchDir{"quorin-ray"};
+  const std::string& dir = scratchDir.path();
 };
 
 TEST_F(RayExport, WarnsOnEveryCallEvenWhenItFails) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/e2e.h"
+#include "tests/support/scratch.h"
 
 namespace render_test {
 
@@ -21,9 +22,9 @@ Run runRender(const std::vector<std::string>& args);
 
 // A fresh empty directory under the system's temporary directory.
 std::string makeTempDir();
-// Names in dir, sorted; dot entries left out.
-std::vector<std::string> listDir(const std::string& dir);
-std::string readFile(const std::string& path);
+// Names in dir, sorted, temporary dot files included.
+using scratch::listDir;
+using scratch::readFile;
 
 // An 8-bit RGB or RGBA PNG; empty on any failure.
 e2e::Image loadPng(const std::string& path);
