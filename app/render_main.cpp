@@ -27,24 +27,26 @@
 
 namespace {
 
+void vcomplain(const char* format, va_list args) {
+  char message[1024];
+  std::vsnprintf(message, sizeof message, format, args);
+  std::fprintf(stderr, "quorin-render: %s\n", message);
+}
+
 void complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void complain(const char* format, ...) {
-  char message[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
+  vcomplain(format, args);
   va_end(args);
-  std::fprintf(stderr, "quorin-render: %s\n", message);
 }
 
 // The toolkit's fatal errors become the tool's one line and status 1.
 void toolkitFatal(const char* format, ...) {
-  char message[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
+  vcomplain(format, args);
   va_end(args);
-  complain("toolkit: %s", message);
   std::exit(1);
 }
 
