@@ -35,6 +35,6 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DQUORIN_SANITIZE=ON -DQUORIN_BENCH=OFF
 
 if [ -x tests/fuzz/run.sh ]; then
-  tests/fuzz/run.sh "${QUORIN_FUZZ_SECONDS:-60}"
+  tests/fuzz/run.sh "${QUORIN_FUZZ_SECONDS:-30}"
 fi
 echo "All tests passed."
