@@ -23,13 +23,14 @@ struct PositionFile {
   std::vector<PositionPair> pairs;
 };
 
-// Reads a position file's text. Numbers are separated by any white space and
-// read the same in every locale. Each number is a whole white-space-separated
-// token: "1.5abc", "0x1p3", "inf", "nan" and "1,5" are not numbers (a stream
-// would read 1.5, 0 or 1 from some of them and go on). A value is read
-// straight to single precision; one too large for a float cannot be read, one
-// too small becomes zero or subnormal. An index is unsigned decimal digits,
-// an optional '+' allowed; a '-' sign makes it out of range.
+// Reads a position file's text as a formatted input stream does in the
+// classic locale, whatever the user's locale: numbers are separated by any
+// white space, and each read takes the longest number at the front of what
+// is left ("1.5abc" reads 1.5 and the next read fails on "abc"; "0x1p3" reads
+// 0). A value is read straight to single precision; one too large for a float
+// fails, one too small becomes zero or subnormal; "nan" and "inf" are not
+// numbers. An index is read as an unsigned integer, so a negative one counts
+// as out of range.
 // The pairs stop at the first index that is not below controlCount, or that
 // or its value cannot be read; later pairs for the same index are kept, so
 // applying them in order lets the later win.

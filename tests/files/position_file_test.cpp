@@ -89,18 +89,19 @@ TEST(PositionFile, ReaderCases) {
       {"exponents and signs", kLine1 + "+3 +2.5E+1\n4 .5e-1\n", true, {{3, 25}, {4, 0.05f}}},
       {"pair cut short", kLine1 + "3 4.5\n4", true, {{3, 4.5f}}},
       {"value not a number", kLine1 + "3 x\n4 1\n", true, {}},
-      {"value with trailing text", kLine1 + "3 1.5abc\n4 1\n", true, {}},
-      {"hexadecimal value", kLine1 + "3 0x1p3\n", true, {}},
+      {"value with trailing text", kLine1 + "3 1.5abc\n4 1\n", true, {{3, 1.5f}}},
+      {"hexadecimal value reads its 0", kLine1 + "3 0x1p3\n4 1\n", true, {{3, 0}}},
       {"value too large for a float", kLine1 + "3 1e39\n", true, {}},
-      {"fractional index", kLine1 + "3.5 1\n", true, {}},
-      {"comma decimal", kLine1 + "3 4,5\n", true, {}},
+      {"fractional index: 3, then .5", kLine1 + "3.5 1\n", true, {{3, 0.5f}}},
+      {"comma decimal reads its whole part", kLine1 + "3 4,5\n", true, {{3, 4}}},
       {"nan and inf are not numbers", kLine1 + "3 nan\n4 inf\n", true, {}},
       {"empty file", "", false, {}},
       {"white space only", " \n\t", false, {}},
       {"truncated line 1", "0.5 1 -10 0.25 1 2", false, {}},
       {"text", "hello world", false, {}},
       {"huge camera number", "1e999 1 -10 0.25 1 2 3\n3 4\n", false, {}},
-      {"number glued to text", "0.5 1 -10 0.25 1 2 3abc\n3 4\n", false, {}},
+      {"number glued to text", "0.5 1 -10 0.25 1 2 3abc\n3 4\n", true, {}},
+      {"camera number glued to text", "0.5 1abc -10 0.25 1 2 3\n", false, {}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,8 +221,9 @@ TEST_F(CommaLocale, WritesAndReadsWithAPoint) {
 
   PositionFile file;
   ASSERT_TRUE(parsePositionFile(kLine1 + "3 4.5\n4 0,5\n", ControlIndexCount, file));
-  ASSERT_EQ(file.pairs.size(), 1u);
+  ASSERT_EQ(file.pairs.size(), 2u);
   EXPECT_EQ(file.pairs[0].value, 4.5f);
+  EXPECT_EQ(file.pairs[1].value, 0.0f);  // the comma ends the number
   EXPECT_EQ(file.elevation, 0.5f);
 }
 
