@@ -19,9 +19,15 @@ bool isFinite(const Vec3d& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// vecNormalize, but scaled first so that huge finite vectors do not overflow,
-// and with a fallback for vectors that have no direction.
+// vecNormalize, with a fallback for vectors that have no direction. Only a
+// vector whose squared length overflows or underflows is scaled first.
 Vec3d normalizedOr(const Vec3d& v, const Vec3d& fallback) {
+  const double lengthSquared = vecLengthSquared(v);
+  if (std::isnormal(lengthSquared)) {
+    Vec3d out;
+    vecNormalize(v, out);
+    return out;
+  }
   const double scale = std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
   if (!(scale > 0.0) || !std::isfinite(scale)) return fallback;
   Vec3d out;
@@ -42,6 +48,24 @@ bool normalizeF(Vec3f& v) {
   if (!(len > 0.0f) || !std::isfinite(len)) return false;
   v = {v.x / len, v.y / len, v.z / len};
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The Pan basis where up x d or d x s has no usable direction: a dolly of 0,
+// a look straight along the up axis, or distances whose squares overflow.
+void panBasis(Vec3f d, const Vec3f& up, float elevation, float azimuth, Vec3f& s, Vec3f& t) {
+  if (!normalizeF(d)) {
+    // The eye sits on the look-at point (a dolly of 0): take the
+    // direction it would have at any negative dolly.
+    const float ce = std::cos(elevation);
+    d = {-std::sin(azimuth) * ce, std::sin(elevation), -std::cos(azimuth) * ce};
+  }
+  s = cross(up, d);
+  if (!normalizeF(s)) {
+    // Looking straight along the up axis: the azimuth still names a side.
+    s = {-up.y * std::cos(azimuth), 0.0f, up.y * std::sin(azimuth)};
+  }
+  t = cross(d, s);
+  if (!normalizeF(t)) t = up;
 }
 
 }  // namespace
@@ -143,20 +167,11 @@ void ModelerCamera::drag(int x, int y) {
       break;
     case CameraMode::Pan: {
       computeEyeAndUp();
-      Vec3f d = sub(eye, lookAt);
-      if (!normalizeF(d)) {
-        // The eye sits on the look-at point (a dolly of 0): take the
-        // direction it would have at any negative dolly.
-        const float ce = std::cos(elevation);
-        d = {-std::sin(azimuth) * ce, std::sin(elevation), -std::cos(azimuth) * ce};
-      }
+      const Vec3f d = sub(eye, lookAt);
       Vec3f s = cross(up, d);
-      if (!normalizeF(s)) {
-        // Looking straight along the up axis: the azimuth still names a side.
-        s = {-up.y * std::cos(azimuth), 0.0f, up.y * std::sin(azimuth)};
-      }
-      Vec3f t = cross(d, s);
-      if (!normalizeF(t)) t = up;
+      Vec3f t{0, 0, 0};
+      const bool basis = normalizeF(s) && (t = cross(d, s), normalizeF(t));
+      if (!basis) panBasis(d, up, elevation, azimuth, s, t);
       const float ps = static_cast<float>(-0.03 * dx);
       const float pt = static_cast<float>(0.03 * dy);
       lookAt = {lookAt.x + s.x * ps + t.x * pt, lookAt.y + s.y * ps + t.y * pt,

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 
+#include "common/vec3d.h"
+
 namespace {
 
 struct CameraCase {
@@ -135,6 +137,64 @@ TEST(ModelerCamera, SetElevationAddsTwoPiOnceToNegativeValues) {
   EXPECT_TRUE(c.dirty);
   c.setElevation(-10.0f);
   EXPECT_LT(c.getElevation(), 0.0f);  // once only
+}
+
+// The exact arithmetic of a pan step and of the look-at rows, rebuilt step
+// by step: the pan basis from the unnormalised eye offset in single
+// precision, the look-at rows with plain vecNormalize in double precision.
+TEST(ModelerCamera, PanAndLookAtFollowTheirArithmeticExactly) {
+  const auto normalized = [](Vec3f v) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return Vec3f{v.x / len, v.y / len, v.z / len};
+  };
+  const auto cross = [](Vec3f a, Vec3f b) {
+    return Vec3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  };
+  const struct {
+    float elevation, azimuth, dolly;
+    Vec3f lookAt;
+    int dx, dy;
+  } cases[] = {
+      {0.2f, 3.1415927f, -20, {0, 0, 0}, 7, -3},
+      {1.1f, -2.3f, -7.5f, {0.5f, -0.25f, 4}, -13, 11},
+      {2.5f, 0.7f, 3.3f, {-3, 2, 1}, 5, 9},
+      {0.9f, 0.4f, -11, {0, 0, 0}, 23, 17},
+      {0.35f, -1.3f, -6.25f, {0, 0, 0}, -31, 8},
+  };
+  for (const auto& k : cases) {
+    ModelerCamera c;
+    c.setElevation(k.elevation);
+    c.setAzimuth(k.azimuth);
+    c.setDolly(k.dolly);
+    c.setLookAt(k.lookAt);
+    c.computeEyeAndUp();
+    const Vec3f eye = c.eye, up = c.up, look = c.lookAt;
+
+    double m[16];
+    lookAtMatrix(eye.x, eye.y, eye.z, look.x, look.y, look.z, up.x, up.y, up.z, m);
+    Vec3d f{double(look.x) - eye.x, double(look.y) - eye.y, double(look.z) - eye.z};
+    Vec3d u{up.x, up.y, up.z}, side, top;
+    vecNormalize(f, f);
+    vecNormalize(u, u);
+    vecCross(f, u, side);
+    vecNormalize(side, side);
+    vecCross(side, f, top);
+    vecNormalize(top, top);
+    const double rows[12] = {side.x, top.x, -f.x, 0, side.y, top.y, -f.y, 0,
+                             side.z, top.z, -f.z, 0};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(m[i], rows[i]) << "entry " << i;
+
+    const Vec3f d{eye.x - look.x, eye.y - look.y, eye.z - look.z};
+    const Vec3f s = normalized(cross(up, d));
+    const Vec3f t = normalized(cross(d, s));
+    const float ps = static_cast<float>(-0.03 * static_cast<float>(k.dx));
+    const float pt = static_cast<float>(0.03 * static_cast<float>(k.dy));
+    c.beginDrag(CameraMode::Pan, 0, 0);
+    c.drag(k.dx, k.dy);
+    EXPECT_EQ(c.lookAt.x, look.x + s.x * ps + t.x * pt);
+    EXPECT_EQ(c.lookAt.y, look.y + s.y * ps + t.y * pt);
+    EXPECT_EQ(c.lookAt.z, look.z + s.z * ps + t.z * pt);
+  }
 }
 
 bool finite16(const double m[16]) {
