@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/draw/ray_text.h"
 #include "tests/support/e2e.h"
 #include "tests/support/scratch.h"
 
@@ -16,11 +17,9 @@ namespace {
 
 using e2e::Program;
 
-const char kWarning[] = "Warning: Ray file may render differently.\n";
-
-// Header, the start-up camera (elevation 0.2, azimuth pi in single
-// precision, dolly -20) and the two lights of the view.
-const char kStartOfFile[] =
+// Header and the start-up camera (elevation 0.2, azimuth pi in single
+// precision, dolly -20); the two lights of the view follow.
+const char kHeaderCamera[] =
     "QXT-raytracer 1.0\n"
     "\n"
     "camera {\n"
@@ -28,19 +27,7 @@ const char kStartOfFile[] =
     "\tlook_at = (0.000000, 0.000000, 0.000000);\n"
     "\taspectratio = 1\n"
     "\tfov = 30; }\n"
-    "\n"
-    "point_light {\n"
-    "\tposition = (4.000000, 2.000000, -4.000000);\n"
-    "\tcolor = (1.000000, 1.000000, 1.000000);\n"
-    "\tconstant_attenuation_coeff = 1.000000;\n"
-    "\tlinear_attenuation_coeff = 0.000000;\n"
-    "\tquadratic_attenuation_coeff = 0.000000; }\n"
-    "point_light {\n"
-    "\tposition = (-2.000000, 1.000000, 5.000000);\n"
-    "\tcolor = (1.000000, 1.000000, 1.000000);\n"
-    "\tconstant_attenuation_coeff = 1.000000;\n"
-    "\tlinear_attenuation_coeff = 0.000000;\n"
-    "\tquadratic_attenuation_coeff = 0.000000; }\n";
+    "\n";
 
 using scratch::readFile;
 
@@ -98,9 +85,10 @@ TEST_F(RayE2e, SaveRaytracerFileWritesTheStartUpScene) {
   ASSERT_TRUE(answerChooserQuietly(p, "Save RAY File", path));
   ASSERT_TRUE(waitForFile(path, 10));
   const std::string text = readFile(path);
-  EXPECT_EQ(text.substr(0, sizeof kStartOfFile - 1), kStartOfFile);
+  const std::string start = std::string(kHeaderCamera) + kRayLightBlocks;
+  EXPECT_EQ(text.substr(0, start.size()), start);
   EXPECT_EQ(text.back(), '\n');
-  EXPECT_EQ(p.standardError(), kWarning);
+  EXPECT_EQ(p.standardError(), kRayWarning);
   EXPECT_TRUE(p.running());
 
   p.closeWindow(p.mainWindow());

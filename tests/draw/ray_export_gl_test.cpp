@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/draw/ray_text.h"
 #include "app/modeler_shell.h"
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
@@ -34,7 +35,7 @@ namespace {
 
 using scratch::readFile;
 
-const char kHeaderCameraLights[] =
+const char kHeaderCamera[] =
     "QXT-raytracer 1.0\n"
     "\n"
     "camera {\n"
@@ -42,19 +43,8 @@ const char kHeaderCameraLights[] =
     "\tlook_at = (0.000000, 0.000000, 0.000000);\n"
     "\taspectratio = 1\n"
     "\tfov = 30; }\n"
-    "\n"
-    "point_light {\n"
-    "\tposition = (4.000000, 2.000000, -4.000000);\n"
-    "\tcolor = (1.000000, 1.000000, 1.000000);\n"
-    "\tconstant_attenuation_coeff = 1.000000;\n"
-    "\tlinear_attenuation_coeff = 0.000000;\n"
-    "\tquadratic_attenuation_coeff = 0.000000; }\n"
-    "point_light {\n"
-    "\tposition = (-2.000000, 1.000000, 5.000000);\n"
-    "\tcolor = (1.000000, 1.000000, 1.000000);\n"
-    "\tconstant_attenuation_coeff = 1.000000;\n"
-    "\tlinear_attenuation_coeff = 0.000000;\n"
-    "\tquadratic_attenuation_coeff = 0.000000; }\n";
+    "\n";
+const std::string kHeaderCameraLights = std::string(kHeaderCamera) + kRayLightBlocks;
 
 const char kMaterial[] =
     "material={\n"
@@ -65,7 +55,7 @@ const char kMaterial[] =
 
 // A sphere of radius 0.5 moved to (1, 2, 3), then a cone of height 2 and base
 // radius 0.5 at the origin, seen from (0, 4, 20).
-const std::string kWorkedExample = std::string(kHeaderCameraLights) +
+const std::string kWorkedExample = kHeaderCameraLights +
                                    "transform(\n"
                                    "\t(1.000000, 0.000000, 0.000000, 1.000000),\n"
                                    "\t(0.000000, 1.000000, 0.000000, 2.000000),\n"
@@ -128,7 +118,7 @@ class RayFrame : public ::testing::Test {
     v->make_current();
     v->draw();
     EXPECT_TRUE(endRayExport());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Ray file may render differently.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kRayWarning);
     return readFile(path);
   }
 
@@ -264,7 +254,7 @@ TEST_F(RayFrame, SaveRaytracerFileCommand) {
     testing::internal::CaptureStderr();
     saveRayFileCallback(shell.menuBar, nullptr);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, c.warns ? "Warning: Ray file may render differently.\n" : "");
+    EXPECT_EQ(err, c.warns ? std::string(kRayWarning) : "");
     EXPECT_EQ(answers.choosers, std::vector<std::string>{"*.ray"});
     EXPECT_EQ(answers.alerts, c.alerts);
     EXPECT_FALSE(rayExportActive());

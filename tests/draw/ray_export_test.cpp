@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/draw/ray_text.h"
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
 #include "tests/support/scratch.h"
@@ -27,7 +28,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_s
 
 namespace {
 
-const char kWarning[] = "Warning: Ray file may render differently.\n";
 const char kHeader[] = "QXT-raytracer 1.0\n\n";
 
 using scratch::readFile;
@@ -60,7 +60,7 @@ TEST_F(RayExport, WarnsOnEveryCallEvenWhenItFails) {
   EXPECT_FALSE(rayExportActive());
   EXPECT_FALSE(beginRayExport(nullptr));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            std::string(kWarning) + kWarning + kWarning);
+            std::string(kRayWarning) + kRayWarning + kRayWarning);
   EXPECT_EQ(readFile(good), kHeader);
   EXPECT_FALSE(endRayExport()) << "nothing open";
 }
