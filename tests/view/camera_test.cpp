@@ -26,6 +26,17 @@ ModelerCamera dragged(CameraMode mode, int dx, int dy) {
   return c;
 }
 
+// A camera set through its setters, with eye and up brought up to date.
+ModelerCamera cameraAt(float elevation, float azimuth, float dolly, Vec3f lookAt) {
+  ModelerCamera c;
+  c.setElevation(elevation);
+  c.setAzimuth(azimuth);
+  c.setDolly(dolly);
+  c.setLookAt(lookAt);
+  c.computeEyeAndUp();
+  return c;
+}
+
 TEST(ModelerCamera, NewCameraLooksAtTheOriginFromPlusZ) {
   ModelerCamera c;
   EXPECT_FLOAT_EQ(c.getElevation(), 0.2f);
@@ -162,12 +173,7 @@ TEST(ModelerCamera, PanAndLookAtFollowTheirArithmeticExactly) {
       {0.35f, -1.3f, -6.25f, {0, 0, 0}, -31, 8},
   };
   for (const auto& k : cases) {
-    ModelerCamera c;
-    c.setElevation(k.elevation);
-    c.setAzimuth(k.azimuth);
-    c.setDolly(k.dolly);
-    c.setLookAt(k.lookAt);
-    c.computeEyeAndUp();
+    ModelerCamera c = cameraAt(k.elevation, k.azimuth, k.dolly, k.lookAt);
     const Vec3f eye = c.eye, up = c.up, look = c.lookAt;
 
     double m[16];
@@ -220,12 +226,7 @@ TEST(LookAt, StaysFiniteForDegenerateCameras) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    ModelerCamera c;
-    c.setElevation(k.elevation);
-    c.setAzimuth(k.azimuth);
-    c.setDolly(k.dolly);
-    c.setLookAt(k.lookAt);
-    c.computeEyeAndUp();
+    ModelerCamera c = cameraAt(k.elevation, k.azimuth, k.dolly, k.lookAt);
     double m[16];
     lookAtMatrix(c.eye.x, c.eye.y, c.eye.z, c.lookAt.x, c.lookAt.y, c.lookAt.z, c.up.x, c.up.y,
                  c.up.z, m);
