@@ -72,6 +72,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   delete shell->view;
   modelWindow->begin();
   shell->view = factory(0, 0, modelWindow->w(), modelWindow->h(), nullptr);
+  shell->view->setControls(this);
   modelWindow->resizable(shell->view);
   modelWindow->end();
 }

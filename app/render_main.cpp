@@ -17,9 +17,9 @@
 #include "app/render_options.h"
 #include "common/controls.h"
 #include "draw/draw_state.h"
-#include "draw/ray_export.h"
 #include "files/frame_capture.h"
 #include "files/position_file.h"
+#include "files/ray_frame.h"
 #include "files/save_image.h"
 #include "model/zemmo_model.h"
 #include "view/egl_context.h"
@@ -66,13 +66,7 @@ void drawFrame(ModelerView& view) {
 bool writeFrame(ModelerView& view, const RenderOptions& options, const std::string& path) {
   if (options.format == OutputFormat::Ray) {
     errno = 0;
-    if (!beginRayExport(path.c_str())) {
-      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
-      return false;
-    }
-    drawFrame(view);
-    errno = 0;
-    if (!endRayExport()) {
+    if (exportRayFrame(view, path) != RayExportResult::Written) {
       complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
       return false;
     }
