@@ -9,6 +9,9 @@ class DrawState {
 
   DrawMode drawMode = DrawMode::Normal;
   Quality quality = Quality::Medium;
+  // Exports (ray or mesh) recording the frame being drawn. While any is, no
+  // cache may stand in for a draw call: the export must see every one.
+  int recorders = 0;
   // The default material; only the ray export reads it.
   const float ambient[4] = {0, 0, 0, 1};
   const float diffuse[4] = {0.5f, 0.5f, 0.5f, 1};
@@ -20,6 +23,7 @@ class DrawState {
 };
 
 DrawState* setDrawMode(DrawMode mode);
+inline bool recordingFrame() { return DrawState::Instance()->recorders > 0; }
 DrawState* setQuality(Quality quality);
 // Slices and stacks (or loops) of every primitive at a quality; a value
 // outside the four qualities counts as Medium.

@@ -47,12 +47,14 @@ bool beginRayExport(const char* path) {
     errno = exportFile().error();
     return false;
   }
+  ++DrawState::Instance()->recorders;
   rayPrintf("QXT-raytracer 1.0\n\n");
   return true;
 }
 
 bool endRayExport() {
   if (!exportFile().isOpen()) return false;
+  --DrawState::Instance()->recorders;
   if (exportFile().commit()) return true;
   errno = exportFile().error();
   return false;
