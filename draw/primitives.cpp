@@ -3,20 +3,93 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
 
 namespace {
 
-GLUquadric* newQuadric(GLenum orientation) {
-  GLUquadric* q = gluNewQuadric();
-  gluQuadricDrawStyle(q, GLU_FILL);
-  gluQuadricTexture(q, GL_TRUE);
-  if (orientation != 0) gluQuadricOrientation(q, orientation);
+// One quadric for every call: it holds only the draw style, texture
+// coordinates and orientation, and it is not tied to a GL context.
+GLUquadric* quadric(GLenum orientation) {
+  static GLUquadric* q = [] {
+    GLUquadric* made = gluNewQuadric();
+    gluQuadricDrawStyle(made, GLU_FILL);
+    gluQuadricTexture(made, GL_TRUE);
+    return made;
+  }();
+  gluQuadricOrientation(q, orientation);
   return q;
 }
 
+// Primitive lists installed by the view for the frame it draws; null outside.
+PrimitiveLists* gLists = nullptr;
+
+// Shapes of the GLU calls, the first value of a PrimitiveLists::Call.
+constexpr double kSphere = 0, kSide = 1, kInsideDisk = 2, kOutsideDisk = 3;
+
+void issue(const PrimitiveLists::Call& call) {
+  const double* v = call.values;
+  const int slices = static_cast<int>(v[4]), stacks = static_cast<int>(v[5]);
+  if (v[0] == kSphere) gluSphere(quadric(GLU_OUTSIDE), v[1], slices, stacks);
+  else if (v[0] == kSide) gluCylinder(quadric(GLU_OUTSIDE), v[1], v[2], v[3], slices, stacks);
+  else gluDisk(quadric(v[0] == kInsideDisk ? GLU_INSIDE : GLU_OUTSIDE), 0, v[1], slices, stacks);
+}
+
+bool listsUsable(const PrimitiveLists::Call& call) {
+  if (!gLists || recordingFrame()) return false;
+  for (double v : call.values)
+    if (!std::isfinite(v)) return false;
+  GLint compiling = 0;
+  glGetIntegerv(GL_LIST_INDEX, &compiling);
+  return compiling == 0;
+}
+
+// One GLU call, from its display list when lists are installed.
+void drawCall(double shape, double a, double b, double c, int slices, int stacks) {
+  const PrimitiveLists::Call call{{shape, a, b, c, static_cast<double>(slices), static_cast<double>(stacks)}};
+  if (!listsUsable(call)) {
+    issue(call);
+    return;
+  }
+  bool fresh = false;
+  const GLuint list = gLists->listFor(call, fresh);
+  if (fresh) {
+    glNewList(list, GL_COMPILE);
+    issue(call);
+    glEndList();
+  }
+  glCallList(list);
+}
+
 }  // namespace
+
+bool PrimitiveLists::Call::operator<(const Call& other) const {
+  return std::memcmp(values, other.values, sizeof values) < 0;
+}
+
+unsigned PrimitiveLists::listFor(const Call& call, bool& fresh) {
+  const auto found = lists_.find(call);
+  if (found != lists_.end()) {
+    fresh = false;
+    return found->second;
+  }
+  if (lists_.size() >= kLimit) release();
+  const GLuint list = glGenLists(1);
+  lists_.emplace(call, list);
+  fresh = true;
+  return list;
+}
+
+void PrimitiveLists::release() {
+  for (const auto& entry : lists_) glDeleteLists(entry.second, 1);
+  lists_.clear();
+}
+
+PrimitiveListScope::PrimitiveListScope(PrimitiveLists& lists) : previous_(gLists) { gLists = &lists; }
+PrimitiveListScope::~PrimitiveListScope() { gLists = previous_; }
 
 void renderSphere(double radius) {
   applyDrawMode();
@@ -25,9 +98,7 @@ void renderSphere(double radius) {
     return;
   }
   const int n = slicesForQuality(DrawState::Instance()->quality);
-  GLUquadric* q = newQuadric(0);
-  gluSphere(q, radius, n, n);
-  gluDeleteQuadric(q);
+  drawCall(kSphere, radius, 0, 0, n, n);
 }
 
 void renderCylinder(double height, double baseRadius, double topRadius) {
@@ -37,16 +108,11 @@ void renderCylinder(double height, double baseRadius, double topRadius) {
     return;
   }
   const int n = slicesForQuality(DrawState::Instance()->quality);
+  const int stacks = DrawState::Instance()->drawMode == DrawMode::Normal ? 1 : n;
 
-  GLUquadric* side = newQuadric(0);
-  gluCylinder(side, baseRadius, topRadius, height, n, n);
-  gluDeleteQuadric(side);
+  drawCall(kSide, baseRadius, topRadius, height, n, stacks);
 
-  if (baseRadius > 0) {
-    GLUquadric* cap = newQuadric(GLU_INSIDE);
-    gluDisk(cap, 0, baseRadius, n, n);
-    gluDeleteQuadric(cap);
-  }
+  if (baseRadius > 0) drawCall(kInsideDisk, baseRadius, 0, 0, n, stacks);
 
   if (topRadius > 0) {
     // The cap must move with the modelview matrix whatever matrix the caller
@@ -56,9 +122,7 @@ void renderCylinder(double height, double baseRadius, double topRadius) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glTranslated(0, 0, height);
-    GLUquadric* cap = newQuadric(GLU_OUTSIDE);
-    gluDisk(cap, 0, topRadius, n, n);
-    gluDeleteQuadric(cap);
+    drawCall(kOutsideDisk, topRadius, 0, 0, n, stacks);
     glPopMatrix();
     glMatrixMode(static_cast<GLenum>(savedMode));
   }

@@ -82,6 +82,7 @@ ControlValues& ZemmoModel::values() const {
 
 void ZemmoModel::draw() {
   ModelerView::draw();
+  const PrimitiveListScope lists(primitiveLists);
   // The poses may change controls, so they run before the figure reads any.
   updateJumpPose();
   updateHugPose();
@@ -89,17 +90,36 @@ void ZemmoModel::draw() {
 
   glPushMatrix();
   glTranslated(f.posX, f.posY, f.posZ);
-  drawBody(f.body.radius, f.body.height, f.body.chubbiness);
+  // Body and head first: while only the limbs move (the walk), the static
+  // layer brings them back instead.
+  if (!staticLayer.restore(staticKey(f), w(), h())) {
+    drawBody(f.body.radius, f.body.height, f.body.chubbiness);
+    glPushMatrix();
+    glTranslatef(0, 1.8f, 0);
+    drawHeadAssembly();
+    glPopMatrix();
+    staticLayer.fill();
+  }
   for (const LegArgs* leg : {&f.leftLeg, &f.rightLeg})
     drawLeg(leg->radius, leg->length, leg->x, leg->y, leg->upperAngle, leg->lowerAngle);
   for (const ArmArgs* arm : {&f.leftArm, &f.rightArm})
     drawArm(arm->radius, arm->length, arm->x, arm->y, arm->swingAngle, arm->upperAngle,
             arm->lowerAngle, arm->side);
-  glPushMatrix();
-  glTranslatef(0, 1.8f, 0);
-  drawHeadAssembly();
   glPopMatrix();
-  glPopMatrix();
+}
+
+StaticLayer::Key ZemmoModel::staticKey(const FigureArgs& f) const {
+  StaticLayer::Key key;
+  double projection[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  const DrawState* state = DrawState::Instance();
+  key.add(projection, 16)
+      .add(static_cast<double>(state->drawMode))
+      .add(static_cast<double>(state->quality))
+      .add(f.posX).add(f.posY).add(f.posZ)
+      .add(f.body.radius).add(f.body.height).add(f.body.chubbiness)
+      .add(headList).add(shoeList);
+  return key;
 }
 
 void ZemmoModel::animationTick() {

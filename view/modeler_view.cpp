@@ -14,7 +14,15 @@ const ViewLight kViewLights[2] = {
 ModelerView::ModelerView(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label), camera(new ModelerCamera()) {}
 
-ModelerView::~ModelerView() { delete camera; }
+ModelerView::~ModelerView() {
+  // The caches live in the view's context; without one they are gone already.
+  if (shown() && context()) {
+    make_current();
+    staticLayer.release();
+    primitiveLists.release();
+  }
+  delete camera;
+}
 
 int ModelerView::handle(int event) {
   const int x = Fl::event_x();
@@ -42,6 +50,12 @@ int ModelerView::handle(int event) {
 
 void ModelerView::draw() {
   // One-time state of a new (or resized) context.
+  if (!context_valid()) {
+    staticLayer.forget();
+    primitiveLists.forget();
+  } else if (!valid()) {
+    staticLayer.release();
+  }
   if (!valid()) {
     glShadeModel(GL_SMOOTH);
     glEnable(GL_DEPTH_TEST);

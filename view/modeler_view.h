@@ -2,7 +2,9 @@
 
 #include <FL/Fl_Gl_Window.H>
 
+#include "draw/primitives.h"
 #include "view/camera.h"
+#include "view/static_layer.h"
 
 class ControlValues;
 
@@ -25,6 +27,9 @@ class ModelerView : public Fl_Gl_Window {
   ControlValues* controls() const { return controlValues; }
 
   ModelerCamera* camera;
+  // Caches of the frames drawn in this view's context, dropped with it.
+  StaticLayer staticLayer;
+  PrimitiveLists primitiveLists;
 
  private:
   ControlValues* controlValues = nullptr;
