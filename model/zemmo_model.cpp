@@ -3,6 +3,9 @@
 #include <GL/gl.h>
 
 #include <cassert>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "draw/draw_state.h"
 #include "draw/primitives.h"
@@ -56,12 +59,20 @@ ZemmoModel::ZemmoModel(int x, int y, int w, int h, const char* label)
       hairClay(2, 30),
       capClay(2, 80),
       shoeClay(1, 40) {
-  sculptHead();
-  sculptEar();
-  sculptEye();
-  sculptHair();
-  sculptCap();
-  sculptShoe();
+  // The six pieces share nothing, so they are sculpted side by side; each
+  // recipe runs in its own order, so the meshes are the same bit for bit.
+  void (ZemmoModel::*const recipes[])() = {&ZemmoModel::sculptHead, &ZemmoModel::sculptEar,
+                                           &ZemmoModel::sculptEye,  &ZemmoModel::sculptHair,
+                                           &ZemmoModel::sculptCap,  &ZemmoModel::sculptShoe};
+  std::vector<std::thread> workers;
+  for (auto recipe : recipes) {
+    try {
+      workers.emplace_back(recipe, this);
+    } catch (const std::system_error&) {
+      (this->*recipe)();  // no thread to be had: sculpt it here
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
   headList = -1;
   shoeList = -1;
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "model/zemmo_model.h"
 #include "tests/model/recording_controls.h"
 
 namespace {
@@ -104,3 +106,27 @@ TEST(ClampedChubbiness, StaysWithinTheTrunkRadius) {
 }
 
 }  // namespace
+
+template <class T>
+bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// The six pieces are sculpted side by side; each must come out the same bit
+// for bit however the threads interleave.
+TEST(ZemmoModel, PiecesAreTheSameOnEveryConstruction) {
+  const ZemmoModel first(0, 0, 340, 296, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    const ZemmoModel again(0, 0, 340, 296, nullptr);
+    const Clay* a[] = {&first.headClay, &first.earClay, &first.eyeClay,
+                       &first.hairClay, &first.capClay, &first.shoeClay};
+    const Clay* b[] = {&again.headClay, &again.earClay, &again.eyeClay,
+                       &again.hairClay, &again.capClay, &again.shoeClay};
+    for (int piece = 0; piece < 6; ++piece) {
+      SCOPED_TRACE(piece);
+      EXPECT_TRUE(sameBits(a[piece]->vertices, b[piece]->vertices));
+      EXPECT_TRUE(sameBits(a[piece]->colors, b[piece]->colors));
+      EXPECT_TRUE(sameBits(a[piece]->normals, b[piece]->normals));
+    }
+  }
+}

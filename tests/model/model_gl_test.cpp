@@ -24,15 +24,18 @@
 #include "model/zemmo_model.h"
 
 // The test links with -Wl,--wrap for the display-list entry points, so it
-// counts every list the model compiles; each call is passed on to GL.
+// sees every list compiled (the model's and the primitives'); each call is
+// passed on to GL.
 namespace {
 int gListsCompiled = 0;
+std::vector<GLuint> gCompiledLists;
 }
 
 extern "C" {
 void __real_glNewList(GLuint list, GLenum mode);
 void __wrap_glNewList(GLuint list, GLenum mode) {
   ++gListsCompiled;
+  gCompiledLists.push_back(list);
   __real_glNewList(list, mode);
 }
 }
@@ -394,10 +397,14 @@ TEST_F(Character, StandsAtItsPosition) {
 }
 
 TEST_F(Character, ListsAreCompiledOnceAndReplayed) {
-  ASSERT_EQ(gListsCompiled, 2) << "the first frame compiles the head and the shoe";
   const int head = model->headList, shoe = model->shoeList;
   ASSERT_NE(head, -1);
   ASSERT_NE(shoe, -1);
+  const auto compiles = [](int list) {
+    return std::count(gCompiledLists.begin(), gCompiledLists.end(), static_cast<GLuint>(list));
+  };
+  ASSERT_EQ(compiles(head), 1) << "the first frame compiles the head";
+  ASSERT_EQ(compiles(shoe), 1) << "and the shoe";
   for (int i = 0; i < 40; ++i) {
     setDrawMode(static_cast<DrawMode>(i % 3 + 1));
     setQuality(static_cast<Quality>(i % 4));
@@ -405,7 +412,8 @@ TEST_F(Character, ListsAreCompiledOnceAndReplayed) {
     frame();
   }
   Fl::wait(0.05);
-  EXPECT_EQ(gListsCompiled, 2);
+  EXPECT_EQ(compiles(head), 1);
+  EXPECT_EQ(compiles(shoe), 1);
   EXPECT_EQ(model->headList, head);
   EXPECT_EQ(model->shoeList, shoe);
   model->make_current();
