@@ -42,9 +42,12 @@ bool listsUsable(const PrimitiveLists::Call& call) {
   if (!gLists || recordingFrame()) return false;
   for (double v : call.values)
     if (!std::isfinite(v)) return false;
-  GLint compiling = 0;
+  // Feedback and selection see the call as it is (Mesa's llvmpipe also
+  // crashes replaying a fan from a list in feedback mode).
+  GLint compiling = 0, renderMode = GL_RENDER;
   glGetIntegerv(GL_LIST_INDEX, &compiling);
-  return compiling == 0;
+  glGetIntegerv(GL_RENDER_MODE, &renderMode);
+  return compiling == 0 && renderMode == GL_RENDER;
 }
 
 // One GLU call, from its display list when lists are installed.

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <set>
@@ -199,27 +200,35 @@ TEST_F(Primitives, SphereAndCylinderAreCutByTheQuality) {
     Quality quality;
     size_t n;
   } cases[] = {{Quality::High, 32}, {Quality::Medium, 20}, {Quality::Low, 12}, {Quality::Poor, 8}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.quality));
-    setQuality(c.quality);
-    EXPECT_EQ(slicesForQuality(c.quality), static_cast<int>(c.n));
+  // Normal mode draws a cylinder's side with one stack and a cap with one
+  // loop: the same surfaces, whose normals do not vary along either. Flat
+  // shading shows the stacks, so it keeps n.
+  for (const DrawMode mode : {DrawMode::Normal, DrawMode::FlatShaded}) {
+    setDrawMode(mode);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + " " + std::to_string(static_cast<int>(c.quality)));
+      setQuality(c.quality);
+      EXPECT_EQ(slicesForQuality(c.quality), static_cast<int>(c.n));
 
-    // n slices and n stacks: n - 1 rings of n points between the two poles.
-    const auto sphere = feedback([] { renderSphere(0.5); });
-    EXPECT_EQ(distinctPoints(sphere), c.n * (c.n - 1) + 2);
-    EXPECT_EQ(distinctDepths(sphere), c.n + 1) << "stacks";
+      // n slices and n stacks: n - 1 rings of n points between the two poles.
+      const auto sphere = feedback([] { renderSphere(0.5); });
+      EXPECT_EQ(distinctPoints(sphere), c.n * (c.n - 1) + 2);
+      EXPECT_EQ(distinctDepths(sphere), c.n + 1) << "stacks";
 
-    // The side has n + 1 rings of n points; each cap n loops of n points
-    // around its centre.
-    const double height = 0.5;
-    const CylinderParts parts = splitCylinder(feedback([&] {
-      renderCylinder(height, 0.3, 0.2);
-    }), height);
-    EXPECT_EQ(distinctPoints(parts.side), c.n * (c.n + 1));
-    EXPECT_EQ(distinctDepths(parts.side), c.n + 1) << "stacks";
-    EXPECT_EQ(distinctPoints(parts.bottom), c.n * c.n + 1);
-    EXPECT_EQ(distinctPoints(parts.top), c.n * c.n + 1);
+      // The side has stacks + 1 rings of n points; each cap as many loops of
+      // n points around its centre.
+      const size_t stacks = mode == DrawMode::Normal ? 1 : c.n;
+      const double height = 0.5;
+      const CylinderParts parts = splitCylinder(feedback([&] {
+        renderCylinder(height, 0.3, 0.2);
+      }), height);
+      EXPECT_EQ(distinctPoints(parts.side), c.n * (stacks + 1));
+      EXPECT_EQ(distinctDepths(parts.side), stacks + 1) << "stacks";
+      EXPECT_EQ(distinctPoints(parts.bottom), c.n * stacks + 1);
+      EXPECT_EQ(distinctPoints(parts.top), c.n * stacks + 1);
+    }
   }
+  setDrawMode(DrawMode::Normal);
 }
 
 TEST_F(Primitives, CapsOnlyForStrictlyPositiveRadii) {
@@ -234,11 +243,12 @@ TEST_F(Primitives, CapsOnlyForStrictlyPositiveRadii) {
   };
   const double height = 0.5;
   const int n = slicesForQuality(Quality::Medium);
+  const int stacks = 1;  // Normal mode
   // A NaN cap would be invisible but still sent: count what goes in against
   // GLU's own side and disk.
   const GLuint disk = primitivesGenerated([&] {
     GLUquadric* q = gluNewQuadric();
-    gluDisk(q, 0, 0.3, n, n);
+    gluDisk(q, 0, 0.3, n, stacks);
     gluDeleteQuadric(q);
   });
   ASSERT_GT(disk, 0u);
@@ -251,7 +261,7 @@ TEST_F(Primitives, CapsOnlyForStrictlyPositiveRadii) {
 
     const GLuint side = primitivesGenerated([&] {
       GLUquadric* q = gluNewQuadric();
-      gluCylinder(q, c.base, c.top, height, n, n);
+      gluCylinder(q, c.base, c.top, height, n, stacks);
       gluDeleteQuadric(q);
     });
     EXPECT_EQ(primitivesGenerated([&] { renderCylinder(height, c.base, c.top); }),
@@ -372,3 +382,80 @@ TEST_F(Primitives, NothingIsDrawnWhileExportingButTheModeIsApplied) {
 }
 
 }  // namespace
+
+namespace {
+
+bool sameFeedback(const std::vector<Primitive>& a, const std::vector<Primitive>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].line != b[i].line || a[i].v.size() != b[i].v.size()) return false;
+    if (std::memcmp(a[i].v.data(), b[i].v.data(), a[i].v.size() * sizeof(Vertex)) != 0) return false;
+  }
+  return true;
+}
+
+// Colour and depth of what draw puts into the cleared window.
+std::vector<GLfloat> pixelsOf(const std::function<void()>& draw) {
+  glEnable(GL_DEPTH_TEST);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  draw();
+  std::vector<GLfloat> pixels(static_cast<size_t>(kSize) * kSize * 5);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_FLOAT, pixels.data());
+  glReadPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, pixels.data() + 4 * kSize * kSize);
+  glDisable(GL_DEPTH_TEST);
+  return pixels;
+}
+
+}  // namespace
+
+// With lists installed, a call replays its own list: the same pixels as the
+// direct call, one list per distinct call, none compiled inside another
+// list, in feedback mode or while an export records, never more than the
+// limit.
+TEST_F(Primitives, ListsReplayTheCallTheyWereMadeFrom) {
+  const std::function<void()> calls[] = {
+      [] { renderSphere(0.5); },
+      [] { renderCylinder(0.5, 0.3, 0.2); },
+      [] { renderCylinder(0.5, 0.3, 0); },
+  };
+  for (const DrawMode mode : {DrawMode::Normal, DrawMode::FlatShaded, DrawMode::Wireframe}) {
+    setDrawMode(mode);
+    for (const auto& call : calls) {
+      const auto direct = pixelsOf(call);
+      const auto directFeedback = feedback(call);
+      PrimitiveLists lists;
+      {
+        const PrimitiveListScope scope(lists);
+        EXPECT_TRUE(pixelsOf(call) == direct) << "compiling";
+        const size_t made = lists.size();
+        EXPECT_GT(made, 0u);
+        EXPECT_TRUE(pixelsOf(call) == direct) << "replaying";
+        EXPECT_EQ(lists.size(), made) << "a repeated call makes no new list";
+        EXPECT_TRUE(sameFeedback(feedback(call), directFeedback)) << "feedback draws directly";
+        EXPECT_EQ(lists.size(), made);
+      }
+      lists.release();
+    }
+  }
+  setDrawMode(DrawMode::Normal);
+
+  PrimitiveLists lists;
+  const PrimitiveListScope scope(lists);
+  // Inside another list's compilation the call is recorded directly.
+  const GLuint outer = glGenLists(1);
+  glNewList(outer, GL_COMPILE);
+  renderSphere(0.25);
+  glEndList();
+  glDeleteLists(outer, 1);
+  EXPECT_EQ(lists.size(), 0u);
+  ++DrawState::Instance()->recorders;
+  renderSphere(0.25);
+  --DrawState::Instance()->recorders;
+  EXPECT_EQ(lists.size(), 0u) << "an export sees every call";
+  // Every new radius (a Height change) is a new list, up to the limit.
+  for (size_t i = 0; i <= PrimitiveLists::kLimit; ++i) renderSphere(0.1 + 0.001 * static_cast<double>(i));
+  EXPECT_LE(lists.size(), PrimitiveLists::kLimit);
+  EXPECT_GT(lists.size(), 0u);
+  lists.release();
+}
