@@ -1,48 +1,79 @@
-// Draws a given number of frames of the character and exits: run twice under
-// callgrind with different counts, the difference of the instruction counts
-// is the cost of those extra frames.
-//   model_frames <frames> <width> <height> <quality 0-3> [variant 0-4]
-//   model_frames construct <models>      builds models without a display
+// Draws frames of the character and exits; bench/model/run.sh counts the
+// instructions of the counted part only (callgrind --collect-atstart=no
+// --toggle-collect=counted_part), so the start-up's frames, whose number
+// depends on the X server's timing, stay out of the figure.
+//   model_frames walk|drag|empty <frames> <width> <height> <quality 0-3> [variant 0-4]
 //   model_frames first <frames>          first frames (list compiles), 340x296
+//   model_frames construct <models>      builds models without a display
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "bench/model/model_session.h"
 #include "draw/draw_state.h"
 
+// Everything callgrind counts happens inside this function.
+extern "C" __attribute__((noinline)) void counted_part(const std::function<void()>* work) { (*work)(); }
+
+namespace {
+
+void counted(const std::function<void()>& work) { counted_part(&work); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "construct") == 0) {
-    for (int i = std::atoi(argv[2]); i > 0; --i) {
-      ZemmoModel model(0, 0, 340, 296, nullptr);
-    }
+    const int models = std::atoi(argv[2]);
+    counted([&] {
+      for (int i = models; i > 0; --i) {
+        ZemmoModel model(0, 0, 340, 296, nullptr);
+      }
+    });
     return 0;
   }
   if (argc == 3 && std::strcmp(argv[1], "first") == 0) {
     model_session::start();
-    for (int i = std::atoi(argv[2]); i > 0; --i) {
+    const int frames = std::atoi(argv[2]);
+    for (int i = frames; i > 0; --i) {
       model_session::dropLists();
-      model_session::frame();
+      counted([] { model_session::frame(); });
     }
     return 0;
   }
-  if (argc < 5) {
+  const bool walk = argc >= 6 && std::strcmp(argv[1], "walk") == 0;
+  const bool drag = argc >= 6 && std::strcmp(argv[1], "drag") == 0;
+  const bool empty = argc >= 6 && std::strcmp(argv[1], "empty") == 0;
+  if (!walk && !drag && !empty) {
     std::fprintf(stderr,
-                 "usage: model_frames <frames> <width> <height> <quality> [variant]\n"
-                 "       model_frames construct <models>\n"
-                 "       model_frames first <frames>\n");
+                 "usage: model_frames walk|drag|empty <frames> <width> <height> <quality> [variant]\n"
+                 "       model_frames first <frames>\n"
+                 "       model_frames construct <models>\n");
     return 2;
   }
-  const int frames = std::atoi(argv[1]);
+  const int frames = std::atoi(argv[2]);
   ZemmoModel* model = model_session::start();
-  model_session::resize(std::atoi(argv[2]), std::atoi(argv[3]));
-  setQuality(static_cast<Quality>(std::atoi(argv[4])));
-  model_session::useVariant(static_cast<model_session::Variant>(argc > 5 ? std::atoi(argv[5]) : 0));
-  model_session::frame();  // compiles a variant's list outside the counted frames
-  for (int i = 0; i < frames; ++i) {
+  model_session::resize(std::atoi(argv[3]), std::atoi(argv[4]));
+  setQuality(static_cast<Quality>(std::atoi(argv[5])));
+  model_session::useVariant(static_cast<model_session::Variant>(argc > 6 ? std::atoi(argv[6]) : 0));
+  // Outside the count: a variant's list compile, and the two frames after
+  // which a walk restores the static layer.
+  for (int i = 0; i < 3; ++i) {
     model->animationTick();
     model_session::frame();
   }
+  counted([&] {
+    for (int i = 0; i < frames; ++i) {
+      if (empty) {
+        model_session::emptyFrame();
+        continue;
+      }
+      if (walk) model->animationTick();
+      // A left-button drag of one pixel a frame: the projection changes.
+      if (drag) model->camera->setAzimuth(model->camera->getAzimuth() - 1.0f / 90);
+      model_session::frame();
+    }
+  });
   return 0;
 }

@@ -22,7 +22,7 @@ enum class Variant {
   Full,
   NoHead,           // head list replaced by an empty list
   NoShoes,          // shoe list replaced by an empty list
-  PrimitivesOnly,   // both lists empty
+  PrimitivesOnly,   // both lists empty: trunk, limbs and hands (no nose, heel, sole)
   HeadWithoutVertexMaterials,  // head list compiled without per-vertex materials
 };
 void useVariant(Variant variant);

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 scripts/setup.sh --bench
-cmake --build "$build" -j"$(nproc)" --target bench_model model_frames >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_model model_frames walk_fps first_frame >/dev/null
 
 if [ -z "${QUORIN_KEEP_DISPLAY:-}" ]; then
   disp=${QUORIN_BENCH_DISPLAY:-45}
@@ -24,39 +24,51 @@ echo "== Wall time, llvmpipe with two threads"
 LP_NUM_THREADS=2 "$build/bench/model/bench_model" --benchmark_min_time="${QUORIN_BENCH_MIN_TIME:-1}" \
   --benchmark_counters_tabular=true
 
-# Instruction count of one model_frames run; LP_NUM_THREADS=0 renders on the
-# calling thread, so callgrind sees all of it.
+# Instructions of the counted part of one model_frames run (see there):
+# LP_NUM_THREADS=0 renders on the calling thread, so callgrind sees all of it.
 count() {
   local out
   out=$(mktemp)
-  LP_NUM_THREADS=0 valgrind --tool=callgrind --callgrind-out-file="$out" \
-    "$build/bench/model/model_frames" "$@" >/dev/null 2>&1
+  LP_NUM_THREADS=0 valgrind --tool=callgrind --collect-atstart=no --toggle-collect=counted_part \
+    --callgrind-out-file="$out" "$build/bench/model/model_frames" "$@" >/dev/null 2>&1
   awk '/^(summary|totals):/ { print $2; exit }' "$out"
   rm -f "$out"
 }
 
 echo
 echo "== Instructions (callgrind, LP_NUM_THREADS=0)"
-few=${QUORIN_BENCH_FEW:-1}
-many=${QUORIN_BENCH_MANY:-3}
-per() {  # per-unit difference of two counts: per <few> <many> <args before count...>
-  local few=$1 many=$2; shift 2
-  local a b
-  a=$(count "$@" "$few")
-  b=$(count "$@" "$many")
-  echo $(((b - a) / (many - few)))
+frames=${QUORIN_BENCH_FRAMES:-8}
+per() {  # per-unit count: per <units> <model_frames args with the count first>
+  local units=$1; shift
+  echo $(($(count "$@") / units))
 }
-printf '%-44s %15d\n' "constructing the model" "$(per 1 2 construct)"
-printf '%-44s %15d\n' "first frame at 340x296 (compiles the lists)" "$(per 1 2 first)"
-names=("full frame" "without head list" "without shoe list" "primitives only" "head without vertex materials")
-configs=("340 296 0 0" "340 296 1 0" "1920 1080 0 0" "1920 1080 1 0")
+printf '%-52s %15d\n' "constructing the model (all threads)" "$(per 2 construct 2)"
+printf '%-52s %15d\n' "first frame at 340x296 (compiles the lists)" "$(per 2 first 2)"
+names=("full frame" "without the head list" "without the shoe list"
+  "without head and shoe lists (trunk, limbs, hands)" "head without vertex materials")
+configs=("walk 340 296 0 0" "walk 340 296 1 0" "walk 1920 1080 0 0" "walk 1920 1080 1 0"
+  "drag 340 296 0 0" "drag 1920 1080 0 0" "empty 340 296 0 0" "empty 1920 1080 0 0")
 if [ -z "${QUORIN_BENCH_QUICK:-}" ]; then
-  configs+=("1920 1080 1 1" "1920 1080 1 2" "1920 1080 1 3" "1920 1080 1 4")
+  configs+=("walk 1920 1080 1 1" "walk 1920 1080 1 2" "walk 1920 1080 1 3" "walk 1920 1080 1 4")
 fi
 for config in "${configs[@]}"; do
-  read -r w h q v <<<"$config"
-  a=$(count "$few" "$w" "$h" "$q" "$v")
-  b=$(count "$many" "$w" "$h" "$q" "$v")
+  read -r kind w h q v <<<"$config"
   quality=$([ "$q" = 0 ] && echo High || echo Medium)
-  printf '%-44s %15d per frame\n' "${w}x${h} $quality, ${names[$v]}" $(((b - a) / (many - few)))
+  case $kind in
+    walk) what="walk frame, ${names[$v]}" ;;
+    drag) what="camera-drag frame" ;;
+    empty) what="clear, projection and lights only (floor)" ;;
+  esac
+  printf '%-52s %15d per frame\n' "${w}x${h} $quality, $what" "$(per "$frames" "$kind" "$frames" "$w" "$h" "$q" "$v")"
+done
+
+echo
+echo "== The real program, LP_NUM_THREADS=2"
+cmake --build "$build" -j"$(nproc)" --target walk_fps first_frame >/dev/null
+LP_NUM_THREADS=2 "$build/bench/model/walk_fps" 340x296 1920x1080
+for size in "340 296"; do
+  read -r w h <<<"$size"
+  program=$(LP_NUM_THREADS=2 "$build/bench/model/first_frame" "$build/app/quorin-modeler")
+  bare=$(LP_NUM_THREADS=2 "$build/bench/model/first_frame" "$build/bench/model/bare_window" "$w" "$h")
+  awk -v p="$program" -v b="$bare" 'BEGIN { printf "start to first frame: %.1f ms, bare clearing window %.1f ms (%.2fx)\n", p, b, p / b }'
 done
