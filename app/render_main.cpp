@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,10 +16,12 @@
 #include "app/modeler_shell.h"
 #include "app/render_options.h"
 #include "common/controls.h"
+#include "common/safe_save.h"
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
 #include "files/frame_capture.h"
 #include "files/position_file.h"
+#include "files/position_reader.h"
 #include "files/save_image.h"
 #include "model/zemmo_model.h"
 #include "view/egl_context.h"
@@ -50,8 +52,8 @@ void toolkitFatal(const char* format, ...) {
   std::exit(1);
 }
 
-// ": reason" from errno, or nothing when the failing call did not set it.
-std::string reason(int error) { return error ? std::string(": ") + std::strerror(error) : ""; }
+// ": reason" from a save's errno, or nothing when the failing call did not set it.
+std::string reason(int error) { return error ? ": " + saveErrorText(error) : ""; }
 
 // One frame as the toolkit's flush would draw it: the view's own draw, after
 // which the context counts as set up.
@@ -92,15 +94,16 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
 }
 
 int render(const RenderOptions& options) {
-  // Check the position file before the slow start-up
+  // Read the position file once, before the slow start-up
+  PositionFile pose;
   if (!options.positionFile.empty()) {
-    std::FILE* probe = std::fopen(options.positionFile.c_str(), "r");
-    if (!probe) {
-      complain("cannot read position file '%s'%s", options.positionFile.c_str(),
-               reason(errno).c_str());
+    std::string text;
+    std::string why;
+    if (!readPositionFileText(options.positionFile, text, why) ||
+        !parsePositionFile(text, ControlIndexCount, pose, &why)) {
+      complain("cannot read position file '%s': %s", options.positionFile.c_str(), why.c_str());
       return 1;
     }
-    std::fclose(probe);
   }
 
   // The program's objects; no window is shown
@@ -128,10 +131,7 @@ int render(const RenderOptions& options) {
   setDrawMode(options.drawMode);
   setQuality(options.detail);
   if (!options.positionFile.empty()) {
-    if (!openPositionFile(options.positionFile, *view.camera, *app)) {
-      complain("cannot read position file '%s': not a position file", options.positionFile.c_str());
-      return 1;
-    }
+    applyPositionFile(pose, *view.camera, *app);
     drawFrame(view);
   }
   for (int i = 0; i < options.walk; ++i) view.animationTick();
@@ -154,6 +154,9 @@ int render(const RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past the file size limit a write then fails with EFBIG, which is
+  // reported, instead of the signal ending the tool mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
   RenderOptions options;
   std::string error;
   if (!parseRenderOptions(argc, argv, options, error)) {
