@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -247,18 +249,53 @@ TEST_F(FileCommands, SaveThenOpenChangesNothing) {
   EXPECT_EQ(app->ControlValue(Height), static_cast<double>(3.7f));
 }
 
-TEST_F(FileCommands, UnreadablePositionFileReportsAndChangesNothing) {
-  const std::string bad = dir + "/bad.pos";
-  std::FILE* f = std::fopen(bad.c_str(), "w");
-  std::fputs("0.5 1 -10 0.25 1 2\n", f);  // six camera numbers only
-  std::fclose(f);
-  for (const std::string& path : {bad, dir + "/missing.pos"}) {
-    SCOPED_TRACE(path);
+// Hostile files: each refused with the usual line and its reason, in time
+// (a FIFO must not wait for a writer), and the pose stays as it was.
+TEST_F(FileCommands, HostilePositionFilesReportAndChangeNothing) {
+  const std::string fifo = dir + "/fifo.pos";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    return dir + "/" + name;
+  };
+  const std::string line1 = "0.5 1 -10 0.25 1 2 3\n";
+  const std::string rule =
+      "; a position file's numbers must be finite and lie between -1000000 and 1000000";
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {"/dev/zero", "not a regular file but a character device"},
+      {fifo, "not a regular file but a FIFO"},
+      {write("big.pos", std::string(kStartupFile) + std::string(2 << 20, '\n')),
+       "larger than 1 MiB (1048576 bytes), the most a position file may hold"},
+      {dir, "not a regular file but a directory"},
+      {dir + "/missing.pos", "No such file or directory"},
+      {write("six.pos", "0.5 1 -10 0.25 1 2\n"),
+       "not a position file: it does not start with seven camera numbers"},
+      {write("far.pos", "0 0 3e38 0 0 0 3e38\n"), "the camera's dolly is 3e+38" + rule},
+      {write("tall.pos", line1 + "0 1\n3 1e20\n"), "the value of control 3 is 1e+20" + rule},
+      {write("jump.pos", line1 + "16 1e20\n"), "the value of control 16 is 1e+20" + rule},
+      {write("nan.pos", line1 + "0 1\n4 nan\n"), "the value of control 4 is nan" + rule},
+      {write("inf.pos", line1 + "0 1\n1 -inf\n"), "the value of control 1 is -inf" + rule},
+  };
+  ModelerCamera& camera = *shell->view->camera;
+  camera.setLookAt({1, 2, 3});
+  app->SetControlValue(Jump, 7);
+  const std::string before = formatPositionFile(camera, *app);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    alarm(20);  // the default action ends a hung test process
     ::testing::internal::CaptureStderr();
-    openPosition(path);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: couldn't read position file " + path + "\n");
-    EXPECT_EQ(formatPositionFile(*shell->view->camera, *app), kStartupFile);
+    openPosition(c.path);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error: couldn't read position file " + c.path + ": " + c.reason + "\n");
+    alarm(0);
+    EXPECT_EQ(formatPositionFile(camera, *app), before);
   }
+  EXPECT_TRUE(gAlerts.empty());
 }
 
 TEST_F(FileCommands, PngHasTheViewsSizeTopRowOnTopAndChannelsInOrder) {
@@ -377,6 +414,48 @@ TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
     EXPECT_EQ(fileContents(path), "precious");
     EXPECT_EQ(otherFiles(dir, k.name), std::vector<std::string>{});
     std::remove(path.c_str());
+  }
+}
+
+// Odd targets for each kind of save: a FIFO and a device (through a link)
+// are refused and stay what they are; a name of 250 bytes and a dangling
+// link are saved, the link's file created and the link kept.
+TEST_F(FileCommands, OddSaveTargets) {
+  const struct { const char* ending; int filter; const char* quality; const char* magic; } kinds[] = {
+      {".pos", -1, nullptr, "0.200000 "}, {".png", 0, nullptr, "\x89PNG"}, {".jpg", 1, "95", "\xff\xd8\xff"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.ending);
+    const std::string sub = dir + "/" + (k.ending + 1);
+    mkdir(sub.c_str(), 0755);
+    const std::string fifo = sub + "/fifo" + k.ending;
+    const std::string device = sub + "/null" + k.ending;
+    const std::string dangling = sub + "/dangling" + k.ending;
+    const std::string longName = sub + "/" + std::string(250 - std::strlen(k.ending), 'n') + k.ending;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
+    ASSERT_EQ(symlink("named", dangling.c_str()), 0);
+    const struct { std::string path; bool refused; std::string written; } cases[] = {
+        {fifo, true, ""}, {device, true, ""}, {longName, false, longName}, {dangling, false, sub + "/named"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.path.substr(sub.size()));
+      gAlerts.clear();
+      if (k.filter < 0) savePosition(c.path);
+      else ASSERT_TRUE(saveImageAs(c.path, k.filter, k.quality));
+      EXPECT_EQ(gAlerts, c.refused ? std::vector<std::string>{"Save failed!"} : std::vector<std::string>{});
+      if (!c.refused) {
+        EXPECT_EQ(fileStart(c.written, std::strlen(k.magic)), k.magic);
+      }
+    }
+    struct stat st;
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
+    for (const std::string& link : {device, dangling}) {
+      ASSERT_EQ(lstat(link.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " is still a link";
+    }
+    EXPECT_EQ(otherFiles(sub, "").size(), 5u) << "no temporary file left";
   }
 }
 
