@@ -9,19 +9,18 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/modeler_application.h"
-#include "app/modeler_shell.h"
 #include "app/render_options.h"
 #include "common/controls.h"
 #include "common/safe_save.h"
 #include "draw/draw_state.h"
-#include "draw/ray_export.h"
 #include "files/frame_capture.h"
 #include "files/position_file.h"
 #include "files/position_reader.h"
+#include "files/ray_frame.h"
 #include "files/save_image.h"
 #include "model/zemmo_model.h"
 #include "view/egl_context.h"
@@ -68,13 +67,7 @@ void drawFrame(ModelerView& view) {
 bool writeFrame(ModelerView& view, const RenderOptions& options, const std::string& path) {
   if (options.format == OutputFormat::Ray) {
     errno = 0;
-    if (!beginRayExport(path.c_str())) {
-      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
-      return false;
-    }
-    drawFrame(view);
-    errno = 0;
-    if (!endRayExport()) {
+    if (exportRayFrame(view, path) != RayExportResult::Written) {
       complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
       return false;
     }
@@ -106,11 +99,13 @@ int render(const RenderOptions& options) {
     }
   }
 
-  // The program's objects; no window is shown
+  // The program's model and control values; no window is shown
   Fl::fatal = toolkitFatal;
-  ModelerApplication* app = ModelerApplication::Instance();
-  app->Init(createModel, characterControls(), ControlIndexCount, /*fillList=*/false);
-  ModelerView& view = *app->Shell()->view;
+  ControlTable controls(characterControls(), ControlIndexCount);
+  const std::unique_ptr<ModelerView> model(
+      createModel(0, 0, options.width, options.height, nullptr));
+  ModelerView& view = *model;
+  view.setControls(&controls);
 
   EglContext context;
   std::string error;
@@ -131,7 +126,7 @@ int render(const RenderOptions& options) {
   setDrawMode(options.drawMode);
   setQuality(options.detail);
   if (!options.positionFile.empty()) {
-    applyPositionFile(pose, *view.camera, *app);
+    applyPositionFile(pose, *view.camera, controls);
     drawFrame(view);
   }
   for (int i = 0; i < options.walk; ++i) view.animationTick();
@@ -167,7 +162,5 @@ int main(int argc, char** argv) {
     std::fputs(renderUsage(), stdout);
     return 0;
   }
-  const int status = render(options);
-  ModelerApplication::Destroy();
-  return status;
+  return render(options);
 }
