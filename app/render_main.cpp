@@ -140,7 +140,8 @@ int render(const RenderOptions& options) {
       if (progress) std::fputc('\n', stderr);
       return 1;
     }
-    if (progress) std::fprintf(stderr, "\rquorin-render: frame %d of %d", frame + 1, options.frames);
+    if (progress)
+      std::fprintf(stderr, "\rquorin-render: frame %d of %d", frame + 1, options.frames);
   }
   if (progress) std::fputc('\n', stderr);
   return 0;

@@ -57,7 +57,8 @@ NumberRead readNumber(std::istringstream& in, std::string_view text, float& valu
   if (i < shown.size() && (shown[i] == '+' || shown[i] == '-')) ++i;
   const auto startsWith = [&](const char* word) {
     for (std::size_t k = 0; word[k]; ++k)
-      if (i + k >= shown.size() || std::tolower(static_cast<unsigned char>(shown[i + k])) != word[k])
+      if (i + k >= shown.size() ||
+          std::tolower(static_cast<unsigned char>(shown[i + k])) != word[k])
         return false;
     return true;
   };

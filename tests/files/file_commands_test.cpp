@@ -95,9 +95,9 @@ T* findChild(Fl_Group* group, const char* label = nullptr) {
 // What the user does in a window once it shows up.
 struct Answer {
   const char* title;
-  std::string text;         // file name or quality entry
-  int filter = -1;          // image chooser's filter index, -1 to leave it
-  bool close = false;       // the close box instead of confirming
+  std::string text;    // file name or quality entry
+  int filter = -1;     // image chooser's filter index, -1 to leave it
+  bool close = false;  // the close box instead of confirming
   bool answered = false;
 };
 
@@ -117,7 +117,8 @@ void answerWhenShown(void* data) {
     Fl::handle(FL_CLOSE, window);
     return;
   }
-  if (a->filter >= 0) ModelerApplication::Instance()->Shell()->imageChooser->filter_value(a->filter);
+  if (a->filter >= 0)
+    ModelerApplication::Instance()->Shell()->imageChooser->filter_value(a->filter);
   if (Fl_File_Input* name = findChild<Fl_File_Input>(window)) {
     name->value(a->text.c_str());
     findChild<Fl_Return_Button>(window)->do_callback();
@@ -182,7 +183,8 @@ class FileCommands : public ::testing::Test {
     pump(0.2);
     // Start-up pose, whatever an earlier test in this process left.
     *shell->view->camera = ModelerCamera();
-    for (int i = 0; i < ControlIndexCount; ++i) app->SetControlValue(i, characterControls()[i].value);
+    for (int i = 0; i < ControlIndexCount; ++i)
+      app->SetControlValue(i, characterControls()[i].value);
     gAlerts.clear();
     fileAlert = recordAlert;
     char templ[] = "/tmp/quorin-files-XXXXXX";
@@ -219,7 +221,8 @@ class FileCommands : public ::testing::Test {
     if (quality) a.push_back({"Enter JPEG quality setting", quality});
     if (quality && !*quality) a.back().text = "95";
     run(&ModelerShell::SaveImageFile, a);
-    return a[0].answered && (!quality || a[1].answered) && !shownWindow("Enter JPEG quality setting");
+    return a[0].answered && (!quality || a[1].answered) &&
+           !shownWindow("Enter JPEG quality setting");
   }
 
   ModelerApplication* app = nullptr;
@@ -307,7 +310,9 @@ TEST_F(FileCommands, PngHasTheViewsSizeTopRowOnTopAndChannelsInOrder) {
   ASSERT_EQ(image.width, shell->view->w());
   ASSERT_EQ(image.height, shell->view->h());
   const int w = image.width, h = image.height;
-  const struct { int x, y, r, g, b; } expected[] = {
+  const struct {
+    int x, y, r, g, b;
+  } expected[] = {
       {5, 5, 255, 0, 0}, {w - 6, 5, 0, 255, 0}, {5, h - 6, 0, 0, 255}, {w - 6, h - 6, 0, 0, 0}};
   for (const auto& e : expected) {
     SCOPED_TRACE(::testing::Message() << e.x << "," << e.y);
@@ -322,8 +327,10 @@ TEST_F(FileCommands, PngHasTheViewsSizeTopRowOnTopAndChannelsInOrder) {
 // Quality as libjpeg scales its standard luminance table (first entry 16):
 // 95 gives 2, 100 gives 1, and 1 (what 0 becomes) gives 255 in a baseline file.
 TEST_F(FileCommands, JpegQualityFromThePrompt) {
-  const struct { const char* entry; int quant0; } cases[] = {
-      {"", 2}, {"0", 255}, {"150", 1}, {"-5", 1}, {"50", 16}};
+  const struct {
+    const char* entry;
+    int quant0;
+  } cases[] = {{"", 2}, {"0", 255}, {"150", 1}, {"-5", 1}, {"50", 16}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
     const std::string path = dir + "/frame.jpg";
@@ -343,7 +350,12 @@ TEST_F(FileCommands, JpegQualityFromThePrompt) {
 
 // The typed ending decides; the filter only for a name without one.
 TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
-  const struct { const char* name; int filter; bool prompt; const char* magic; } cases[] = {
+  const struct {
+    const char* name;
+    int filter;
+    bool prompt;
+    const char* magic;
+  } cases[] = {
       {"a.jpg", 0, true, "\xff\xd8\xff"},
       {"b.JPEG", 0, true, "\xff\xd8\xff"},
       {"c.PNG", 1, false, "\x89PNG"},
@@ -373,9 +385,9 @@ TEST_F(FileCommands, ClosingTheQualityPromptCancelsTheSave) {
 TEST_F(FileCommands, CancelledChoosersDoNothing) {
   for (auto command : {&ModelerShell::SavePositionFile, &ModelerShell::OpenPositionFile,
                        &ModelerShell::SaveImageFile}) {
-    std::vector<Answer> a = {{command == &ModelerShell::SaveImageFile ? "Save Frame As"
+    std::vector<Answer> a = {{command == &ModelerShell::SaveImageFile      ? "Save Frame As"
                               : command == &ModelerShell::SavePositionFile ? "Save .pos File"
-                                                                            : "Open .pos File",
+                                                                           : "Open .pos File",
                               "", -1, true}};
     run(command, a);
     EXPECT_TRUE(a[0].answered);
@@ -388,14 +400,19 @@ TEST_F(FileCommands, CancelledChoosersDoNothing) {
 // disk over an existing file: an alert, the old file intact, nothing left
 // behind, and the process still here.
 TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
-  const struct { const char* name; int filter; const char* quality; } kinds[] = {
-      {"pose.pos", -1, nullptr}, {"frame.png", 0, nullptr}, {"frame.jpg", 1, "95"}};
+  const struct {
+    const char* name;
+    int filter;
+    const char* quality;
+  } kinds[] = {{"pose.pos", -1, nullptr}, {"frame.png", 0, nullptr}, {"frame.jpg", 1, "95"}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.name);
     const bool position = k.filter < 0;
     auto save = [&](const std::string& path) {
-      if (position) savePosition(path);
-      else ASSERT_TRUE(saveImageAs(path, k.filter, k.quality));
+      if (position)
+        savePosition(path);
+      else
+        ASSERT_TRUE(saveImageAs(path, k.filter, k.quality));
     };
 
     gAlerts.clear();
@@ -422,8 +439,14 @@ TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
 // are refused and stay what they are; a name of 250 bytes and a dangling
 // link are saved, the link's file created and the link kept.
 TEST_F(FileCommands, OddSaveTargets) {
-  const struct { const char* ending; int filter; const char* quality; const char* magic; } kinds[] = {
-      {".pos", -1, nullptr, "0.200000 "}, {".png", 0, nullptr, "\x89PNG"}, {".jpg", 1, "95", "\xff\xd8\xff"}};
+  const struct {
+    const char* ending;
+    int filter;
+    const char* quality;
+    const char* magic;
+  } kinds[] = {{".pos", -1, nullptr, "0.200000 "},
+               {".png", 0, nullptr, "\x89PNG"},
+               {".jpg", 1, "95", "\xff\xd8\xff"}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.ending);
     const std::string sub = dir + "/" + (k.ending + 1);
@@ -431,18 +454,28 @@ TEST_F(FileCommands, OddSaveTargets) {
     const std::string fifo = sub + "/fifo" + k.ending;
     const std::string device = sub + "/null" + k.ending;
     const std::string dangling = sub + "/dangling" + k.ending;
-    const std::string longName = sub + "/" + std::string(250 - std::strlen(k.ending), 'n') + k.ending;
+    const std::string longName =
+        sub + "/" + std::string(250 - std::strlen(k.ending), 'n') + k.ending;
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
     ASSERT_EQ(symlink("named", dangling.c_str()), 0);
-    const struct { std::string path; bool refused; std::string written; } cases[] = {
-        {fifo, true, ""}, {device, true, ""}, {longName, false, longName}, {dangling, false, sub + "/named"}};
+    const struct {
+      std::string path;
+      bool refused;
+      std::string written;
+    } cases[] = {{fifo, true, ""},
+                 {device, true, ""},
+                 {longName, false, longName},
+                 {dangling, false, sub + "/named"}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.path.substr(sub.size()));
       gAlerts.clear();
-      if (k.filter < 0) savePosition(c.path);
-      else ASSERT_TRUE(saveImageAs(c.path, k.filter, k.quality));
-      EXPECT_EQ(gAlerts, c.refused ? std::vector<std::string>{"Save failed!"} : std::vector<std::string>{});
+      if (k.filter < 0)
+        savePosition(c.path);
+      else
+        ASSERT_TRUE(saveImageAs(c.path, k.filter, k.quality));
+      EXPECT_EQ(gAlerts,
+                c.refused ? std::vector<std::string>{"Save failed!"} : std::vector<std::string>{});
       if (!c.refused) {
         EXPECT_EQ(fileStart(c.written, std::strlen(k.magic)), k.magic);
       }
@@ -462,7 +495,7 @@ TEST_F(FileCommands, OddSaveTargets) {
 
 TEST(SaveImage, PlanarLayoutFlipsRowsAndSplitsChannels) {
   // 2 x 2, GL order: bottom row first.
-  const unsigned char readBack[] = {1, 2, 3, 4, 5, 6,  // bottom: left, right
+  const unsigned char readBack[] = {1, 2, 3, 4,  5,  6,    // bottom: left, right
                                     7, 8, 9, 10, 11, 12};  // top
   unsigned char planar[12];
   planarFromReadBack(readBack, 2, 2, planar);
@@ -483,11 +516,22 @@ TEST(SaveImage, EncoderRefusesWhatItCannotHold) {
 }
 
 TEST(ImageExtension, TypedEndingFirstThenThePattern) {
-  const struct { const char* name; const char* pattern; const char* extension; } cases[] = {
-      {"a.png", "*.jpg", ".png"}, {"a.Jpg", "*.png", ".jpg"},   {"a.jpeg", "*.png", ".jpg"},
-      {"a.JPEG", "*", ".jpg"},    {"a", "*.jpg", ".jpg"},       {"a.gif", "*.png", ".png"},
-      {"a", "*", ""},             {"a", "", ""},                {"a", "*.jpeg", ".jpeg"},
-      {".png.x", "*.jpg", ".jpg"}, {"png", "*.jpg", ".jpg"},
+  const struct {
+    const char* name;
+    const char* pattern;
+    const char* extension;
+  } cases[] = {
+      {"a.png", "*.jpg", ".png"},
+      {"a.Jpg", "*.png", ".jpg"},
+      {"a.jpeg", "*.png", ".jpg"},
+      {"a.JPEG", "*", ".jpg"},
+      {"a", "*.jpg", ".jpg"},
+      {"a.gif", "*.png", ".png"},
+      {"a", "*", ""},
+      {"a", "", ""},
+      {"a", "*.jpeg", ".jpeg"},
+      {".png.x", "*.jpg", ".jpg"},
+      {"png", "*.jpg", ".jpg"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(imageExtensionFor(c.name, c.pattern), c.extension) << c.name << " " << c.pattern;

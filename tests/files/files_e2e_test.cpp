@@ -138,7 +138,12 @@ TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
             "/usr/bin/setpriv");
   ASSERT_TRUE(p.started()) << p.standardError();
 
-  const struct { int item; const char* chooser; const char* name; bool prompt; } saves[] = {
+  const struct {
+    int item;
+    const char* chooser;
+    const char* name;
+    bool prompt;
+  } saves[] = {
       {kSavePosition, "Save .pos File", "keep.pos", false},
       {kSaveImage, "Save Frame As", "keep.png", false},
       {kSaveImage, "Save Frame As", "keep.jpg", true},
@@ -170,7 +175,12 @@ TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
 // left, and the program runs on and ends normally.
 TEST_F(FilesE2e, AFileSizeLimitFailsEverySaveAndTheProgramLivesOn) {
   constexpr int kSaveRay = 0;
-  const struct { int item; const char* chooser; const char* name; bool prompt; } saves[] = {
+  const struct {
+    int item;
+    const char* chooser;
+    const char* name;
+    bool prompt;
+  } saves[] = {
       {kSavePosition, "Save .pos File", "keep.pos", false},
       {kSaveImage, "Save Frame As", "keep.png", false},
       {kSaveImage, "Save Frame As", "keep.jpg", true},

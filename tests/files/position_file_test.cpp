@@ -74,7 +74,7 @@ const std::string kLine1 = "0.5 1 -10 0.25 1 2 3\n";
 struct ReadCase {
   const char* what;
   std::string text;
-  bool readable;  // the seven camera numbers could be read
+  bool readable;                               // the seven camera numbers could be read
   std::vector<std::pair<int, float>> changed;  // controls that differ from the table afterwards
 };
 
@@ -97,7 +97,9 @@ TEST(PositionFile, ReaderCases) {
       {"hexadecimal value reads its 0", kLine1 + "3 0x1p3\n4 1\n", true, {{3, 0}}},
       {"fractional index: 3, then .5", kLine1 + "3.5 1\n", true, {{3, 0.5f}}},
       {"comma decimal reads its whole part", kLine1 + "3 4,5\n", true, {{3, 4}}},
-      {"a bad value after an index out of range is not read", kLine1 + "3 1\n17 nan\n", true,
+      {"a bad value after an index out of range is not read",
+       kLine1 + "3 1\n17 nan\n",
+       true,
        {{3, 1}}},
       {"text that only starts like inf", kLine1 + "3 1\n4 in\n", true, {{3, 1}}},
       {"empty file", "", false, {}},
@@ -271,7 +273,8 @@ TEST(PositionFile, ReadRefusesWhatIsNoRegularFileOrTooLarge) {
     EXPECT_EQ(opened, c.reason.empty());
     if (!opened) {
       EXPECT_EQ(error, c.reason);
-      EXPECT_EQ(formatPositionFile(camera, controls), formatPositionFile(ModelerCamera(), controls));
+      EXPECT_EQ(formatPositionFile(camera, controls),
+                formatPositionFile(ModelerCamera(), controls));
       EXPECT_EQ(controls.values, std::vector<double>(controls.values.size(), -1.0));
     } else {
       EXPECT_EQ(formatPositionFile(camera, controls), kStartupFile);

@@ -119,19 +119,24 @@ std::string compareImages(const e2e::Image& expected, const e2e::Image& actual,
   int largest = 0;
   for (std::size_t i = 0; i < diff.rgb.size(); i += 3) {
     int d = 0;
-    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(expected.rgb[i + c]) - int(actual.rgb[i + c])));
+    for (int c = 0; c < 3; ++c)
+      d = std::max(d, std::abs(int(expected.rgb[i + c]) - int(actual.rgb[i + c])));
     largest = std::max(largest, d);
     for (int c = 0; c < 3; ++c)
-      diff.rgb[i + c] = d > kChannelTolerance ? 255 : static_cast<std::uint8_t>(actual.rgb[i + c] / 4);
+      diff.rgb[i + c] =
+          d > kChannelTolerance ? 255 : static_cast<std::uint8_t>(actual.rgb[i + c] / 4);
   }
   diff.savePng(diffPath);
-  std::snprintf(text, sizeof text,
-                "%.3f%% of the pixels differ by more than %d (allowed %.3f%%), largest difference %d; "
-                "difference image %s",
-                share * 100, kChannelTolerance, kDifferingShare * 100, largest, diffPath.c_str());
+  std::snprintf(
+      text, sizeof text,
+      "%.3f%% of the pixels differ by more than %d (allowed %.3f%%), largest difference %d; "
+      "difference image %s",
+      share * 100, kChannelTolerance, kDifferingShare * 100, largest, diffPath.c_str());
   return text;
 }
 
-std::string dataPath(const std::string& name) { return std::string(QUORIN_RENDER_DATA) + "/" + name; }
+std::string dataPath(const std::string& name) {
+  return std::string(QUORIN_RENDER_DATA) + "/" + name;
+}
 
 }  // namespace render_test

@@ -12,9 +12,9 @@
 namespace render_test {
 
 struct Run {
-  int status = -1;     // exit status; -1 when it did not exit normally
-  std::string err;     // everything written to standard error
-  std::string out;     // everything written to standard output
+  int status = -1;  // exit status; -1 when it did not exit normally
+  std::string err;  // everything written to standard error
+  std::string out;  // everything written to standard output
   bool timedOut = false;
 };
 

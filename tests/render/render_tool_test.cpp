@@ -80,8 +80,10 @@ TEST(RenderTool, SamePoseGivesTheSameBytesOnEveryRun) {
       ASSERT_EQ(r.status, 0) << r.err;
       const std::string bytes = readFile(out);
       ASSERT_FALSE(bytes.empty());
-      if (run == 0) first = bytes;
-      else EXPECT_TRUE(bytes == first);
+      if (run == 0)
+        first = bytes;
+      else
+        EXPECT_TRUE(bytes == first);
       std::remove(out.c_str());
     }
   }
@@ -116,7 +118,8 @@ TEST(RenderTool, FormatsSizeAndQualityReachTheFile) {
 // walk repeats after 124 ticks.
 TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
   const std::string dir = makeTempDir();
-  const render_test::Run frames = runRender({"--walk", "1", "--frames", "3", "-o", dir + "/w-%02d.png"});
+  const render_test::Run frames =
+      runRender({"--walk", "1", "--frames", "3", "-o", dir + "/w-%02d.png"});
   ASSERT_EQ(frames.status, 0) << frames.err;
   EXPECT_EQ(frames.err, "");  // no progress when standard error is not a terminal
   EXPECT_EQ(listDir(dir), (std::vector<std::string>{"w-00.png", "w-01.png", "w-02.png"}));
@@ -160,31 +163,42 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
       {{"--bogus", "-o", out}, 2, "quorin-render: unknown option '--bogus' (see --help)\n"},
       {{}, 2, "quorin-render: no output file given (-o OUT)\n"},
       {{"-o"}, 2, "quorin-render: option '-o' needs a value\n"},
-      {{"-o", dir + "/out.bmp"}, 2,
+      {{"-o", dir + "/out.bmp"},
+       2,
        "quorin-render: cannot tell the format of '" + dir +
            "/out.bmp': use a name ending in .png, .jpg, .jpeg or .ray\n"},
-      {{"--size", "0x296", "-o", out}, 2,
+      {{"--size", "0x296", "-o", out},
+       2,
        "quorin-render: --size wants WIDTHxHEIGHT in pixels, such as 640x480, not '0x296'\n"},
-      {{"--mode", "shiny", "-o", out}, 2,
+      {{"--mode", "shiny", "-o", out},
+       2,
        "quorin-render: --mode wants normal, flat or wireframe, not 'shiny'\n"},
-      {{"--frames", "3", "-o", out}, 2,
+      {{"--frames", "3", "-o", out},
+       2,
        "quorin-render: --frames wants an output pattern with one %d, such as walk-%04d.png, not '" +
            out + "'\n"},
-      {{"a.pos", "b.pos", "-o", out}, 2,
+      {{"a.pos", "b.pos", "-o", out},
+       2,
        "quorin-render: more than one position file given ('a.pos' and 'b.pos')\n"},
-      {{dir + "/missing.pos", "-o", out}, 1,
+      {{dir + "/missing.pos", "-o", out},
+       1,
        "quorin-render: cannot read position file '" + dir +
            "/missing.pos': No such file or directory\n"},
-      {{garbage, "-o", out}, 1,
+      {{garbage, "-o", out},
+       1,
        "quorin-render: cannot read position file '" + garbage +
            "': not a position file: it does not start with seven camera numbers\n"},
-      {{"-o", missingDir}, 1,
+      {{"-o", missingDir},
+       1,
        "quorin-render: cannot write '" + missingDir + "': No such file or directory\n"},
-      {{"-o", dir + "/no-such-folder/out.ray"}, 1,
+      {{"-o", dir + "/no-such-folder/out.ray"},
+       1,
        warning + "quorin-render: cannot write '" + dir +
            "/no-such-folder/out.ray': No such file or directory\n"},
-      {{"--size", "5000x5000", "-o", out}, 1,
-       "quorin-render: no off-screen OpenGL context: size 5000x5000 is outside the renderer's range "
+      {{"--size", "5000x5000", "-o", out},
+       1,
+       "quorin-render: no off-screen OpenGL context: size 5000x5000 is outside the renderer's "
+       "range "
        "1x1 to 4096x4096\n"},
   };
   for (const Case& c : cases) {
@@ -239,7 +253,8 @@ TEST(RenderTool, HostilePositionFilesAreRefusedInTime) {
     const render_test::Run run = runRender({c.path, "-o", dir + "/out.ray"}, limits);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quorin-render: cannot read position file '" + c.path + "': " + c.reason + "\n");
+    EXPECT_EQ(run.err,
+              "quorin-render: cannot read position file '" + c.path + "': " + c.reason + "\n");
     EXPECT_EQ(listDir(dir), before);
   }
   std::system(("rm -rf " + dir).c_str());
@@ -261,8 +276,14 @@ TEST(RenderTool, OddSaveTargets) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
     ASSERT_EQ(symlink("named", dangling.c_str()), 0);
-    const struct { std::string path; bool refused; std::string written; } cases[] = {
-        {fifo, true, ""}, {device, true, ""}, {longName, false, longName}, {dangling, false, dir + "/named"}};
+    const struct {
+      std::string path;
+      bool refused;
+      std::string written;
+    } cases[] = {{fifo, true, ""},
+                 {device, true, ""},
+                 {longName, false, longName},
+                 {dangling, false, dir + "/named"}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.path.substr(dir.size()));
       render_test::RunLimits limits;
@@ -270,10 +291,9 @@ TEST(RenderTool, OddSaveTargets) {
       const render_test::Run run = runRender({"-o", c.path}, limits);
       EXPECT_FALSE(run.timedOut);
       EXPECT_EQ(run.status, c.refused ? 1 : 0);
-      EXPECT_EQ(run.err, (ray ? warning : "") +
-                             (c.refused ? "quorin-render: cannot write '" + c.path +
-                                              "': not a regular file\n"
-                                        : ""));
+      EXPECT_EQ(run.err, (ray ? warning : "") + (c.refused ? "quorin-render: cannot write '" +
+                                                                 c.path + "': not a regular file\n"
+                                                           : ""));
       if (!c.refused) {
         EXPECT_GT(readFile(c.written).size(), 100u);
       }
@@ -305,8 +325,8 @@ TEST(RenderTool, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
     limits.fileSizeLimit = 512;
     const render_test::Run run = runRender({"-o", path}, limits);
     EXPECT_EQ(run.status, 1) << "a signal would give -1";
-    EXPECT_EQ(run.err, (std::string(name) == "keep.ray" ? warning : "") + "quorin-render: cannot write '" +
-                           path + "': File too large\n");
+    EXPECT_EQ(run.err, (std::string(name) == "keep.ray" ? warning : "") +
+                           "quorin-render: cannot write '" + path + "': File too large\n");
     EXPECT_EQ(readFile(path), "precious");
     EXPECT_EQ(listDir(dir), std::vector<std::string>{name});
     std::remove(path.c_str());
