@@ -2,6 +2,7 @@
 // context: the pictures they give equal those drawn without them, and the
 // static layer refills whenever a value its pixels depend on changes.
 
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,26 @@
 #include "tests/model/recording_controls.h"
 #include "tests/support/scratch.h"
 #include "view/egl_context.h"
+
+// With gAllStacks set, every cylinder side and disk is drawn as it was
+// before Normal mode's one-stack cylinders: with as many stacks (loops) as
+// slices. The test links with -Wl,--wrap for both entry points.
+namespace {
+bool gAllStacks = false;
+}
+
+extern "C" {
+void __real_gluCylinder(GLUquadric* q, GLdouble base, GLdouble top, GLdouble height, GLint slices,
+                        GLint stacks);
+void __wrap_gluCylinder(GLUquadric* q, GLdouble base, GLdouble top, GLdouble height, GLint slices,
+                        GLint stacks) {
+  __real_gluCylinder(q, base, top, height, slices, gAllStacks ? slices : stacks);
+}
+void __real_gluDisk(GLUquadric* q, GLdouble inner, GLdouble outer, GLint slices, GLint loops);
+void __wrap_gluDisk(GLUquadric* q, GLdouble inner, GLdouble outer, GLint slices, GLint loops) {
+  __real_gluDisk(q, inner, outer, slices, gAllStacks ? slices : loops);
+}
+}
 
 namespace {
 
@@ -77,49 +98,82 @@ Difference compare(const Pixels& a, const Pixels& b) {
 struct Case {
   int width, height;
   DrawMode mode;
+  int mostChanged;  // pixels the one-stack cylinders may change in a frame
 };
 
 class WalkFrames : public FrameCaches, public ::testing::WithParamInterface<Case> {};
 
 // The walk's frames at ticks 0, 1, 17 and 45, drawn one after another with
 // the caches as the program uses them (tick 1 repeats tick 0's key and fills
-// the static layer, 17 and 45 restore it), equal those drawn without any cache.
-TEST_P(WalkFrames, EqualTheUncachedFrames) {
+// the static layer, 17 and 45 restore it), against the same frames drawn
+// without any cache and against the frames as drawn before the caches and the
+// one-stack cylinders, by a second model whose every call, its display lists'
+// included, went to GLU directly with as many stacks as slices.
+TEST_P(WalkFrames, KeepThePicture) {
   const Case c = GetParam();
   start(c.width, c.height);
+  RecordingControls beforeControls;
+  ZemmoModel before{0, 0, c.width, c.height, nullptr};
+  before.setControls(&beforeControls);
+  before.size(c.width, c.height);
+  const auto beforeFrame = [&] {
+    const Uncached off;
+    gAllStacks = true;
+    before.draw();
+    gAllStacks = false;
+    before.valid(1);
+    before.context_valid(1);
+    return readBackFrame(EglContext::drawBuffer(), c.width, c.height);
+  };
+  beforeFrame();  // its start-up frame compiles its lists in Normal, as the model's did
   setDrawMode(c.mode);
-  const int ticks[] = {0, 1, 17, 45};
 
-  std::vector<Pixels> cached, uncached;
-  for (std::vector<Pixels>* run : {&cached, &uncached}) {
-    resetPose();
-    int tick = 0;
-    for (int t : ticks) {
-      for (; tick < t; ++tick) model.animationTick();
-      if (run == &uncached) {
-        const Uncached off;
-        run->push_back(frame());
-      } else {
-        run->push_back(frame());
-      }
+  const int ticks[] = {0, 1, 17, 45};
+  std::vector<Pixels> cached, uncached, old;
+  resetPose();
+  int tick = 0;
+  for (int t : ticks) {
+    for (; tick < t; ++tick) {
+      model.animationTick();
+      before.animationTick();
     }
+    cached.push_back(frame());
+    {
+      const Uncached off;
+      uncached.push_back(frame());
+    }
+    old.push_back(beforeFrame());
   }
   EXPECT_EQ(model.staticLayer.restores(), 2) << "ticks 17 and 45 restore the body and head";
   EXPECT_GT(model.primitiveLists.size(), 0u);
+  // Normal mode's one-stack cylinders move a few pixels where two surfaces
+  // cross (such a pixel takes the other surface's colour) or along an edge;
+  // Flat and Wireframe keep the stacks and every pixel.
+  const int allowed = c.mode == DrawMode::Normal ? c.mostChanged : 0;
   for (size_t i = 0; i < cached.size(); ++i) {
-    const Difference d = compare(uncached[i], cached[i]);
-    EXPECT_EQ(d.pixels, 0) << "tick " << ticks[i] << ": " << d.pixels << " pixels differ, by up to "
-                           << d.most;
+    SCOPED_TRACE("tick " + std::to_string(ticks[i]));
+    const Difference caches = compare(uncached[i], cached[i]);
+    EXPECT_EQ(caches.pixels, 0) << "the caches changed " << caches.pixels << " pixels, by up to "
+                                << caches.most;
+    const Difference change = compare(old[i], cached[i]);
+    EXPECT_LE(change.pixels, allowed) << "by up to " << change.most;
   }
 }
 
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  const char* modes[] = {"", "Normal", "Wireframe", "Flat"};
+  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+         modes[static_cast<int>(info.param.mode)];
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSizesEveryMode, WalkFrames,
-                         ::testing::Values(Case{340, 296, DrawMode::Normal},
-                                           Case{340, 296, DrawMode::FlatShaded},
-                                           Case{340, 296, DrawMode::Wireframe},
-                                           Case{1920, 1080, DrawMode::Normal},
-                                           Case{1920, 1080, DrawMode::FlatShaded},
-                                           Case{1920, 1080, DrawMode::Wireframe}));
+                         ::testing::Values(Case{340, 296, DrawMode::Normal, 8},
+                                           Case{340, 296, DrawMode::FlatShaded, 8},
+                                           Case{340, 296, DrawMode::Wireframe, 8},
+                                           Case{1920, 1080, DrawMode::Normal, 64},
+                                           Case{1920, 1080, DrawMode::FlatShaded, 64},
+                                           Case{1920, 1080, DrawMode::Wireframe, 64}),
+                         caseName);
 
 // Each value of the key, changed between two still frames, makes the next
 // frame draw the body and head afresh (and the one after keep them again);
@@ -133,11 +187,13 @@ TEST_F(FrameCaches, StaticLayerRefillsWhenAKeyValueChanges) {
   };
   const Row rows[] = {
       {"walk tick", [&] { model.animationTick(); }, false},
-      {"camera drag", [&] {
+      {"camera drag",
+       [&] {
          model.camera->beginDrag(CameraMode::Rotate, 10, 10);
          model.camera->drag(14, 12);
          model.camera->endDrag(14, 12);
-       }, true},
+       },
+       true},
       {"resize", [&] { model.size(model.w() == 340 ? 300 : 340, 296); }, true},
       {"draw mode", [] { setDrawMode(DrawMode::FlatShaded); }, true},
       {"quality", [] { setQuality(Quality::Low); }, true},
@@ -188,7 +244,8 @@ TEST_F(FrameCaches, RayExportBypassesTheStaticLayer) {
   EXPECT_EQ(model.staticLayer.restores(), restores);
   EXPECT_EQ(scratch::readFile(dir.file("held.ray")), scratch::readFile(dir.file("plain.ray")));
   frame();
-  EXPECT_EQ(model.staticLayer.restores(), restores + 1) << "the layer is still good after the export";
+  EXPECT_EQ(model.staticLayer.restores(), restores + 1)
+      << "the layer is still good after the export";
 }
 
 }  // namespace
