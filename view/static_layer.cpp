@@ -24,7 +24,8 @@ GLenum boundDepthFormat() {
   GLint depth = 0, stencil = 0;
   glGetIntegerv(GL_DEPTH_BITS, &depth);
   glGetIntegerv(GL_STENCIL_BITS, &stencil);
-  if (depth == 24) return stencil == 8 ? GL_DEPTH24_STENCIL8 : stencil == 0 ? GL_DEPTH_COMPONENT24 : 0;
+  if (depth == 24)
+    return stencil == 8 ? GL_DEPTH24_STENCIL8 : stencil == 0 ? GL_DEPTH_COMPONENT24 : 0;
   if (stencil != 0) return 0;
   if (depth == 16) return GL_DEPTH_COMPONENT16;
   if (depth == 32) return GL_DEPTH_COMPONENT32;
@@ -139,17 +140,23 @@ bool StaticLayer::ensureBuffers(int width, int height) {
 
   const GLuint target = binding(GL_DRAW_FRAMEBUFFER_BINDING);
   const GLuint renderbuffer = binding(GL_RENDERBUFFER_BINDING);
+  const GLuint texture = binding(GL_TEXTURE_BINDING_2D);
   clearErrors();
   glGenFramebuffers(1, &framebuffer_);
-  glGenRenderbuffers(1, &colour_);
+  glGenTextures(1, &colour_);
   glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  // An unsized format given as BGRA bytes gets Mesa's B8G8R8A8, the layout
+  // of its window colour buffers, so both copies are memory
+  // copies; a sized RGBA8 buffer is R8G8B8A8 and each copy then runs a
+  // shader (at 1920x1080 a third of a walk frame).
+  glBindTexture(GL_TEXTURE_2D, colour_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glBindRenderbuffer(GL_RENDERBUFFER, depth_);
   glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-  glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
   const GLenum attachment =
       depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
   glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, depth_);
@@ -167,7 +174,7 @@ bool StaticLayer::ensureBuffers(int width, int height) {
 
 void StaticLayer::deleteBuffers() {
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-  if (colour_) glDeleteRenderbuffers(1, &colour_);
+  if (colour_) glDeleteTextures(1, &colour_);
   if (depth_) glDeleteRenderbuffers(1, &depth_);
   framebuffer_ = colour_ = depth_ = 0;
   holding_ = false;

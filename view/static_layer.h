@@ -57,14 +57,14 @@ class StaticLayer {
   bool ensureBuffers(int width, int height);
   void deleteBuffers();
 
-  Key previous_;         // the key of the last frame that asked
-  Key held_;             // the key of the pixels in the framebuffer
+  Key previous_;  // the key of the last frame that asked
+  Key held_;      // the key of the pixels in the framebuffer
   bool holding_ = false;
   bool fillPending_ = false;
-  bool broken_ = false;  // no framebuffer objects, or an error: draw directly
-  bool checked_ = false; // support checked in this context
-  unsigned framebuffer_ = 0, colour_ = 0, depth_ = 0;
-  int width_ = 0, height_ = 0;  // of the framebuffer
+  bool broken_ = false;   // no framebuffer objects, or an error: draw directly
+  bool checked_ = false;  // support checked in this context
+  unsigned framebuffer_ = 0, colour_ = 0, depth_ = 0;  // colour_ a texture, depth_ a renderbuffer
+  int width_ = 0, height_ = 0;                         // of the framebuffer
   int pendingWidth_ = 0, pendingHeight_ = 0;
   long fills_ = 0, restores_ = 0;
 };

@@ -109,12 +109,15 @@ void useVariant(Variant variant) {
 
 void dropLists() {
   gModel->make_current();
-  for (int* list : {&gHeadList, &gShoeList}) {
+  // As in a new context: the model's lists and the view's caches are gone.
+  for (int* list : {&gModel->headList, &gModel->shoeList}) {
     if (*list != -1) glDeleteLists(static_cast<GLuint>(*list), 1);
     *list = -1;
   }
-  gModel->headList = -1;
-  gModel->shoeList = -1;
+  gHeadList = -1;
+  gShoeList = -1;
+  gModel->staticLayer.release();
+  gModel->primitiveLists.release();
 }
 
 void keepLists() {

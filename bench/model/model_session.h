@@ -20,14 +20,15 @@ void emptyFrame();
 // Each variant keeps the rest of the frame as it is.
 enum class Variant {
   Full,
-  NoHead,           // head list replaced by an empty list
-  NoShoes,          // shoe list replaced by an empty list
-  PrimitivesOnly,   // both lists empty: trunk, limbs and hands (no nose, heel, sole)
+  NoHead,                      // head list replaced by an empty list
+  NoShoes,                     // shoe list replaced by an empty list
+  PrimitivesOnly,              // both lists empty: trunk, limbs and hands (no nose, heel, sole)
   HeadWithoutVertexMaterials,  // head list compiled without per-vertex materials
 };
 void useVariant(Variant variant);
-// Deletes both lists, so that the next frame compiles them as the first
-// frame does; keepLists then adopts the new ones.
+// Deletes both lists and empties the view's caches (static layer, primitive
+// lists), so that the next frame is drawn as a new context's first frame;
+// keepLists then adopts the new lists.
 void dropLists();
 void keepLists();
 
