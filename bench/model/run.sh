@@ -42,8 +42,8 @@ per() {  # per-unit count: per <units> <model_frames args with the count first>
   local units=$1; shift
   echo $(($(count "$@") / units))
 }
-printf '%-52s %15d\n' "constructing the model (all threads)" "$(per 2 construct 2)"
-printf '%-52s %15d\n' "first frame at 340x296 (compiles the lists)" "$(per 2 first 2)"
+printf '%-60s %15d\n' "constructing the model (all threads)" "$(per 2 construct 2)"
+printf '%-60s %15d\n' "first frame at 340x296 (compiles the lists)" "$(per 2 first 2)"
 names=("full frame" "without the head list" "without the shoe list"
   "without head and shoe lists (trunk, limbs, hands)" "head without vertex materials")
 configs=("walk 340 296 0 0" "walk 340 296 1 0" "walk 1920 1080 0 0" "walk 1920 1080 1 0"
@@ -59,7 +59,7 @@ for config in "${configs[@]}"; do
     drag) what="camera-drag frame" ;;
     empty) what="clear, projection and lights only (floor)" ;;
   esac
-  printf '%-52s %15d per frame\n' "${w}x${h} $quality, $what" "$(per "$frames" "$kind" "$frames" "$w" "$h" "$q" "$v")"
+  printf '%-60s %15d per frame\n' "${w}x${h} $quality, $what" "$(per "$frames" "$kind" "$frames" "$w" "$h" "$q" "$v")"
 done
 
 echo
