@@ -64,6 +64,9 @@ class ZemmoModel : public ModelerView {
   void drawHair();
   void drawCap();
   void drawFinger(double x, double y, double length, double radius);
+  // The contents of the two display lists.
+  void drawHeadPieces();
+  void drawShoePieces();
 };
 
 // The program's model factory: a new ZemmoModel, owned by the caller.
