@@ -115,7 +115,11 @@ void answerWhenShown(void* data) {
     Fl::handle(FL_CLOSE, window);
     return;
   }
-  if (a->filter >= 0) ModelerApplication::Instance()->Shell()->imageChooser->filter_value(a->filter);
+  if (a->filter >= 0) {
+    ModelerShell* shell = ModelerApplication::Instance()->Shell();
+    const bool mesh = std::strcmp(a->title, "Export Mesh As") == 0;
+    (mesh ? shell->meshChooser : shell->imageChooser)->filter_value(a->filter);
+  }
   if (Fl_File_Input* name = findChild<Fl_File_Input>(window)) {
     name->value(a->text.c_str());
     findChild<Fl_Return_Button>(window)->do_callback();
@@ -321,6 +325,30 @@ TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
     EXPECT_EQ(fileStart(path, std::strlen(c.magic)), c.magic);
   }
   EXPECT_TRUE(gAlerts.empty());
+}
+
+// As for images: the typed ending decides, else the filter, whose ending a
+// bare name gets.
+TEST_F(FileCommands, MeshFormatFollowsTheTypedNameElseTheFilter) {
+  const struct { const char* name; int filter; const char* written; const char* magic; } cases[] = {
+      {"a.glb", 1, "a.glb", "glTF"},
+      {"b.OBJ", 0, "b.OBJ", "# Quorin"},
+      {"c", 0, "c.glb", "glTF"},
+      {"d", 1, "d.obj", "# Quorin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Answer> a = {{"Export Mesh As", dir + "/" + c.name, c.filter}};
+    run(&ModelerShell::ExportMeshFile, a);
+    ASSERT_TRUE(a[0].answered);
+    EXPECT_EQ(fileStart(dir + "/" + c.written, std::strlen(c.magic)), c.magic);
+  }
+  EXPECT_EQ(fileStart(dir + "/d.mtl", 8), "# Quorin");
+  EXPECT_TRUE(gAlerts.empty());
+
+  std::vector<Answer> a = {{"Export Mesh As", dir + "/missing/e.glb", 0}};
+  run(&ModelerShell::ExportMeshFile, a);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!"});
 }
 
 TEST_F(FileCommands, ClosingTheQualityPromptCancelsTheSave) {

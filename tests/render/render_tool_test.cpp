@@ -131,6 +131,29 @@ TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
   rmdir(dir.c_str());
 }
 
+// Mesh files by their ending; frames into one .glb are one animated file.
+TEST(RenderTool, MeshFilesByTheirEnding) {
+  const std::string dir = makeTempDir();
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{"-o", dir + "/f.glb"}, {"f.glb"}},
+      {{"-o", dir + "/f.obj"}, {"f.mtl", "f.obj"}},
+      {{"--frames", "2", "-o", dir + "/w-%d.glb"}, {"w-0.glb", "w-1.glb"}},
+      {{"--frames", "3", "-o", dir + "/walk.glb"}, {"walk.glb"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const render_test::Run run = runRender(c.args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(listDir(dir), c.files);
+    for (const std::string& name : listDir(dir)) std::remove((dir + "/" + name).c_str());
+  }
+  rmdir(dir.c_str());
+}
+
 TEST(RenderTool, HelpGoesToStandardOutput) {
   const render_test::Run run = runRender({"-o", "x.bmp", "--help"});
   EXPECT_EQ(run.status, 0);
@@ -162,7 +185,7 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
       {{"-o"}, 2, "quorin-render: option '-o' needs a value\n"},
       {{"-o", dir + "/out.bmp"}, 2,
        "quorin-render: cannot tell the format of '" + dir +
-           "/out.bmp': use a name ending in .png, .jpg, .jpeg or .ray\n"},
+           "/out.bmp': use a name ending in .png, .jpg, .jpeg, .ray, .glb or .obj\n"},
       {{"--size", "0x296", "-o", out}, 2,
        "quorin-render: --size wants WIDTHxHEIGHT in pixels, such as 640x480, not '0x296'\n"},
       {{"--mode", "shiny", "-o", out}, 2,
@@ -179,6 +202,12 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
        "quorin-render: cannot read position file '" + garbage + "': not a position file\n"},
       {{"-o", missingDir}, 1,
        "quorin-render: cannot write '" + missingDir + "': No such file or directory\n"},
+      {{"-o", dir + "/no-such-folder/out.glb"}, 1,
+       "quorin-render: cannot write '" + dir + "/no-such-folder/out.glb': No such file or directory\n"},
+      {{"-o", dir + "/no-such-folder/out.obj"}, 1,
+       "quorin-render: cannot write '" + dir + "/no-such-folder/out.obj': No such file or directory\n"},
+      {{"--frames", "2", "-o", dir + "/no-such-folder/walk.glb"}, 1,
+       "quorin-render: cannot write '" + dir + "/no-such-folder/walk.glb': No such file or directory\n"},
       {{"-o", dir + "/no-such-folder/out.ray"}, 1,
        warning + "quorin-render: cannot write '" + dir +
            "/no-such-folder/out.ray': No such file or directory\n"},
