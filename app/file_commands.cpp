@@ -59,8 +59,10 @@ void ModelerShell::OpenPositionFile(Fl_Widget*, void*) {
   const char* chosen = fl_file_chooser("Open .pos File", "*.pos", nullptr, 0);
   if (!chosen) return;
   const std::string name = chosen;
-  if (!openPositionFile(name, *view->camera, *ModelerApplication::Instance())) {
-    std::fprintf(stderr, "Error: couldn't read position file %s\n", name.c_str());
+  std::string reason;
+  if (!openPositionFile(name, *view->camera, *ModelerApplication::Instance(), &reason)) {
+    std::fprintf(stderr, "Error: couldn't read position file %s: %s\n", name.c_str(),
+                 reason.c_str());
     return;
   }
   view->redraw();

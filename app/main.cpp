@@ -1,10 +1,15 @@
 // Quorin Modeler: shows and poses one articulated cartoon character.
 
+#include <csignal>
+
 #include "app/modeler_application.h"
 #include "common/controls.h"
 #include "model/zemmo_model.h"
 
 int main(int, char**) {
+  // Past the file size limit a write then fails with EFBIG, which the save
+  // reports, instead of the signal ending the program mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
   ModelerApplication* app = ModelerApplication::Instance();
   app->Init(createModel, characterControls(), ControlIndexCount);
   const int result = app->Run();

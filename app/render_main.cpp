@@ -5,20 +5,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/render_options.h"
 #include "common/controls.h"
+#include "common/safe_save.h"
 #include "draw/draw_state.h"
 #include "files/frame_capture.h"
 #include "files/mesh_file.h"
 #include "files/position_file.h"
+#include "files/position_reader.h"
 #include "files/ray_frame.h"
 #include "files/save_image.h"
 #include "model/zemmo_model.h"
@@ -50,8 +52,8 @@ void toolkitFatal(const char* format, ...) {
   std::exit(1);
 }
 
-// ": reason" from errno, or nothing when the failing call did not set it.
-std::string reason(int error) { return error ? std::string(": ") + std::strerror(error) : ""; }
+// ": reason" from a save's errno, or nothing when the failing call did not set it.
+std::string reason(int error) { return error ? ": " + saveErrorText(error) : ""; }
 
 // One frame as the toolkit's flush would draw it: the view's own draw, after
 // which the context counts as set up.
@@ -95,15 +97,16 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
 }
 
 int render(const RenderOptions& options) {
-  // Check the position file before the slow start-up
+  // Read the position file once, before the slow start-up
+  PositionFile pose;
   if (!options.positionFile.empty()) {
-    std::FILE* probe = std::fopen(options.positionFile.c_str(), "r");
-    if (!probe) {
-      complain("cannot read position file '%s'%s", options.positionFile.c_str(),
-               reason(errno).c_str());
+    std::string text;
+    std::string why;
+    if (!readPositionFileText(options.positionFile, text, why) ||
+        !parsePositionFile(text, ControlIndexCount, pose, &why)) {
+      complain("cannot read position file '%s': %s", options.positionFile.c_str(), why.c_str());
       return 1;
     }
-    std::fclose(probe);
   }
 
   // The program's model and control values; no window is shown
@@ -133,10 +136,7 @@ int render(const RenderOptions& options) {
   setDrawMode(options.drawMode);
   setQuality(options.detail);
   if (!options.positionFile.empty()) {
-    if (!openPositionFile(options.positionFile, *view.camera, controls)) {
-      complain("cannot read position file '%s': not a position file", options.positionFile.c_str());
-      return 1;
-    }
+    applyPositionFile(pose, *view.camera, controls);
     drawFrame(view);
   }
   for (int i = 0; i < options.walk; ++i) view.animationTick();
@@ -160,7 +160,8 @@ int render(const RenderOptions& options) {
       if (progress) std::fputc('\n', stderr);
       return 1;
     }
-    if (progress) std::fprintf(stderr, "\rquorin-render: frame %d of %d", frame + 1, options.frames);
+    if (progress)
+      std::fprintf(stderr, "\rquorin-render: frame %d of %d", frame + 1, options.frames);
   }
   if (progress) std::fputc('\n', stderr);
   return 0;
@@ -169,6 +170,9 @@ int render(const RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past the file size limit a write then fails with EFBIG, which is
+  // reported, instead of the signal ending the tool mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
   RenderOptions options;
   std::string error;
   if (!parseRenderOptions(argc, argv, options, error)) {

@@ -134,7 +134,8 @@ MeshGeometry partGeometry(const RecordedPart& part) {
   for (int i = 0; i < c.vertexCount; ++i) {
     g.positions.insert(g.positions.end(), {c.vertices[i].x, c.vertices[i].y, c.vertices[i].z});
     // Clay::draw computes missing normals first; so does the export.
-    if (c.hasNormals()) g.normals.insert(g.normals.end(), {c.normals[i].x, c.normals[i].y, c.normals[i].z});
+    if (c.hasNormals())
+      g.normals.insert(g.normals.end(), {c.normals[i].x, c.normals[i].y, c.normals[i].z});
   }
   if (!c.hasNormals()) g.normals.assign(g.positions.size(), 0.0);
   if (c.hasColors()) g.colors = c.colors;
@@ -149,7 +150,8 @@ std::vector<WorldPiece> worldPieces(const FigureRecording& recording) {
     WorldPiece* piece = nullptr;
     for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
       if (it->name != part.piece) continue;
-      if (it->vertexColors == part.vertexColors() && (part.vertexColors() || it->color == part.color))
+      if (it->vertexColors == part.vertexColors() &&
+          (part.vertexColors() || it->color == part.color))
         piece = &*it;
       break;
     }
@@ -177,8 +179,10 @@ std::vector<WorldPiece> worldPieces(const FigureRecording& recording) {
     for (std::size_t t = 0; t < local.triangles.size(); t += 3) {
       const std::uint32_t a = base + local.triangles[t], b = base + local.triangles[t + 1],
                           c = base + local.triangles[t + 2];
-      if (mirrored) g.triangles.insert(g.triangles.end(), {a, c, b});
-      else g.triangles.insert(g.triangles.end(), {a, b, c});
+      if (mirrored)
+        g.triangles.insert(g.triangles.end(), {a, c, b});
+      else
+        g.triangles.insert(g.triangles.end(), {a, b, c});
     }
   }
   return pieces;

@@ -33,8 +33,8 @@ struct RecordedPart {
   std::string piece;
   int node = -1;
   std::array<float, 4> color{1, 1, 1, 1};  // the material in force
-  GluShape shape;                           // when clay is null
-  const Clay* clay = nullptr;               // vertex colours of its own, when it has any
+  GluShape shape;                          // when clay is null
+  const Clay* clay = nullptr;              // vertex colours of its own, when it has any
 
   bool vertexColors() const;
   // The same geometry, so one tessellation serves both.

@@ -31,7 +31,8 @@ void normalize(double v[3]) {
 }
 
 void cross(const double a[3], const double b[3], double out[3]) {
-  const double r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  const double r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                       a[0] * b[1] - a[1] * b[0]};
   for (int i = 0; i < 3; ++i) out[i] = r[i];
 }
 
@@ -75,8 +76,9 @@ class GltfBuilder {
     a.bufferView = view(data.data(), data.size() * sizeof(float), target);
     a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
     a.count = data.size() / components;
-    a.type = components == 1 ? TINYGLTF_TYPE_SCALAR
-                             : components == 3 ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4;
+    a.type = components == 1   ? TINYGLTF_TYPE_SCALAR
+             : components == 3 ? TINYGLTF_TYPE_VEC3
+                               : TINYGLTF_TYPE_VEC4;
     if (bounds) {
       a.minValues.assign(components, INFINITY);
       a.maxValues.assign(components, -INFINITY);
@@ -100,7 +102,8 @@ class GltfBuilder {
       a.bufferView = view(small.data(), small.size() * 2, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
       a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
     } else {
-      a.bufferView = view(triangles.data(), triangles.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+      a.bufferView =
+          view(triangles.data(), triangles.size() * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
       a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
     }
     return add(a);
@@ -129,7 +132,8 @@ class GltfBuilder {
     const std::vector<float> positions(g.positions.begin(), g.positions.end());
     p.attributes["POSITION"] = floats(positions, 3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
     p.attributes["NORMAL"] = floats(unitNormals(g.normals), 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-    if (vertexColors) p.attributes["COLOR_0"] = floats(g.colors, 4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    if (vertexColors)
+      p.attributes["COLOR_0"] = floats(g.colors, 4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
     p.indices = indices(g.triangles, g.vertexCount());
     p.material = material(vertexColors ? kPaintedBase : color);
     tinygltf::Mesh m;
@@ -164,7 +168,7 @@ class GltfBuilder {
     tinygltf::Node cameraNode;
     cameraNode.name = "camera";
     cameraNode.camera = 0;
-    cameraNode.matrix = {side[0], side[1], side[2], 0, up[0], up[1], up[2], 0,
+    cameraNode.matrix = {side[0],     side[1],     side[2],     0, up[0],    up[1],    up[2],    0,
                          -forward[0], -forward[1], -forward[2], 0, c.eye[0], c.eye[1], c.eye[2], 1};
     roots.push_back(node(cameraNode));
 
@@ -180,7 +184,8 @@ class GltfBuilder {
       // is the direction towards the light.
       double z[3] = {light.position[0], light.position[1], light.position[2]};
       normalize(z);
-      const double helper[3] = {0, std::fabs(z[1]) > 0.9 ? 0.0 : 1.0, std::fabs(z[1]) > 0.9 ? 1.0 : 0.0};
+      const double helper[3] = {0, std::fabs(z[1]) > 0.9 ? 0.0 : 1.0,
+                                std::fabs(z[1]) > 0.9 ? 1.0 : 0.0};
       double x[3], y[3];
       cross(helper, z, x);
       normalize(x);
@@ -315,7 +320,8 @@ bool encodeAnimatedGlb(const std::vector<FigureRecording>& ticks, double seconds
   for (const RecordedPart& part : first.parts) {
     int mesh = -1;
     for (const auto& [other, index] : meshes)
-      if (other->sameGeometry(part) && (part.vertexColors() || other->color == part.color)) mesh = index;
+      if (other->sameGeometry(part) && (part.vertexColors() || other->color == part.color))
+        mesh = index;
     if (mesh < 0) {
       mesh = b.mesh(part.piece, partGeometry(part), part.color, part.vertexColors());
       meshes.emplace_back(&part, mesh);
@@ -358,7 +364,8 @@ bool encodeAnimatedGlb(const std::vector<FigureRecording>& ticks, double seconds
         std::array<double, 4> q = quaternion(op);
         // The same hemisphere as the key before, so that interpolation
         // takes the short way.
-        const double dot = q[0] * previous[0] + q[1] * previous[1] + q[2] * previous[2] + q[3] * previous[3];
+        const double dot =
+            q[0] * previous[0] + q[1] * previous[1] + q[2] * previous[2] + q[3] * previous[3];
         if (k > 0 && dot < 0)
           for (double& c : q) c = -c;
         previous = q;
@@ -376,8 +383,9 @@ bool encodeAnimatedGlb(const std::vector<FigureRecording>& ticks, double seconds
     tinygltf::AnimationChannel channel;
     channel.sampler = static_cast<int>(animation.samplers.size()) - 1;
     channel.target_node = static_cast<int>(opBase + i);
-    channel.target_path = op0.kind == MatrixOp::Rotate ? "rotation"
-                          : op0.kind == MatrixOp::Translate ? "translation" : "scale";
+    channel.target_path = op0.kind == MatrixOp::Rotate      ? "rotation"
+                          : op0.kind == MatrixOp::Translate ? "translation"
+                                                            : "scale";
     animation.channels.push_back(channel);
   }
   if (!animation.channels.empty()) b.model.animations.push_back(animation);
@@ -411,8 +419,8 @@ void encodeObj(const FigureRecording& frame, const std::string& mtlName, std::st
       const double* x = &g.positions[3 * v];
       if (p.vertexColors) {
         const float* c = &g.colors[4 * v];
-        std::snprintf(line, sizeof line, "v %.7g %.7g %.7g %.4g %.4g %.4g\n", x[0], x[1], x[2], c[0],
-                      c[1], c[2]);
+        std::snprintf(line, sizeof line, "v %.7g %.7g %.7g %.4g %.4g %.4g\n", x[0], x[1], x[2],
+                      c[0], c[1], c[2]);
       } else {
         std::snprintf(line, sizeof line, "v %.7g %.7g %.7g\n", x[0], x[1], x[2]);
       }
@@ -425,7 +433,8 @@ void encodeObj(const FigureRecording& frame, const std::string& mtlName, std::st
       obj += line;
     }
     for (std::size_t t = 0; t < g.triangles.size(); t += 3) {
-      const std::size_t a = base + g.triangles[t], b = base + g.triangles[t + 1], c = base + g.triangles[t + 2];
+      const std::size_t a = base + g.triangles[t], b = base + g.triangles[t + 1],
+                        c = base + g.triangles[t + 2];
       std::snprintf(line, sizeof line, "f %zu//%zu %zu//%zu %zu//%zu\n", a, a, b, b, c, c);
       obj += line;
     }
@@ -435,8 +444,10 @@ void encodeObj(const FigureRecording& frame, const std::string& mtlName, std::st
   mtl = "# Quorin Modeler figure\n";
   for (std::size_t i = 0; i < materials.size(); ++i) {
     const Color& c = materials[i];
-    std::snprintf(line, sizeof line, "newmtl colour_%zu\nKa %.6g %.6g %.6g\nKd %.6g %.6g %.6g\nKs 0 0 0\nd %.6g\nillum 1\n",
-                  i, c[0], c[1], c[2], c[0], c[1], c[2], c[3]);
+    std::snprintf(
+        line, sizeof line,
+        "newmtl colour_%zu\nKa %.6g %.6g %.6g\nKd %.6g %.6g %.6g\nKs 0 0 0\nd %.6g\nillum 1\n", i,
+        c[0], c[1], c[2], c[0], c[1], c[2], c[3]);
     mtl += line;
   }
 }
@@ -477,7 +488,8 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
   };
   if (!mtlSave.open(mtlPath)) return fail(mtlSave);
   if (!objSave.open(path)) return fail(objSave);
-  for (auto [save, text] : {std::pair<SafeSave*, const std::string*>{&mtlSave, &mtl}, {&objSave, &obj}}) {
+  for (auto [save, text] :
+       {std::pair<SafeSave*, const std::string*>{&mtlSave, &mtl}, {&objSave, &obj}}) {
     errno = 0;
     if (std::fwrite(text->data(), 1, text->size(), save->stream()) != text->size() ||
         std::fflush(save->stream()) != 0) {

@@ -38,8 +38,8 @@ void encodeObj(const FigureRecording& frame, const std::string& mtlName, std::st
 // How an export ended; errno tells the system's reason after WriteFailed.
 enum class MeshExportResult {
   Written,
-  WriteFailed,    // a file could not be written in full; old files stay as they were
-  ShapeChanged,   // the figure's structure changed during the walk (no file written)
+  WriteFailed,   // a file could not be written in full; old files stay as they were
+  ShapeChanged,  // the figure's structure changed during the walk (no file written)
 };
 
 // Draws one frame of view synchronously while recording it and writes it to

@@ -60,7 +60,8 @@ void exportOnce(benchmark::State& state, MeshFormat format, const char* name) {
   Bench& b = bench();
   const std::string path = b.dir + "/" + name;
   for (auto _ : state)
-    if (exportMeshFrame(*b.view, path, format) != MeshExportResult::Written) state.SkipWithError("write failed");
+    if (exportMeshFrame(*b.view, path, format) != MeshExportResult::Written)
+      state.SkipWithError("write failed");
   state.counters["MB"] = fileSize(path) / 1e6;
   if (format == MeshFormat::Obj) state.counters["mtl_bytes"] = fileSize(mtlPathFor(path));
 }

@@ -207,15 +207,16 @@ TEST(MeshExport, EveryPrimitiveLiesOnItsShapeUnderTheRayTransform) {
             const std::array<double, 3> p = inverseApply(o.m, piece.positions[i]);
             const double rho = std::hypot(p[0], p[1]);
             if (o.sphere) {
-              ASSERT_NEAR(std::hypot(rho, p[2]) / o.radius, 1.0, eps) << piece.name << " vertex " << i;
+              ASSERT_NEAR(std::hypot(rho, p[2]) / o.radius, 1.0, eps)
+                  << piece.name << " vertex " << i;
               continue;
             }
             const double r = o.base + (o.top - o.base) * p[2] / o.height;
             const bool side = std::fabs(rho - r) < eps && p[2] > -eps && p[2] < o.height + eps;
             const bool cap = (std::fabs(p[2]) < eps && rho < o.base + eps) ||
                              (std::fabs(p[2] - o.height) < eps && rho < o.top + eps);
-            ASSERT_TRUE(side || cap) << piece.name << " vertex " << i << " at " << p[0] << ", "
-                                     << p[1] << ", " << p[2];
+            ASSERT_TRUE(side || cap)
+                << piece.name << " vertex " << i << " at " << p[0] << ", " << p[1] << ", " << p[2];
           }
           v += count;
         }
@@ -258,7 +259,8 @@ TEST(MeshExport, ClayAndTriangleCountsMatchWhatGlDraws) {
         const double expected[3] = {m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12],
                                     m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13],
                                     m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14]};
-        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(piece.positions[i][k] - expected[k]));
+        for (int k = 0; k < 3; ++k)
+          worst = std::max(worst, std::fabs(piece.positions[i][k] - expected[k]));
       }
       EXPECT_LT(worst, 1e-5) << piece.name;
     }
@@ -302,10 +304,22 @@ TEST(MeshExport, FigureSeenByTheExportedCameraCoversTheFramesPixels) {
     EXPECT_NEAR(c.yfov, 30 * M_PI / 180, 1e-9);
     EXPECT_NEAR(c.aspectRatio, static_cast<double>(kWidth) / kHeight, 1e-9);
     const std::vector<double>& w = cameraNode->matrix;  // rigid: inverse is the transpose
-    const double view[16] = {w[0], w[4], w[8], 0, w[1], w[5], w[9], 0, w[2], w[6], w[10], 0,
+    const double view[16] = {w[0],
+                             w[4],
+                             w[8],
+                             0,
+                             w[1],
+                             w[5],
+                             w[9],
+                             0,
+                             w[2],
+                             w[6],
+                             w[10],
+                             0,
                              -(w[0] * w[12] + w[1] * w[13] + w[2] * w[14]),
                              -(w[4] * w[12] + w[5] * w[13] + w[6] * w[14]),
-                             -(w[8] * w[12] + w[9] * w[13] + w[10] * w[14]), 1};
+                             -(w[8] * w[12] + w[9] * w[13] + w[10] * w[14]),
+                             1};
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(c.yfov * 180 / M_PI, c.aspectRatio, c.znear, c.zfar);
@@ -407,7 +421,7 @@ TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
   EXPECT_FALSE(byName["left eye"]->colors.empty());
   EXPECT_TRUE(byName["left thigh"]->colors.empty());
   EXPECT_NEAR(byName["left thigh"]->baseColor[2], 1.0, 1e-6);  // blue legs
-  EXPECT_NEAR(byName["nose"]->baseColor[1], 0.75, 1e-6);      // skin
+  EXPECT_NEAR(byName["nose"]->baseColor[1], 0.75, 1e-6);       // skin
   bool black = false;
   for (const auto& c : byName["head"]->colors) black = black || (c[0] < 0.01 && c[1] < 0.01);
   EXPECT_TRUE(black) << "the moustache";
@@ -424,7 +438,8 @@ TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
   // The draw mode changes nothing in the file.
   const std::string normal = scratch::readFile(dir.file("figure.glb"));
   setDrawMode(DrawMode::Wireframe);
-  ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("wire.glb"), MeshFormat::Glb), MeshExportResult::Written);
+  ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("wire.glb"), MeshFormat::Glb),
+            MeshExportResult::Written);
   setDrawMode(DrawMode::Normal);
   EXPECT_TRUE(scratch::readFile(dir.file("wire.glb")) == normal);
 }
@@ -508,8 +523,10 @@ TEST(MeshExport, MtlNameReplacesTheEnding) {
   const struct {
     const char* obj;
     const char* mtl;
-  } cases[] = {{"a/figure.obj", "a/figure.mtl"}, {"figure.OBJ", "figure.mtl"},
-               {"dir.v2/figure", "dir.v2/figure.mtl"}, {"x.y.obj", "x.y.mtl"}};
+  } cases[] = {{"a/figure.obj", "a/figure.mtl"},
+               {"figure.OBJ", "figure.mtl"},
+               {"dir.v2/figure", "dir.v2/figure.mtl"},
+               {"x.y.obj", "x.y.mtl"}};
   for (const auto& c : cases) EXPECT_EQ(mtlPathFor(c.obj), c.mtl) << c.obj;
 }
 

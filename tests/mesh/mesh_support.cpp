@@ -13,7 +13,8 @@ Figure& figure() {
   static Figure* f = [] {
     auto* fig = new Figure();
     std::string error;
-    if (!fig->context.create(kWidth, kHeight, error)) std::fprintf(stderr, "EGL: %s\n", error.c_str());
+    if (!fig->context.create(kWidth, kHeight, error))
+      std::fprintf(stderr, "EGL: %s\n", error.c_str());
     fig->view.reset(createModel(0, 0, kWidth, kHeight, nullptr));
     fig->view->setControls(&fig->controls);
     fig->model = static_cast<ZemmoModel*>(fig->view.get());
@@ -24,10 +25,14 @@ Figure& figure() {
 
 const char* poseName(Pose pose) {
   switch (pose) {
-    case Pose::Startup: return "startup";
-    case Pose::Jump: return "jump";
-    case Pose::Hug: return "hug";
-    case Pose::Walk: return "walk";
+    case Pose::Startup:
+      return "startup";
+    case Pose::Jump:
+      return "jump";
+    case Pose::Hug:
+      return "hug";
+    case Pose::Walk:
+      return "walk";
   }
   return "";
 }
@@ -48,9 +53,9 @@ bool loadGlb(const std::string& path, tinygltf::Model& model, std::string& error
   const std::string bytes = scratch::readFile(path);
   tinygltf::TinyGLTF loader;
   std::string warning;
-  const bool ok = loader.LoadBinaryFromMemory(
-      &model, &error, &warning, reinterpret_cast<const unsigned char*>(bytes.data()),
-      static_cast<unsigned>(bytes.size()));
+  const bool ok = loader.LoadBinaryFromMemory(&model, &error, &warning,
+                                              reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              static_cast<unsigned>(bytes.size()));
   if (!warning.empty()) error += warning;
   return ok;
 }
@@ -103,9 +108,11 @@ std::vector<Piece> meshPieces(const tinygltf::Model& model) {
       piece.name = node.name;
       piece.positions = tuples<3>(readFloats(model, p.attributes.at("POSITION")));
       piece.normals = tuples<3>(readFloats(model, p.attributes.at("NORMAL")));
-      if (p.attributes.count("COLOR_0")) piece.colors = tuples<4>(readFloats(model, p.attributes.at("COLOR_0")));
+      if (p.attributes.count("COLOR_0"))
+        piece.colors = tuples<4>(readFloats(model, p.attributes.at("COLOR_0")));
       piece.indices = readIndices(model, p.indices);
-      const std::vector<double>& c = model.materials[p.material].pbrMetallicRoughness.baseColorFactor;
+      const std::vector<double>& c =
+          model.materials[p.material].pbrMetallicRoughness.baseColorFactor;
       for (int k = 0; k < 4; ++k) piece.baseColor[k] = c[k];
       pieces.push_back(piece);
     }

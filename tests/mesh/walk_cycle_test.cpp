@@ -45,10 +45,22 @@ Mat4d localMatrix(const tinygltf::Model& model, int n, std::size_t k,
   animated("scale", s, 3);
   if (r.size() == 4) {
     const double x = r[0], y = r[1], z = r[2], w = r[3];
-    const double rot[16] = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0,
-                            2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0,
-                            2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0,
-                            0, 0, 0, 1};
+    const double rot[16] = {1 - 2 * (y * y + z * z),
+                            2 * (x * y + z * w),
+                            2 * (x * z - y * w),
+                            0,
+                            2 * (x * y - z * w),
+                            1 - 2 * (x * x + z * z),
+                            2 * (y * z + x * w),
+                            0,
+                            2 * (x * z + y * w),
+                            2 * (y * z - x * w),
+                            1 - 2 * (x * x + y * y),
+                            0,
+                            0,
+                            0,
+                            0,
+                            1};
     std::copy(rot, rot + 16, m.m);
   }
   if (s.size() == 3)
@@ -60,9 +72,9 @@ Mat4d localMatrix(const tinygltf::Model& model, int n, std::size_t k,
 
 // Every mesh node's vertices in world coordinates at key k, joined by node
 // name in node order.
-std::map<std::string, Positions> evaluate(const tinygltf::Model& model, const std::vector<Piece>& meshes,
-                                          std::size_t k,
-                                          const std::map<std::pair<int, std::string>, std::vector<float>>& channels) {
+std::map<std::string, Positions> evaluate(
+    const tinygltf::Model& model, const std::vector<Piece>& meshes, std::size_t k,
+    const std::map<std::pair<int, std::string>, std::vector<float>>& channels) {
   std::vector<int> parent(model.nodes.size(), -1);
   for (std::size_t n = 0; n < model.nodes.size(); ++n)
     for (int child : model.nodes[n].children) parent[child] = static_cast<int>(n);
@@ -71,7 +83,8 @@ std::map<std::string, Positions> evaluate(const tinygltf::Model& model, const st
   for (std::size_t n = 0; n < model.nodes.size(); ++n) {
     if (model.nodes[n].mesh < 0) continue;
     Mat4d world;
-    for (int i = static_cast<int>(n); i >= 0; i = parent[i]) world = localMatrix(model, i, k, channels) * world;
+    for (int i = static_cast<int>(n); i >= 0; i = parent[i])
+      world = localMatrix(model, i, k, channels) * world;
     const Piece& piece = meshes[mesh++];
     Positions& positions = out[piece.name];
     for (const auto& p : piece.positions) {
@@ -99,14 +112,16 @@ std::map<std::string, Positions> staticPieces() {
   return out;
 }
 
-double worstDistance(const std::map<std::string, Positions>& a, const std::map<std::string, Positions>& b) {
+double worstDistance(const std::map<std::string, Positions>& a,
+                     const std::map<std::string, Positions>& b) {
   if (a.size() != b.size()) return INFINITY;
   double worst = 0;
   for (const auto& [name, positions] : a) {
     auto it = b.find(name);
     if (it == b.end() || it->second.size() != positions.size()) return INFINITY;
     for (std::size_t i = 0; i < positions.size(); ++i)
-      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::fabs(positions[i][c] - it->second[i][c]));
+      for (int c = 0; c < 3; ++c)
+        worst = std::max(worst, std::fabs(positions[i][c] - it->second[i][c]));
   }
   return worst;
 }
@@ -150,11 +165,15 @@ TEST_F(WalkCycle, EveryTickReplaysTheStaticExportOfThatTick) {
   for (int k = 0; k <= kWalkCycleTicks; ++k) {
     if (k > 0) figure().view->animationTick();
     const std::map<std::string, Positions> exported = staticPieces();
-    const double d = worstDistance(evaluate(*model_, meshes, static_cast<std::size_t>(k), *channels()), exported);
+    const double d = worstDistance(
+        evaluate(*model_, meshes, static_cast<std::size_t>(k), *channels()), exported);
     ASSERT_LT(d, 1e-5) << "tick " << k;
     // A key off by one tick would be far off.
     if (k > 0) {
-      EXPECT_GT(worstDistance(evaluate(*model_, meshes, static_cast<std::size_t>(k - 1), *channels()), exported), 1e-2);
+      EXPECT_GT(
+          worstDistance(evaluate(*model_, meshes, static_cast<std::size_t>(k - 1), *channels()),
+                        exported),
+          1e-2);
     }
     worst = std::max(worst, d);
   }
