@@ -365,8 +365,9 @@ void ZemmoModel::drawCap() {
 }
 
 void ZemmoModel::drawHeadAssembly() {
-  // A recording export must see every piece, which a list would hide.
-  if (recordingFrame()) {
+  // A mesh export must see every piece, which a list would hide; the ray
+  // file leaves what the lists replay out, so its export does not step in.
+  if (activeRecorder()) {
     drawHeadPieces();
     return;
   }
@@ -431,7 +432,7 @@ void ZemmoModel::drawHeadPieces() {
 }
 
 void ZemmoModel::drawShoe() {
-  if (recordingFrame()) {
+  if (activeRecorder()) {
     drawShoePieces();
     return;
   }

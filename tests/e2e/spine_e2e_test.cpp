@@ -58,7 +58,7 @@ TEST(Spine, CloseButtonsAndExitEndTheProgramWithZero) {
     ASSERT_TRUE(p.started());
     if (way == 0) p.closeWindow(p.mainWindow());
     if (way == 1) p.closeWindow(p.modelWindow());
-    if (way == 2) p.menu(0, 4);
+    if (way == 2) p.menu(0, 5);
     EXPECT_EQ(p.waitExit(10), 0) << p.standardError();
   }
 }

@@ -20,6 +20,7 @@ using e2e::Program;
 constexpr int kSaveImage = 1;
 constexpr int kOpenPosition = 2;
 constexpr int kSavePosition = 3;
+constexpr int kExit = 5;
 
 std::string makeDir() {
   char templ[] = "/tmp/quorin-files-e2e-XXXXXX";
@@ -166,7 +167,7 @@ TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
     EXPECT_EQ(fileContents(dir + "/" + name), "precious") << name;
   EXPECT_EQ(std::system(("test $(ls -A " + dir + " | wc -l) -eq 3").c_str()), 0);
 
-  openFileMenuItem(p, 4);  // Exit
+  openFileMenuItem(p, kExit);
   EXPECT_EQ(p.waitExit(), 0) << p.standardError();
 }
 
@@ -212,7 +213,7 @@ TEST_F(FilesE2e, AFileSizeLimitFailsEverySaveAndTheProgramLivesOn) {
   for (const auto& s : saves) EXPECT_EQ(fileContents(dir + "/" + s.name), "precious") << s.name;
   EXPECT_EQ(std::system(("test $(ls -A " + dir + " | wc -l) -eq 4").c_str()), 0);
 
-  openFileMenuItem(p, 4);  // Exit
+  openFileMenuItem(p, kExit);
   EXPECT_EQ(p.waitExit(), 0) << p.standardError();
 }
 

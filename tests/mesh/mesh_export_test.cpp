@@ -180,6 +180,15 @@ class GlWitness : public MeshRecorder {
   std::string current_;
 };
 
+// The ray file leaves out what display lists compiled before it replay (the
+// nose, the shoes' soles). A frame that a mesh recorder records meanwhile
+// draws every piece directly, so the file then holds every primitive.
+void exportRayWithEveryPrimitive(const std::string& path) {
+  MeshRecorder bystander;
+  RecordingScope scope(bystander);
+  ASSERT_EQ(exportRayFrame(*figure().view, path), RayExportResult::Written);
+}
+
 TEST(MeshExport, EveryPrimitiveLiesOnItsShapeUnderTheRayTransform) {
   scratch::Dir dir;
   for (Pose pose : {Pose::Startup, Pose::Hug}) {
@@ -187,7 +196,8 @@ TEST(MeshExport, EveryPrimitiveLiesOnItsShapeUnderTheRayTransform) {
       SCOPED_TRACE(caseName(pose, quality));
       setPose(pose, quality);
       figure().view->draw();  // the pose is applied before either export
-      ASSERT_EQ(exportRayFrame(*figure().view, dir.file("frame.ray")), RayExportResult::Written);
+      exportRayWithEveryPrimitive(dir.file("frame.ray"));
+      if (HasFatalFailure()) return;
       const std::vector<RayObject> objects = rayObjects(scratch::readFile(dir.file("frame.ray")));
       tinygltf::Model model;
       const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model);
@@ -349,6 +359,33 @@ TEST(MeshExport, FigureSeenByTheExportedCameraCoversTheFramesPixels) {
   }
   figure().view->camera->setAzimuth(0);
   figure().view->camera->setElevation(0);
+}
+
+std::vector<unsigned char> framePixels() {
+  std::vector<unsigned char> rgb(3 * kWidth * kHeight);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(EglContext::drawBuffer());
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  return rgb;
+}
+
+// The export draws the pieces itself, beside the display lists: its frame
+// is the lists' frame, and the lists stay and draw it on.
+TEST(MeshExport, DisplayListsKeepWorkingAndDrawTheExportedFrame) {
+  scratch::Dir dir;
+  setPose(Pose::Walk, Quality::Medium);
+  ZemmoModel& m = *figure().model;
+  figure().view->draw();
+  const std::vector<unsigned char> listed = framePixels();
+  const int headList = m.headList, shoeList = m.shoeList;
+  ASSERT_NE(headList, -1);
+  ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("f.glb"), MeshFormat::Glb),
+            MeshExportResult::Written);
+  EXPECT_TRUE(framePixels() == listed) << "the export's own frame";
+  figure().view->draw();
+  EXPECT_TRUE(framePixels() == listed) << "the next frame";
+  EXPECT_EQ(m.headList, headList);
+  EXPECT_EQ(m.shoeList, shoeList);
 }
 
 // --- OBJ ---
