@@ -20,8 +20,6 @@ struct Run {
 // Runs quorin-render with args (no shell in between) and waits for it.
 Run runRender(const std::vector<std::string>& args);
 
-// A fresh empty directory under the system's temporary directory.
-std::string makeTempDir();
 // Names in dir, sorted, temporary dot files included.
 using scratch::listDir;
 using scratch::readFile;

@@ -16,7 +16,6 @@ namespace {
 using render_test::dataPath;
 using render_test::listDir;
 using render_test::loadPng;
-using render_test::makeTempDir;
 using render_test::readFile;
 using render_test::runRender;
 
@@ -70,7 +69,8 @@ TEST(RenderGolden, PosesMatchTheReferencePictures) {
 
 // PNG, JPEG and ray scene alike: nothing in a file depends on the run.
 TEST(RenderTool, SamePoseGivesTheSameBytesOnEveryRun) {
-  const std::string dir = makeTempDir();
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
   for (const char* name : {"a.png", "a.jpg", "a.ray"}) {
     SCOPED_TRACE(name);
     std::string first;
@@ -82,14 +82,13 @@ TEST(RenderTool, SamePoseGivesTheSameBytesOnEveryRun) {
       ASSERT_FALSE(bytes.empty());
       if (run == 0) first = bytes;
       else EXPECT_TRUE(bytes == first);
-      std::remove(out.c_str());
     }
   }
-  rmdir(dir.c_str());
 }
 
 TEST(RenderTool, FormatsSizeAndQualityReachTheFile) {
-  const std::string dir = makeTempDir();
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
   ASSERT_EQ(runRender({"--size", "64x48", "-o", dir + "/small.png"}).status, 0);
   const e2e::Image small = loadPng(dir + "/small.png");
   EXPECT_EQ(small.width, 64);
@@ -107,15 +106,13 @@ TEST(RenderTool, FormatsSizeAndQualityReachTheFile) {
   ASSERT_EQ(ray.status, 0) << ray.err;
   EXPECT_EQ(ray.err, "Warning: Ray file may render differently.\n");
   EXPECT_EQ(readFile(dir + "/scene.ray").rfind("QXT-raytracer 1.0\n\ncamera {\n", 0), 0u);
-
-  for (const std::string& name : listDir(dir)) std::remove((dir + "/" + name).c_str());
-  rmdir(dir.c_str());
 }
 
 // Frame i of --frames is the single picture after WALK + i ticks, and the
 // walk repeats after 124 ticks.
 TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
-  const std::string dir = makeTempDir();
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
   const render_test::Run frames = runRender({"--walk", "1", "--frames", "3", "-o", dir + "/w-%02d.png"});
   ASSERT_EQ(frames.status, 0) << frames.err;
   EXPECT_EQ(frames.err, "");  // no progress when standard error is not a terminal
@@ -126,9 +123,6 @@ TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
   EXPECT_TRUE(readFile(dir + "/w-02.png") == readFile(dir + "/walk3.png"));
   EXPECT_TRUE(readFile(dir + "/w-00.png") == readFile(dir + "/walk125.png"));
   EXPECT_FALSE(readFile(dir + "/w-00.png") == readFile(dir + "/w-01.png"));
-
-  for (const std::string& name : listDir(dir)) std::remove((dir + "/" + name).c_str());
-  rmdir(dir.c_str());
 }
 
 TEST(RenderTool, HelpGoesToStandardOutput) {
@@ -141,13 +135,10 @@ TEST(RenderTool, HelpGoesToStandardOutput) {
 // Each refusal: one line on standard error, its status, and no file left in
 // the output folder (neither the output nor a temporary one).
 TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
-  const std::string dir = makeTempDir();
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
   const std::string garbage = dir + "/garbage.pos";
-  {
-    std::FILE* f = std::fopen(garbage.c_str(), "w");
-    std::fputs("this is not a pose\n", f);
-    std::fclose(f);
-  }
+  scratch::writeFile(garbage, "this is not a pose\n");
   const std::string out = dir + "/out.png";
   const std::string missingDir = dir + "/no-such-folder/out.png";
   const std::string warning = "Warning: Ray file may render differently.\n";
@@ -195,8 +186,6 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(listDir(dir), std::vector<std::string>{"garbage.pos"});
   }
-  std::remove(garbage.c_str());
-  rmdir(dir.c_str());
 }
 
 }  // namespace
