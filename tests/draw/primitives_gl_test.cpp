@@ -22,6 +22,7 @@
 
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
+#include "tests/support/scratch.h"
 
 // Under LeakSanitizer: fontconfig (through FLTK) and Mesa's software driver
 // keep process-lifetime allocations that they never free.
@@ -346,9 +347,8 @@ TEST_F(Primitives, TopCapUsesTheModelviewWhileProjectionIsCurrent) {
 }
 
 TEST_F(Primitives, NothingIsDrawnWhileExportingButTheModeIsApplied) {
-  char dir[] = "/tmp/quorin-draw-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/scene.ray";
+  scratch::Dir dir("quorin-draw");
+  const std::string path = dir.file("scene.ray");
   testing::internal::CaptureStderr();
   ASSERT_TRUE(beginRayExport(path.c_str()));
   setDrawMode(Wireframe);
@@ -365,8 +365,6 @@ TEST_F(Primitives, NothingIsDrawnWhileExportingButTheModeIsApplied) {
 
   // And drawing resumes once the export has ended.
   EXPECT_FALSE(feedback([] { renderSphere(0.4); }).empty());
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 }  // namespace
