@@ -58,8 +58,8 @@ TEST(RenderEquivalence, HeadlessFrameEqualsTheProgramsSavedFrame) {
     }
 
     // Both are llvmpipe on this machine, through GLX in one and EGL in the
-    // other, so the pictures agree to the byte; the golden tolerance is what
-    // the claim allows.
+    // other, so the pictures agree to the byte; the golden tolerance covers
+    // llvmpipe builds that shade a little apart.
     const e2e::Image programImage = render_test::loadPng(dir + "/program.png");
     const e2e::Image toolImage = render_test::loadPng(dir + "/tool.png");
     EXPECT_EQ(render_test::compareImages(programImage, toolImage, dir + "/difference.png"), "")
