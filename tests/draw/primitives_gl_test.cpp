@@ -24,12 +24,6 @@
 #include "draw/ray_export.h"
 #include "tests/support/scratch.h"
 
-// Under LeakSanitizer: fontconfig (through FLTK) and Mesa's software driver
-// keep process-lifetime allocations that they never free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:swrast_dri.so\n";
-}
-
 namespace {
 
 constexpr int kSize = 200;  // window pixels; feedback coordinates are in these

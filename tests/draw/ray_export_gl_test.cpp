@@ -25,12 +25,6 @@
 #include "view/modeler_view.h"
 #include "tests/support/scratch.h"
 
-// Under LeakSanitizer: fontconfig (through FLTK) and Mesa's software driver
-// keep process-lifetime allocations that they never free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:swrast_dri.so\n";
-}
-
 namespace {
 
 using scratch::readFile;

@@ -22,10 +22,6 @@
 #include "tests/support/comma_locale.h"
 #include "tests/support/scratch.h"
 
-// Under LeakSanitizer: glibc keeps the LOCPATH search list that the locale
-// test's newlocale builds.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
-
 namespace {
 
 const char kHeader[] = "QXT-raytracer 1.0\n\n";
