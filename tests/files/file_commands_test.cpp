@@ -222,7 +222,7 @@ class FileCommands : public ::testing::Test {
 
 TEST_F(FileCommands, PositionSavedAtStartup) {
   savePosition(dir + "/start.pos");
-  EXPECT_EQ(fileContents(dir + "/start.pos"), kStartupFile);
+  EXPECT_EQ(scratch::readFile(dir + "/start.pos"), kStartupFile);
   EXPECT_TRUE(gAlerts.empty());
 }
 
@@ -313,7 +313,7 @@ TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
     SCOPED_TRACE(c.name);
     const std::string path = dir + "/" + c.name;
     ASSERT_TRUE(saveImageAs(path, c.filter, c.prompt ? "" : nullptr));
-    EXPECT_EQ(fileStart(path, std::strlen(c.magic)), c.magic);
+    EXPECT_EQ(scratch::readFile(path).substr(0, std::strlen(c.magic)), c.magic);
   }
   EXPECT_TRUE(gAlerts.empty());
 }
@@ -370,7 +370,7 @@ TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
       save(path);
     }
     EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!"});
-    EXPECT_EQ(fileContents(path), "precious");
+    EXPECT_EQ(scratch::readFile(path), "precious");
     EXPECT_EQ(otherFiles(dir, k.name), std::vector<std::string>{});
     std::remove(path.c_str());
   }

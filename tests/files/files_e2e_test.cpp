@@ -134,7 +134,7 @@ TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
     EXPECT_TRUE(p.running());
   }
   for (const char* name : {"keep.pos", "keep.png", "keep.jpg"})
-    EXPECT_EQ(fileContents(dir + "/" + name), "precious") << name;
+    EXPECT_EQ(scratch::readFile(dir + "/" + name), "precious") << name;
   EXPECT_EQ(scratchDir.entries(), (std::vector<std::string>{"keep.jpg", "keep.png", "keep.pos"}));
 
   ASSERT_TRUE(p.menu("File/Exit"));
