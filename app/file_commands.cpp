@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "app/modeler_application.h"
-#include "files/dialog2.h"
+#include "files/quality_prompt.h"
 #include "files/file_alert.h"
+#include "common/file_names.h"
 #include "files/frame_capture.h"
 #include "files/position_file.h"
 #include "files/save_image.h"
@@ -36,7 +37,7 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
 
   int quality = 95;
   if (extension == ".jpg") {
-    Dialog2* dialog = new Dialog2();
+    QualityPrompt* dialog = new QualityPrompt();
     quality = dialog->AskQuality();
     const bool cancelled = dialog->cancelled;
     delete dialog;

@@ -37,8 +37,7 @@ ModelerApplication::~ModelerApplication() {
   delete[] sliders;
 }
 
-void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, int count,
-                              bool fillList) {
+void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, int count) {
   animating = false;
   controlCount = count;
   shell = new ModelerShell();
@@ -48,7 +47,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   const int width = shell->controlsPack->w();
   shell->controlsPack->begin();
   for (int i = 0; i < count; ++i) {
-    if (fillList) shell->controlsBrowser->add(specs[i].name);
+    shell->controlsBrowser->add(specs[i].name);
 
     Fl_Box* label = new Fl_Box(0, 0, width, 20, specs[i].name);
     label->labelsize(10);
@@ -72,6 +71,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   delete shell->view;
   modelWindow->begin();
   shell->view = factory(0, 0, modelWindow->w(), modelWindow->h(), nullptr);
+  shell->view->setControls(this);
   modelWindow->resizable(shell->view);
   modelWindow->end();
 }

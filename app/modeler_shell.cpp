@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Scroll.H>
 #include <FL/Fl_Window.H>
@@ -11,8 +12,18 @@
 #include "draw/draw_state.h"
 #include "view/modeler_view.h"
 
+namespace {
+
+// The View items carry their draw mode or quality as their user data.
+template <typename T>
+void* choice(T value) {
+  return reinterpret_cast<void*>(static_cast<fl_intptr_t>(value));
+}
+
+}  // namespace
+
 // Used in place: the toolkit keeps the marks of the radio and toggle items
-// in this array, and animateCallback reads the Enable mark from here.
+// in this array.
 // Fields: label, shortcut, callback, user data, flags, label type, font, size, colour.
 Fl_Menu_Item mainMenuItems[] = {
     {"File", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
@@ -23,21 +34,19 @@ Fl_Menu_Item mainMenuItems[] = {
     {"Exit", 0, exitCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"View", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Normal", 0, normalCallback, nullptr, FL_MENU_RADIO | FL_MENU_VALUE, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Flat Shaded", 0, flatShadedCallback, nullptr, FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Wireframe", 0, wireframeCallback, nullptr, FL_MENU_RADIO | FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
-    {"High Quality", 0, highQualityCallback, nullptr, FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Medium Quality", 0, mediumQualityCallback, nullptr, FL_MENU_RADIO | FL_MENU_VALUE, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Low Quality", 0, lowQualityCallback, nullptr, FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Poor Quality", 0, poorQualityCallback, nullptr, FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Normal", 0, drawModeCallback, choice(DrawMode::Normal), FL_MENU_RADIO | FL_MENU_VALUE, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Flat Shaded", 0, drawModeCallback, choice(DrawMode::FlatShaded), FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Wireframe", 0, drawModeCallback, choice(DrawMode::Wireframe), FL_MENU_RADIO | FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"High Quality", 0, qualityCallback, choice(Quality::High), FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Medium Quality", 0, qualityCallback, choice(Quality::Medium), FL_MENU_RADIO | FL_MENU_VALUE, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Low Quality", 0, qualityCallback, choice(Quality::Low), FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Poor Quality", 0, qualityCallback, choice(Quality::Poor), FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"Animate", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Enable", 0, animateCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
-
-Fl_Menu_Item* const animateEnableItem = &mainMenuItems[17];
 
 ModelerShell::ModelerShell() : imageChooser(nullptr) {
   mainWindow = new Fl_Window(395, 326, "Quorin Modeler");
@@ -100,8 +109,10 @@ void windowCloseCallback(Fl_Widget* widget, void*) {
 
 void exitCallback(Fl_Widget* widget, void*) { hideBoth(shellOf(widget)); }
 
-void animateCallback(Fl_Widget*, void*) {
-  ModelerApplication::Instance()->SetAnimating(animateEnableItem->value() != 0);
+void animateCallback(Fl_Widget* widget, void*) {
+  // The toolkit has flipped the toggle of the item it passes on as picked.
+  const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
+  ModelerApplication::Instance()->SetAnimating(item && item->value() != 0);
 }
 
 void controlsBrowserCallback(Fl_Widget* widget, void*) {
@@ -113,10 +124,12 @@ void controlsBrowserCallback(Fl_Widget* widget, void*) {
   }
 }
 
-void normalCallback(Fl_Widget* w, void*) { setDrawMode(Normal); redrawView(w); }
-void flatShadedCallback(Fl_Widget* w, void*) { setDrawMode(FlatShaded); redrawView(w); }
-void wireframeCallback(Fl_Widget* w, void*) { setDrawMode(Wireframe); redrawView(w); }
-void highQualityCallback(Fl_Widget* w, void*) { setQuality(High); redrawView(w); }
-void mediumQualityCallback(Fl_Widget* w, void*) { setQuality(Medium); redrawView(w); }
-void lowQualityCallback(Fl_Widget* w, void*) { setQuality(Low); redrawView(w); }
-void poorQualityCallback(Fl_Widget* w, void*) { setQuality(Poor); redrawView(w); }
+void drawModeCallback(Fl_Widget* widget, void* data) {
+  setDrawMode(static_cast<DrawMode>(reinterpret_cast<fl_intptr_t>(data)));
+  redrawView(widget);
+}
+
+void qualityCallback(Fl_Widget* widget, void* data) {
+  setQuality(static_cast<Quality>(reinterpret_cast<fl_intptr_t>(data)));
+  redrawView(widget);
+}

@@ -37,20 +37,16 @@ class ModelerShell {
 ModelerShell* shellOf(Fl_Widget* widget);
 
 extern Fl_Menu_Item mainMenuItems[];
-extern Fl_Menu_Item* const animateEnableItem;
 
 void windowCloseCallback(Fl_Widget* widget, void* data);
 void exitCallback(Fl_Widget* widget, void* data);
+// widget is the menu bar; its picked item is the Enable toggle.
 void animateCallback(Fl_Widget* widget, void* data);
 void controlsBrowserCallback(Fl_Widget* widget, void* data);
 
-void normalCallback(Fl_Widget* widget, void* data);
-void flatShadedCallback(Fl_Widget* widget, void* data);
-void wireframeCallback(Fl_Widget* widget, void* data);
-void highQualityCallback(Fl_Widget* widget, void* data);
-void mediumQualityCallback(Fl_Widget* widget, void* data);
-void lowQualityCallback(Fl_Widget* widget, void* data);
-void poorQualityCallback(Fl_Widget* widget, void* data);
+// The View menu's two radio groups; data is the item's DrawMode or Quality.
+void drawModeCallback(Fl_Widget* widget, void* data);
+void qualityCallback(Fl_Widget* widget, void* data);
 
 void saveRayFileCallback(Fl_Widget* widget, void* data);
 void saveImageFileCallback(Fl_Widget* widget, void* data);

@@ -9,17 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/modeler_application.h"
-#include "app/modeler_shell.h"
 #include "app/render_options.h"
 #include "common/controls.h"
 #include "draw/draw_state.h"
-#include "draw/ray_export.h"
 #include "files/frame_capture.h"
 #include "files/position_file.h"
+#include "files/ray_frame.h"
 #include "files/save_image.h"
 #include "model/zemmo_model.h"
 #include "view/egl_context.h"
@@ -66,13 +65,7 @@ void drawFrame(ModelerView& view) {
 bool writeFrame(ModelerView& view, const RenderOptions& options, const std::string& path) {
   if (options.format == OutputFormat::Ray) {
     errno = 0;
-    if (!beginRayExport(path.c_str())) {
-      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
-      return false;
-    }
-    drawFrame(view);
-    errno = 0;
-    if (!endRayExport()) {
+    if (exportRayFrame(view, path) != RayExportResult::Written) {
       complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
       return false;
     }
@@ -103,11 +96,13 @@ int render(const RenderOptions& options) {
     std::fclose(probe);
   }
 
-  // The program's objects; no window is shown
+  // The program's model and control values; no window is shown
   Fl::fatal = toolkitFatal;
-  ModelerApplication* app = ModelerApplication::Instance();
-  app->Init(createModel, characterControls(), ControlIndexCount, /*fillList=*/false);
-  ModelerView& view = *app->Shell()->view;
+  ControlTable controls(characterControls(), ControlIndexCount);
+  const std::unique_ptr<ModelerView> model(
+      createModel(0, 0, options.width, options.height, nullptr));
+  ModelerView& view = *model;
+  view.setControls(&controls);
 
   EglContext context;
   std::string error;
@@ -128,7 +123,7 @@ int render(const RenderOptions& options) {
   setDrawMode(options.drawMode);
   setQuality(options.detail);
   if (!options.positionFile.empty()) {
-    if (!openPositionFile(options.positionFile, *view.camera, *app)) {
+    if (!openPositionFile(options.positionFile, *view.camera, controls)) {
       complain("cannot read position file '%s': not a position file", options.positionFile.c_str());
       return 1;
     }
@@ -164,7 +159,5 @@ int main(int argc, char** argv) {
     std::fputs(renderUsage(), stdout);
     return 0;
   }
-  const int status = render(options);
-  ModelerApplication::Destroy();
-  return status;
+  return render(options);
 }

@@ -7,21 +7,26 @@
 #include <cstring>
 #include <vector>
 
-#include "files/frame_capture.h"
+#include "common/file_names.h"
 
 namespace {
 
+template <typename T>
 struct NamedValue {
   const char* name;
-  int value;
+  T value;
 };
 
-const NamedValue kModes[] = {{"normal", Normal}, {"flat", FlatShaded}, {"wireframe", Wireframe}};
-const NamedValue kDetails[] = {{"high", High}, {"medium", Medium}, {"low", Low}, {"poor", Poor}};
+const NamedValue<DrawMode> kModes[] = {
+    {"normal", DrawMode::Normal}, {"flat", DrawMode::FlatShaded}, {"wireframe", DrawMode::Wireframe}};
+const NamedValue<Quality> kDetails[] = {{"high", Quality::High},
+                                        {"medium", Quality::Medium},
+                                        {"low", Quality::Low},
+                                        {"poor", Quality::Poor}};
 
-template <std::size_t N>
-bool lookUp(const NamedValue (&table)[N], const std::string& text, int& value) {
-  for (const NamedValue& entry : table) {
+template <typename T, std::size_t N>
+bool lookUp(const NamedValue<T> (&table)[N], const std::string& text, T& value) {
+  for (const NamedValue<T>& entry : table) {
     if (text == entry.name) {
       value = entry.value;
       return true;
@@ -48,15 +53,6 @@ bool parseSize(const std::string& text, int& width, int& height) {
          parseCount(text.substr(x + 1), 1, 1 << 20, height);
 }
 
-bool endsWith(const std::string& name, const char* ending) {
-  const std::size_t n = std::strlen(ending);
-  if (name.size() < n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != ending[i]) return false;
-  }
-  return true;
-}
-
 bool fail(std::string& error, const std::string& message) {
   error = message;
   return false;
@@ -69,7 +65,7 @@ bool outputFormatOf(const std::string& name, OutputFormat& format) {
   const std::string extension = imageExtensionFor(name, "");
   if (extension == ".png") format = OutputFormat::Png;
   else if (extension == ".jpg") format = OutputFormat::Jpeg;
-  else if (endsWith(name, ".ray")) format = OutputFormat::Ray;
+  else if (endsWithNoCase(name, ".ray")) format = OutputFormat::Ray;
   else return false;
   return true;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "draw/draw_state.h"
+#include "common/draw_options.h"
 
 // The command line of quorin-render, as plain data, parsed without touching
 // the toolkit or GL so that every rule can be tested directly.
@@ -16,8 +16,8 @@ struct RenderOptions {
   int quality = 95;          // JPEG quality, 1 to 100
   int width = 340;           // the interactive view's size
   int height = 296;
-  int drawMode = Normal;     // a DrawMode
-  int detail = Medium;       // a Quality; Medium is the program's start-up quality
+  DrawMode drawMode = DrawMode::Normal;
+  Quality detail = Quality::Medium;  // the program's start-up quality
   int walk = 0;              // walk ticks before the first frame
   int frames = 0;            // 0: one file; N: N frames, one walk tick apart
   bool help = false;         // --help: print renderUsage() and do nothing else

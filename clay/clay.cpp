@@ -8,8 +8,8 @@
 static_assert(sizeof(Vec3d) == 3 * sizeof(double), "Vec3d must be three packed doubles");
 
 Clay::Clay(double radius, int segments, const float* color) {
-  setKernel(Gaussian, 1.0);
-  setMoveMode(TowardPoint, nullptr);
+  setKernel(KernelType::Gaussian, 1.0);
+  setMoveMode(MoveMode::TowardPoint, nullptr);
   if (segments < 1) return;
 
   const int n = segments;
@@ -108,12 +108,12 @@ Clay::Clay(double radius, int segments, const float* color) {
 
 Clay::~Clay() = default;
 
-void Clay::setKernel(int type, double radius) {
+void Clay::setKernel(KernelType type, double radius) {
   kernelType = type;
   kernelRadius = radius;
 }
 
-void Clay::setMoveMode(int mode, const Vec3d* direction) {
+void Clay::setMoveMode(MoveMode mode, const Vec3d* direction) {
   moveMode = mode;
   if (direction) {
     Vec3d unit;
@@ -131,13 +131,13 @@ double Clay::kernelWeight(const Vec3d& p, const Vec3d& q) const {
   vecSub(p, q, d);
   const double b = vecLengthSquared(d) / (kernelRadius * kernelRadius);
   switch (kernelType) {
-    case InverseQuadratic:
+    case KernelType::InverseQuadratic:
       return 1.0 / (b + 1.0);
-    case Gaussian:
+    case KernelType::Gaussian:
       return std::exp(-1.5 * b);
-    case Hemisphere:
+    case KernelType::Hemisphere:
       return b < 1.0 ? std::sqrt(1.0 - b) : 0.0;
-    case Uniform:
+    case KernelType::Uniform:
       return b < 1.0 ? 1.0 : 0.0;
     default:
       return 0.0;
@@ -145,7 +145,7 @@ double Clay::kernelWeight(const Vec3d& p, const Vec3d& q) const {
 }
 
 void Clay::sculpt(const Vec3d& point, double amount) {
-  const bool along = moveMode == AlongDirection;
+  const bool along = moveMode == MoveMode::AlongDirection;
   // Never having been given a direction, AlongDirection has nowhere to go.
   if (along && !moveDirection) return;
 
@@ -154,7 +154,7 @@ void Clay::sculpt(const Vec3d& point, double amount) {
   for (int i = 0; i < vertexCount; ++i) {
     Vec3d& v = vertices[i];
     if (!along) {
-      if (moveMode == TowardPoint)
+      if (moveMode == MoveMode::TowardPoint)
         vecSub(point, v, step);
       else
         vecSub(v, point, step);

@@ -8,7 +8,7 @@
 
 // Radial falloff of sculpting and painting; b is the squared distance over
 // the squared kernel radius. Any other value weighs 0.
-enum KernelType {
+enum class KernelType {
   InverseQuadratic = 0,  // 1 / (b + 1)
   Gaussian = 1,          // exp(-1.5 b)
   Hemisphere = 2,        // sqrt(1 - b) inside the radius, else 0
@@ -17,7 +17,7 @@ enum KernelType {
 
 // Direction in which sculpting moves a vertex. Any other value acts as
 // AwayFromPoint.
-enum MoveMode {
+enum class MoveMode {
   TowardPoint = 0,
   AwayFromPoint = 1,
   AlongDirection = 2,  // Clay::moveDirection, the same for every vertex
@@ -51,9 +51,9 @@ class Clay {
   Clay& operator=(const Clay&) = delete;
 
   // Kernel and move mode stay in force for every later sculpt() and paint().
-  void setKernel(int type, double radius);
+  void setKernel(KernelType type, double radius);
   // A given direction is stored normalised; nullptr keeps the stored one.
-  void setMoveMode(int mode, const Vec3d* direction = nullptr);
+  void setMoveMode(MoveMode mode, const Vec3d* direction = nullptr);
   void setPaintColor(const float* color);  // four floats, RGBA
 
   // Current kernel's weight for points p and q.
@@ -83,8 +83,8 @@ class Clay {
   std::vector<float> colors;   // 4 per vertex (RGBA); empty without colour
   std::array<float, 4> paintColor{0.0f, 0.0f, 0.0f, 1.0f};  // black until set
   std::vector<ClayStrip> strips;
-  int kernelType = Gaussian;
-  int moveMode = TowardPoint;
+  KernelType kernelType = KernelType::Gaussian;
+  MoveMode moveMode = MoveMode::TowardPoint;
   double kernelRadius = 1.0;
   std::optional<Vec3d> moveDirection;  // unit length once set
 };

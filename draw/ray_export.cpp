@@ -2,9 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <cassert>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/c_locale.h"
 #include "common/safe_save.h"
@@ -12,17 +13,16 @@
 
 namespace {
 
+// The one export: open from beginRayExport to endRayExport. Never destroyed,
+// so an export still open at exit is simply dropped.
 SafeSave& exportFile() {
   static SafeSave* save = new SafeSave();
   return *save;
 }
 
 std::FILE* requireRayFile() {
-  std::FILE* f = DrawState::Instance()->rayFile;
-  if (!f) {
-    std::fprintf(stderr, "No .ray file opened for writing, bailing out.\n");
-    std::exit(-1);
-  }
+  std::FILE* f = exportFile().stream();
+  assert(f && "a ray block is written only while an export is open");
   return f;
 }
 
@@ -42,23 +42,25 @@ __attribute__((format(printf, 1, 2))) void rayPrintf(const char* format, ...) {
 bool beginRayExport(const char* path) {
   std::fprintf(stderr, "Warning: Ray file may render differently.\n");
   if (!path) return false;
-  DrawState* state = DrawState::Instance();
-  if (state->rayFile) endRayExport();
-  state->rayFile = nullptr;
-  if (!exportFile().open(path)) return false;
-  state->rayFile = exportFile().stream();
+  if (exportFile().isOpen()) endRayExport();
+  if (!exportFile().open(path)) {
+    errno = exportFile().error();
+    return false;
+  }
+  ++DrawState::Instance()->recorders;
   rayPrintf("QXT-raytracer 1.0\n\n");
   return true;
 }
 
 bool endRayExport() {
-  DrawState* state = DrawState::Instance();
-  if (!state->rayFile) return false;
-  state->rayFile = nullptr;
-  return exportFile().commit();
+  if (!exportFile().isOpen()) return false;
+  --DrawState::Instance()->recorders;
+  if (exportFile().commit()) return true;
+  errno = exportFile().error();
+  return false;
 }
 
-bool rayExportActive() { return DrawState::Instance()->rayFile != nullptr; }
+bool rayExportActive() { return exportFile().isOpen(); }
 
 void writeTransform() {
   requireRayFile();

@@ -7,20 +7,21 @@
 
 // Prints the renders-differently warning, then opens the export and writes
 // the header. An export still open is ended first. False when path is null
-// or the file cannot be created.
+// or the file cannot be created (errno then tells why).
 bool beginRayExport(const char* path);
 // Ends the export. True when the file is complete and in place; false when
 // a write, the flush, fsync, close or rename failed (the target then keeps
-// its old content) or no export was open.
+// its old content; errno tells why) or no export was open.
 bool endRayExport();
 bool rayExportActive();
 
-// Object block pieces; they end the process when no export is open.
+// Object block pieces; calling one with no export open is a programming
+// error (asserted).
 void writeTransform();
 void writeMaterial();
 
 // Whole blocks, written by the camera, the view and the two primitives while
-// an export is open (they too end the process when none is).
+// an export is open (the same contract).
 void writeRayCamera(double eyeX, double eyeY, double eyeZ, double lookX, double lookY,
                     double lookZ);
 // Attenuation is read back from GL for light (GL_LIGHT0, GL_LIGHT1).

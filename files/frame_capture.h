@@ -14,9 +14,3 @@ std::vector<unsigned char> captureFrame(ModelerView& view, int& width, int& heig
 // buffer name such as GL_BACK), in the same layout and with the same pack
 // settings left behind.
 std::vector<unsigned char> readBackFrame(unsigned readBuffer, int width, int height);
-
-// The image extension for a chosen name: ".png" for a name ending in ".png",
-// ".jpg" for one ending in ".jpg" or ".jpeg" (any case); otherwise the
-// chooser's current pattern without its first character ("*.png" gives
-// ".png", the all-files "*" gives ""), which may be one no format has.
-std::string imageExtensionFor(const std::string& name, const std::string& pattern);

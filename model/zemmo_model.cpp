@@ -2,8 +2,10 @@
 
 #include <GL/gl.h>
 
-#include "app/modeler_application.h"
+#include <cassert>
+
 #include "draw/draw_state.h"
+#include "draw/primitives.h"
 
 namespace {
 
@@ -27,16 +29,16 @@ constexpr double kFingerDepth = 0.7f;
 
 void setMaterial(const float* color) { glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, color); }
 
-void sculptAlong(Clay& clay, int kernel, double radius, const Vec3d& direction, const Vec3d& point,
+void sculptAlong(Clay& clay, KernelType kernel, double radius, const Vec3d& direction, const Vec3d& point,
                  double amount) {
   clay.setKernel(kernel, radius);
-  clay.setMoveMode(AlongDirection, &direction);
+  clay.setMoveMode(MoveMode::AlongDirection, &direction);
   clay.sculpt(point, amount);
 }
 
-void sculptAway(Clay& clay, int kernel, double radius, const Vec3d& point, double amount) {
+void sculptAway(Clay& clay, KernelType kernel, double radius, const Vec3d& point, double amount) {
   clay.setKernel(kernel, radius);
-  clay.setMoveMode(AwayFromPoint);
+  clay.setMoveMode(MoveMode::AwayFromPoint);
   clay.sculpt(point, amount);
 }
 
@@ -73,14 +75,17 @@ ZemmoModel::~ZemmoModel() {
   }
 }
 
-ControlValues& ZemmoModel::controls() { return *ModelerApplication::Instance(); }
+ControlValues& ZemmoModel::values() const {
+  assert(controls() && "the model draws only once it has its control values");
+  return *controls();
+}
 
 void ZemmoModel::draw() {
   ModelerView::draw();
   // The poses may change controls, so they run before the figure reads any.
   updateJumpPose();
   updateHugPose();
-  const FigureArgs f = figureFromControls(controls());
+  const FigureArgs f = figureFromControls(values());
 
   glPushMatrix();
   glTranslated(f.posX, f.posY, f.posZ);
@@ -99,7 +104,7 @@ void ZemmoModel::draw() {
 
 void ZemmoModel::animationTick() {
   ModelerView::animationTick();
-  walkTick(controls(), pose);
+  walkTick(values(), pose);
 }
 
 void ZemmoModel::drawBody(double r, double h, double chubbiness) {
@@ -229,29 +234,29 @@ void ZemmoModel::sculptHead() {
   Clay& c = headClay;
   // Lower front forward and down; then the whole head away from a point
   // above and behind, the top and back most.
-  sculptAlong(c, Gaussian, 1.5, {0, -1, 1}, {0, -1.1, 1}, 1);
-  sculptAway(c, InverseQuadratic, 4, {0, 3, -2}, 1);
+  sculptAlong(c, KernelType::Gaussian, 1.5, {0, -1, 1}, {0, -1.1, 1}, 1);
+  sculptAway(c, KernelType::InverseQuadratic, 4, {0, 3, -2}, 1);
   // Cheeks.
-  sculptAway(c, Gaussian, 1, {1, -0.8, 1}, 1);
+  sculptAway(c, KernelType::Gaussian, 1, {1, -0.8, 1}, 1);
   c.sculpt({-1, -0.8, 1}, 1);
   // Eye sockets, where the eyes sit.
-  sculptAlong(c, Gaussian, 0.6, {0, 0, -1}, {0.8, 0.3, 1.9}, 0.5);
+  sculptAlong(c, KernelType::Gaussian, 0.6, {0, 0, -1}, {0.8, 0.3, 1.9}, 0.5);
   c.sculpt({-0.8, 0.3, 1.9}, 0.5);
   c.computeNormals();
   // Moustache: eight black dabs along a curve below the nose; x reaches
   // 1.4000000000000004 on the last one.
-  c.setKernel(Uniform, 0.35);
+  c.setKernel(KernelType::Uniform, 0.35);
   c.setPaintColor(kBlackPaint);
   for (double x = -1.4; x <= 1.5; x = x + 0.4) c.paint({x, 0.15 * x * x - 1.6, 2.3 - x * (0.1 * x)});
 }
 
 void ZemmoModel::sculptEar() {
   Clay& c = earClay;
-  sculptAlong(c, Gaussian, 2, {-3, 0, -2}, {1.5, 0, 1}, 1);
-  sculptAway(c, Gaussian, 0.6, {0.6, 0, 0.4}, 1.5);
-  sculptAlong(c, InverseQuadratic, 2, {3, 0, 2}, {-3, 0, -2}, 2);
-  sculptAlong(c, InverseQuadratic, 2.2, {0, -1, 0.4}, {0, -1, 0.4}, 1.3);
-  sculptAlong(c, InverseQuadratic, 0.3, {-1, 0, 0}, {0.2, -1.3, 0.6}, 0.7);
+  sculptAlong(c, KernelType::Gaussian, 2, {-3, 0, -2}, {1.5, 0, 1}, 1);
+  sculptAway(c, KernelType::Gaussian, 0.6, {0.6, 0, 0.4}, 1.5);
+  sculptAlong(c, KernelType::InverseQuadratic, 2, {3, 0, 2}, {-3, 0, -2}, 2);
+  sculptAlong(c, KernelType::InverseQuadratic, 2.2, {0, -1, 0.4}, {0, -1, 0.4}, 1.3);
+  sculptAlong(c, KernelType::InverseQuadratic, 0.3, {-1, 0, 0}, {0.2, -1.3, 0.6}, 0.7);
   c.computeNormals();
 }
 
@@ -259,36 +264,36 @@ void ZemmoModel::sculptEye() {
   Clay& c = eyeClay;
   const Vec3d front{0, 0, 0.5};
   // A soft blue spot, a solid iris, a black pupil, then a flatter front.
-  c.setKernel(Gaussian, 0.25);
+  c.setKernel(KernelType::Gaussian, 0.25);
   c.setPaintColor(kIrisPaint);
   c.paint(front);
-  c.setKernel(Uniform, 0.2);
+  c.setKernel(KernelType::Uniform, 0.2);
   c.paint(front);
-  c.setKernel(Uniform, 0.1);
+  c.setKernel(KernelType::Uniform, 0.1);
   c.setPaintColor(kBlackPaint);
   c.paint(front);
-  sculptAlong(c, Gaussian, 1, {0, 0, -1}, front, 0.5);
+  sculptAlong(c, KernelType::Gaussian, 1, {0, 0, -1}, front, 0.5);
   c.computeNormals();
 }
 
 void ZemmoModel::sculptHair() {
   Clay& c = hairClay;
-  sculptAway(c, InverseQuadratic, 4, {0, 3, -2}, 0.5);
+  sculptAway(c, KernelType::InverseQuadratic, 4, {0, 3, -2}, 0.5);
   // Flatter front; wider sides.
-  sculptAlong(c, InverseQuadratic, 3, {0, 0, -1}, {0, 0, 2}, 0.5);
-  sculptAlong(c, InverseQuadratic, 2, {2, -0.4, 0.1}, {2, -0.4, 0.1}, 0.5);
+  sculptAlong(c, KernelType::InverseQuadratic, 3, {0, 0, -1}, {0, 0, 2}, 0.5);
+  sculptAlong(c, KernelType::InverseQuadratic, 2, {2, -0.4, 0.1}, {2, -0.4, 0.1}, 0.5);
   const Vec3d otherSide{-2, -0.4, 0.1};
-  c.setMoveMode(AlongDirection, &otherSide);
+  c.setMoveMode(MoveMode::AlongDirection, &otherSide);
   c.sculpt(otherSide, 0.5);
   // Tufts over both ears, mirrored.
-  sculptAlong(c, Gaussian, 0.5, {-1, 0, 0}, {2.5, -1, 0.3}, 0.5);
-  sculptAway(c, Gaussian, 0.6, {2.5, -1, 0.3}, 0.5);
-  sculptAlong(c, Gaussian, 0.5, {1, 0, 0}, {-2.5, -1, 0.3}, 0.5);
-  sculptAway(c, Gaussian, 0.6, {-2.5, -1, 0.3}, 0.5);
+  sculptAlong(c, KernelType::Gaussian, 0.5, {-1, 0, 0}, {2.5, -1, 0.3}, 0.5);
+  sculptAway(c, KernelType::Gaussian, 0.6, {2.5, -1, 0.3}, 0.5);
+  sculptAlong(c, KernelType::Gaussian, 0.5, {1, 0, 0}, {-2.5, -1, 0.3}, 0.5);
+  sculptAway(c, KernelType::Gaussian, 0.6, {-2.5, -1, 0.3}, 0.5);
   // Lower front of both sides outwards.
-  sculptAlong(c, Gaussian, 0.5, {1, 0, 0}, {2.3, -1, 0.8}, 0.6);
+  sculptAlong(c, KernelType::Gaussian, 0.5, {1, 0, 0}, {2.3, -1, 0.8}, 0.6);
   const Vec3d inwards{-1, 0, 0};
-  c.setMoveMode(AlongDirection, &inwards);
+  c.setMoveMode(MoveMode::AlongDirection, &inwards);
   c.sculpt({-2.3, -1, 0.8}, 0.6);
   c.computeNormals();
 }
@@ -296,22 +301,22 @@ void ZemmoModel::sculptHair() {
 void ZemmoModel::sculptCap() {
   Clay& c = capClay;
   // A dome, its crown up and forward, and a brim pulled out at the front.
-  sculptAlong(c, Gaussian, 2.5, {0, 1, 0}, {0, -2, 0}, 4);
-  sculptAlong(c, InverseQuadratic, 1.5, {0, 1, 1}, {0, 2, 0}, 1);
-  sculptAlong(c, Hemisphere, 3, {0, 0.5, 1}, {0, -1, 3}, 1);
-  sculptAway(c, Gaussian, 4, {0, -1, 3}, 1);
+  sculptAlong(c, KernelType::Gaussian, 2.5, {0, 1, 0}, {0, -2, 0}, 4);
+  sculptAlong(c, KernelType::InverseQuadratic, 1.5, {0, 1, 1}, {0, 2, 0}, 1);
+  sculptAlong(c, KernelType::Hemisphere, 3, {0, 0.5, 1}, {0, -1, 3}, 1);
+  sculptAway(c, KernelType::Gaussian, 4, {0, -1, 3}, 1);
   c.computeNormals();
 }
 
 void ZemmoModel::sculptShoe() {
   Clay& c = shoeClay;
   // Stretched towards the toes (+y), then shaped.
-  c.setKernel(Gaussian, 4);
-  c.setMoveMode(TowardPoint);
+  c.setKernel(KernelType::Gaussian, 4);
+  c.setMoveMode(MoveMode::TowardPoint);
   c.sculpt({0, 4, 0}, 3.7);
-  sculptAway(c, Gaussian, 1, {0, 1.9, 0}, 0.6);
-  sculptAlong(c, Gaussian, 1, {0, -1, 0}, {0, 3, 0}, 0.2);
-  sculptAlong(c, Gaussian, 1, {0, 0, -1}, {0, 1.8, 1}, 0.2);
+  sculptAway(c, KernelType::Gaussian, 1, {0, 1.9, 0}, 0.6);
+  sculptAlong(c, KernelType::Gaussian, 1, {0, -1, 0}, {0, 3, 0}, 0.2);
+  sculptAlong(c, KernelType::Gaussian, 1, {0, 0, -1}, {0, 1.8, 1}, 0.2);
   c.sculpt({0, 1, 1}, 0.2);
   c.computeNormals();
 }

@@ -6,7 +6,8 @@
 #include "view/modeler_view.h"
 
 // The character: a trunk with belly, legs with shoes, arms with hands and a
-// sculpted head assembly, posed by the 17 controls of ModelerApplication.
+// sculpted head assembly, posed by the 17 control values handed to
+// the view (setControls).
 // Model frame: y up, the character faces +z, the shoulders at the origin;
 // the "left" limbs are on the -x side.
 class ZemmoModel : public ModelerView {
@@ -32,9 +33,9 @@ class ZemmoModel : public ModelerView {
   void drawHeadAssembly();
   void drawShoe();
 
-  void updateJumpPose() { ::updateJumpPose(controls(), pose); }
-  void updateHugPose() { ::updateHugPose(controls(), pose); }
-  void applyJumpPose(int span) { ::applyJumpPose(controls(), pose, span); }
+  void updateJumpPose() { ::updateJumpPose(values(), pose); }
+  void updateHugPose() { ::updateHugPose(values(), pose); }
+  void applyJumpPose(int span) { ::applyJumpPose(values(), pose, span); }
 
   Clay headClay;
   Clay earClay;
@@ -47,7 +48,7 @@ class ZemmoModel : public ModelerView {
   CharacterPose pose;  // walkDirection, lastHug, lastJump
 
  private:
-  static ControlValues& controls();
+  ControlValues& values() const;
 
   void sculptHead();
   void sculptEar();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building (and, with --test, testing) needs on Debian 12, and
-# unpacks the CImg header into third_party/. Safe to run again.
+# Installs what building needs on Debian 12 (with --test also what the tests
+# need, with --bench what bench/ needs), and unpacks the CImg header into
+# third_party/. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,8 +10,16 @@ build_pkgs=(build-essential cmake pkg-config libfltk1.3-dev fluid libgl-dev libg
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip fonts-dejavu-core clang
   libclang-rt-14-dev util-linux locales)
 
+bench_pkgs=(libbenchmark-dev xvfb xauth fonts-dejavu-core valgrind)
+
 pkgs=("${build_pkgs[@]}")
-[ "${1:-}" = "--test" ] && pkgs+=("${test_pkgs[@]}")
+for arg in "$@"; do
+  case "$arg" in
+    --test) pkgs+=("${test_pkgs[@]}") ;;
+    --bench) pkgs+=("${bench_pkgs[@]}") ;;
+    *) echo "usage: $0 [--test] [--bench]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${pkgs[@]}"; do

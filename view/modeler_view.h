@@ -4,6 +4,8 @@
 
 #include "view/camera.h"
 
+class ControlValues;
+
 // The OpenGL view of the "Model" window. It draws no scene of its own: a
 // model subclass calls ModelerView::draw first and then draws under the
 // identity modelview matrix it leaves (the camera sits on the projection).
@@ -17,7 +19,15 @@ class ModelerView : public Fl_Gl_Window {
   // Called by the redraw timer on every tick while animation is enabled.
   virtual void animationTick();
 
+  // The control values the model draws from; set by whoever creates the view
+  // (the application right after its factory), not owned. Null until then.
+  void setControls(ControlValues* values) { controlValues = values; }
+  ControlValues* controls() const { return controlValues; }
+
   ModelerCamera* camera;
+
+ private:
+  ControlValues* controlValues = nullptr;
 };
 
 // The two fixed directional lights (w = 0), in world coordinates.

@@ -30,8 +30,8 @@ BENCHMARK(BM_Build);
 // Alternating the sign keeps the mesh near its start over many passes.
 void BM_Sculpt(benchmark::State& state) {
   Clay clay(1.0, kSegments, kColor);
-  clay.setKernel(static_cast<int>(state.range(0)), 0.4);
-  clay.setMoveMode(AwayFromPoint, nullptr);
+  clay.setKernel(static_cast<KernelType>(state.range(0)), 0.4);
+  clay.setMoveMode(MoveMode::AwayFromPoint, nullptr);
   double amount = 0.01;
   for (auto _ : state) {
     clay.sculpt(Vec3d{0.3, 0.2, 0.9}, amount);
@@ -40,11 +40,11 @@ void BM_Sculpt(benchmark::State& state) {
   }
   countVertices(state, clay.vertexCount);
 }
-BENCHMARK(BM_Sculpt)->Arg(InverseQuadratic)->Arg(Gaussian)->Arg(Hemisphere)->Arg(Uniform);
+BENCHMARK(BM_Sculpt)->DenseRange(0, 3);  // the four kernels, InverseQuadratic to Uniform
 
 void BM_Paint(benchmark::State& state) {
   Clay clay(1.0, kSegments, kColor);
-  clay.setKernel(Gaussian, 0.4);
+  clay.setKernel(KernelType::Gaussian, 0.4);
   clay.setPaintColor(kPaint);
   for (auto _ : state) {
     clay.paint(Vec3d{0.3, 0.2, 0.9});

@@ -27,7 +27,7 @@ BENCHMARK(BM_ConstructModel)->Unit(benchmark::kMillisecond);
 void BM_FirstFrame(benchmark::State& state) {
   model_session::start();
   model_session::resize(340, 296);
-  setQuality(Medium);
+  setQuality(Quality::Medium);
   for (auto _ : state) {
     state.PauseTiming();
     model_session::dropLists();
@@ -43,7 +43,7 @@ BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Frame(benchmark::State& state) {
   model_session::start();
   model_session::resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  setQuality(static_cast<int>(state.range(2)));
+  setQuality(static_cast<Quality>(state.range(2)));
   const auto variant = static_cast<Variant>(state.range(3));
   model_session::useVariant(variant);
   ZemmoModel* model = model_session::start();
@@ -64,7 +64,7 @@ void BM_EmptyFrame(benchmark::State& state) {
 
 void frameArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h", "quality", "variant"});
-  for (int quality : {High, Medium}) {
+  for (int quality : {static_cast<int>(Quality::High), static_cast<int>(Quality::Medium)}) {
     b->Args({340, 296, quality, static_cast<int>(Variant::Full)});
     for (int variant = 0; variant <= static_cast<int>(Variant::HeadWithoutVertexMaterials); ++variant)
       b->Args({1920, 1080, quality, variant});

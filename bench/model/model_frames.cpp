@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   const int frames = std::atoi(argv[1]);
   ZemmoModel* model = model_session::start();
   model_session::resize(std::atoi(argv[2]), std::atoi(argv[3]));
-  setQuality(std::atoi(argv[4]));
+  setQuality(static_cast<Quality>(std::atoi(argv[4])));
   model_session::useVariant(static_cast<model_session::Variant>(argc > 5 ? std::atoi(argv[5]) : 0));
   model_session::frame();  // compiles a variant's list outside the counted frames
   for (int i = 0; i < frames; ++i) {

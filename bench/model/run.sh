@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
+scripts/setup.sh --bench
 cmake --build "$build" -j"$(nproc)" --target bench_model model_frames >/dev/null
 
 if [ -z "${QUORIN_KEEP_DISPLAY:-}" ]; then

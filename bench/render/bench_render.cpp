@@ -47,7 +47,7 @@ void runProcess(benchmark::State& state, const std::vector<std::string>& args, i
   for (auto _ : state) {
     const double seconds = runOnce(args);
     if (seconds < 0) {
-      state.SkipWithError("the process failed (is DISPLAY set?)");
+      state.SkipWithError("the process failed");
       return;
     }
     state.SetIterationTime(seconds);

@@ -187,14 +187,14 @@ TEST_F(Shell, TimerCallsAnimationTickOnlyWhileAnimating) {
   pump(0.3);
   EXPECT_EQ(gTicks, 0);
 
-  animateEnableItem->set();
-  animateCallback(shell->menuBar, nullptr);
+  const Fl_Menu_Item* enable = shell->menuBar->find_item("Animate/Enable");
+  ASSERT_NE(enable, nullptr);
+  shell->menuBar->picked(enable);
   EXPECT_TRUE(app->IsAnimating());
   pump(0.5);
   EXPECT_GE(gTicks, 5) << "about 40 ticks a second";
 
-  animateEnableItem->clear();
-  animateCallback(shell->menuBar, nullptr);
+  shell->menuBar->picked(enable);
   EXPECT_FALSE(app->IsAnimating());
   const int ticks = gTicks;
   pump(0.3);
@@ -202,12 +202,12 @@ TEST_F(Shell, TimerCallsAnimationTickOnlyWhileAnimating) {
 }
 
 TEST_F(Shell, ViewRadioItemsKeepTheirGroupsApart) {
-  Fl_Menu_Item* flat = &mainMenuItems[9];
-  shell->menuBar->picked(flat);
-  EXPECT_TRUE(flat->value());
-  EXPECT_FALSE(mainMenuItems[8].value());
-  EXPECT_FALSE(mainMenuItems[10].value());
-  EXPECT_TRUE(mainMenuItems[12].value()) << "Medium Quality stays marked";
+  const auto item = [this](const char* path) { return shell->menuBar->find_item(path); };
+  shell->menuBar->picked(item("View/Flat Shaded"));
+  EXPECT_TRUE(item("View/Flat Shaded")->value());
+  EXPECT_FALSE(item("View/Normal")->value());
+  EXPECT_FALSE(item("View/Wireframe")->value());
+  EXPECT_TRUE(item("View/Medium Quality")->value()) << "Medium Quality stays marked";
 }
 
 }  // namespace

@@ -194,8 +194,8 @@ TEST_F(ClayDraw, PlainMeshKeepsTheCurrentMaterial) {
 TEST_F(ClayDraw, FirstDrawComputesNormalsLaterDrawsKeepThem) {
   Clay clay(0.8, 3, nullptr);
   const Vec3d dir{0, 1, 0};
-  clay.setKernel(Gaussian, 0.4);
-  clay.setMoveMode(AlongDirection, &dir);
+  clay.setKernel(KernelType::Gaussian, 0.4);
+  clay.setMoveMode(MoveMode::AlongDirection, &dir);
   clay.sculpt(Vec3d{0, 0, 0.8}, 0.3);
   ASSERT_FALSE(clay.hasNormals());
 

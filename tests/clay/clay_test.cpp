@@ -147,9 +147,9 @@ TEST(ClayConstruction, DeterministicWithColorsPresentOrAbsent) {
   EXPECT_TRUE(plain.colors.empty());
   EXPECT_FALSE(a.hasNormals());
 
-  EXPECT_EQ(a.kernelType, Gaussian);
+  EXPECT_EQ(a.kernelType, KernelType::Gaussian);
   EXPECT_EQ(a.kernelRadius, 1.0);
-  EXPECT_EQ(a.moveMode, TowardPoint);
+  EXPECT_EQ(a.moveMode, MoveMode::TowardPoint);
   EXPECT_FALSE(a.moveDirection.has_value());
 }
 
@@ -162,7 +162,7 @@ TEST(ClayConstruction, SegmentCountBelowOneGivesEmptyMeshThatIsSafeToUse) {
     EXPECT_TRUE(clay.vertices.empty());
     EXPECT_TRUE(clay.strips.empty());
     EXPECT_TRUE(clay.neighbors.empty());
-    clay.setKernel(Uniform, 5.0);
+    clay.setKernel(KernelType::Uniform, 5.0);
     clay.sculpt(Vec3d{0, 0, 0}, 1.0);
     clay.setPaintColor(kBlue);
     clay.paint(Vec3d{0, 0, 0});
@@ -173,21 +173,21 @@ TEST(ClayConstruction, SegmentCountBelowOneGivesEmptyMeshThatIsSafeToUse) {
 
 TEST(ClayKernel, WeightsAtZeroRadiusAndTwiceRadius) {
   struct Case {
-    int type;
+    KernelType type;
     double atZero, atRadius, atTwiceRadius;
   };
   const Case cases[] = {
-      {InverseQuadratic, 1.0, 0.5, 0.2},
-      {Gaussian, 1.0, std::exp(-1.5), std::exp(-6.0)},
-      {Hemisphere, 1.0, 0.0, 0.0},
-      {Uniform, 1.0, 0.0, 0.0},
-      {4, 0.0, 0.0, 0.0},
-      {-1, 0.0, 0.0, 0.0},
+      {KernelType::InverseQuadratic, 1.0, 0.5, 0.2},
+      {KernelType::Gaussian, 1.0, std::exp(-1.5), std::exp(-6.0)},
+      {KernelType::Hemisphere, 1.0, 0.0, 0.0},
+      {KernelType::Uniform, 1.0, 0.0, 0.0},
+      {static_cast<KernelType>(4), 0.0, 0.0, 0.0},
+      {static_cast<KernelType>(-1), 0.0, 0.0, 0.0},
   };
   Clay clay(1.0, 1, nullptr);
   const Vec3d p{1.0, -2.0, 0.5};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(static_cast<int>(c.type));
     clay.setKernel(c.type, 0.5);
     EXPECT_EQ(clay.kernelWeight(p, p), c.atZero);
     EXPECT_EQ(clay.kernelWeight(p, Vec3d{1.0, -2.0, 1.0}), c.atRadius);
@@ -195,18 +195,18 @@ TEST(ClayKernel, WeightsAtZeroRadiusAndTwiceRadius) {
   }
 
   // Hemisphere inside the radius: b = 0.36 gives sqrt(0.64).
-  clay.setKernel(Hemisphere, 1.0);
+  clay.setKernel(KernelType::Hemisphere, 1.0);
   EXPECT_DOUBLE_EQ(clay.kernelWeight(Vec3d{0.6, 0, 0}, Vec3d{0, 0, 0}), 0.8);
 }
 
 TEST(ClayMoveMode, DirectionIsStoredNormalizedAndKeptWhenOmitted) {
   Clay clay(1.0, 1, nullptr);
   const Vec3d down{0, 0, -5};
-  clay.setMoveMode(AlongDirection, &down);
+  clay.setMoveMode(MoveMode::AlongDirection, &down);
   ASSERT_TRUE(clay.moveDirection.has_value());
   EXPECT_TRUE(sameVec(*clay.moveDirection, Vec3d{0, 0, -1}));
-  clay.setMoveMode(TowardPoint, nullptr);
-  EXPECT_EQ(clay.moveMode, TowardPoint);
+  clay.setMoveMode(MoveMode::TowardPoint, nullptr);
+  EXPECT_EQ(clay.moveMode, MoveMode::TowardPoint);
   EXPECT_TRUE(sameVec(*clay.moveDirection, Vec3d{0, 0, -1}));
 }
 
@@ -236,8 +236,8 @@ TEST(ClaySculpt, UniformAlongDirectionTranslatesExactlyTheVerticesInside) {
     Clay clay(c.meshRadius, c.n, nullptr);
     const std::vector<Vec3d> before = clay.vertices;
     const Vec3d dir{0, 0, -5};
-    clay.setKernel(Uniform, c.kernelRadius);
-    clay.setMoveMode(AlongDirection, &dir);
+    clay.setKernel(KernelType::Uniform, c.kernelRadius);
+    clay.setMoveMode(MoveMode::AlongDirection, &dir);
     clay.sculpt(c.point, 0.25);
     std::vector<bool> inside(clay.vertexCount, false);
     for (int i : c.inside) inside[i] = true;
@@ -252,7 +252,7 @@ TEST(ClayPaint, UniformPaintsExactlyTheVerticesInside) {
   for (const InsideCase& c : insideCases()) {
     SCOPED_TRACE(c.name);
     Clay clay(c.meshRadius, c.n, kRed);
-    clay.setKernel(Uniform, c.kernelRadius);
+    clay.setKernel(KernelType::Uniform, c.kernelRadius);
     clay.setPaintColor(kBlue);
     clay.paint(c.point);
     std::vector<bool> inside(clay.vertexCount, false);
@@ -267,7 +267,7 @@ TEST(ClayPaint, BlendsEveryComponentByTheWeight) {
   // Every vertex of the octahedron sits exactly one kernel radius from the
   // centre, where InverseQuadratic weighs 0.5.
   Clay clay(2.0, 1, kRed);
-  clay.setKernel(InverseQuadratic, 2.0);
+  clay.setKernel(KernelType::InverseQuadratic, 2.0);
   clay.setPaintColor(kBlue);
   clay.paint(Vec3d{0, 0, 0});
   const float half[4] = {0.5f, 0.125f, 0.5f, 0.75f};
@@ -282,20 +282,20 @@ TEST(ClayPaint, BlendsEveryComponentByTheWeight) {
 
 TEST(ClaySculpt, ZeroAmountOrUnknownKernelChangesNothing) {
   struct Case {
-    int kernel;
+    KernelType kernel;
     double amount;
   };
-  const Case cases[] = {{InverseQuadratic, 0.0}, {Gaussian, 0.0}, {Hemisphere, 0.0},
-                        {Uniform, 0.0}, {9, 0.3}};
+  const Case cases[] = {{KernelType::InverseQuadratic, 0.0}, {KernelType::Gaussian, 0.0}, {KernelType::Hemisphere, 0.0},
+                        {KernelType::Uniform, 0.0}, {static_cast<KernelType>(9), 0.3}};
   const Vec3d dir{1, 2, 3};
   const Clay reference(1.0, 6, nullptr);
   // TowardPoint, AwayFromPoint, AlongDirection and an unknown mode.
   for (int mode : {0, 1, 2, 7}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "mode " << mode << " kernel " << c.kernel);
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " kernel " << static_cast<int>(c.kernel));
       Clay clay(1.0, 6, nullptr);
       clay.setKernel(c.kernel, 2.0);
-      clay.setMoveMode(mode, &dir);
+      clay.setMoveMode(static_cast<MoveMode>(mode), &dir);
       clay.sculpt(Vec3d{0.2, 0.1, 0.9}, c.amount);
       for (int i = 0; i < clay.vertexCount; ++i)
         ASSERT_TRUE(sameVec(clay.vertices[i], reference.vertices[i])) << "vertex " << i;
@@ -307,11 +307,11 @@ TEST(ClaySculpt, PointModesMoveAlongTheOffset) {
   const Vec3d P{0.0, 0.0, 3.0};
   Clay toward(1.0, 5, nullptr), away(1.0, 5, nullptr), unknown(1.0, 5, nullptr);
   const Clay reference(1.0, 5, nullptr);
-  toward.setKernel(InverseQuadratic, 1.0);
-  away.setKernel(InverseQuadratic, 1.0);
-  unknown.setKernel(InverseQuadratic, 1.0);
-  away.setMoveMode(AwayFromPoint, nullptr);
-  unknown.setMoveMode(42, nullptr);
+  toward.setKernel(KernelType::InverseQuadratic, 1.0);
+  away.setKernel(KernelType::InverseQuadratic, 1.0);
+  unknown.setKernel(KernelType::InverseQuadratic, 1.0);
+  away.setMoveMode(MoveMode::AwayFromPoint, nullptr);
+  unknown.setMoveMode(static_cast<MoveMode>(42), nullptr);
   toward.sculpt(P, 0.1);
   away.sculpt(P, 0.1);
   unknown.sculpt(P, 0.1);
@@ -336,7 +336,7 @@ TEST(ClaySculpt, TowardPointByTheDistanceReachesThePoint) {
   Vec3d d;
   vecSub(P, clay.vertices[v], d);
   const double distance = std::sqrt(vecLengthSquared(d));
-  clay.setKernel(Uniform, distance * 1.01);
+  clay.setKernel(KernelType::Uniform, distance * 1.01);
   clay.sculpt(P, distance);
   EXPECT_NEAR(clay.vertices[v].x, P.x, 1e-12);
   EXPECT_NEAR(clay.vertices[v].y, P.y, 1e-12);
@@ -344,11 +344,11 @@ TEST(ClaySculpt, TowardPointByTheDistanceReachesThePoint) {
 }
 
 TEST(ClaySculpt, VertexOnThePointStaysWhereItIs) {
-  for (int mode : {TowardPoint, AwayFromPoint}) {
-    SCOPED_TRACE(mode);
+  for (MoveMode mode : {MoveMode::TowardPoint, MoveMode::AwayFromPoint}) {
+    SCOPED_TRACE(static_cast<int>(mode));
     Clay clay(1.0, 3, nullptr);
     const Vec3d pole = clay.vertices[0];
-    clay.setKernel(Gaussian, 1.0);
+    clay.setKernel(KernelType::Gaussian, 1.0);
     clay.setMoveMode(mode, nullptr);
     clay.sculpt(pole, 0.2);
     EXPECT_TRUE(bitwiseEqual(clay.vertices[0], pole));
@@ -364,8 +364,8 @@ TEST(ClaySculpt, VertexOnThePointStaysWhereItIs) {
 TEST(ClaySculpt, AlongDirectionWithoutDirectionMovesNothing) {
   Clay clay(1.0, 3, nullptr);
   const Clay reference(1.0, 3, nullptr);
-  clay.setKernel(InverseQuadratic, 10.0);
-  clay.setMoveMode(AlongDirection, nullptr);
+  clay.setKernel(KernelType::InverseQuadratic, 10.0);
+  clay.setMoveMode(MoveMode::AlongDirection, nullptr);
   clay.sculpt(Vec3d{0, 0, 0}, 1.0);
   for (int i = 0; i < clay.vertexCount; ++i)
     ASSERT_TRUE(bitwiseEqual(clay.vertices[i], reference.vertices[i])) << i;
@@ -393,8 +393,8 @@ TEST(ClayNormals, StayStaleUntilRecomputed) {
   clay.computeNormals();
   const std::vector<Vec3d> before = clay.normals;
   const Vec3d dir{1, 0, 0};
-  clay.setKernel(Gaussian, 0.5);
-  clay.setMoveMode(AlongDirection, &dir);
+  clay.setKernel(KernelType::Gaussian, 0.5);
+  clay.setMoveMode(MoveMode::AlongDirection, &dir);
   clay.sculpt(Vec3d{0, 0, 1}, 0.5);
   for (int i = 0; i < clay.vertexCount; ++i) ASSERT_TRUE(bitwiseEqual(clay.normals[i], before[i])) << i;
 

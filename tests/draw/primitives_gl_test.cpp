@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "draw/draw_state.h"
+#include "draw/primitives.h"
 #include "draw/ray_export.h"
 #include "tests/support/scratch.h"
 
@@ -161,8 +162,8 @@ class Primitives : public ::testing::Test {
     glEnable(GL_NORMALIZE);
     const GLfloat towardsViewer[4] = {0, 0, 1, 0};
     glLightfv(GL_LIGHT0, GL_POSITION, towardsViewer);
-    setDrawMode(Normal);
-    setQuality(Medium);
+    setDrawMode(DrawMode::Normal);
+    setQuality(Quality::Medium);
   }
 
   static Fl_Gl_Window* window;
@@ -173,9 +174,9 @@ TEST(DrawState, StartsNormalAtMediumWithTheDefaultMaterial) {
   // No GL here: the setters alone create the singleton with its defaults.
   DrawState* state = setQuality(DrawState::Instance()->quality);
   EXPECT_EQ(state, DrawState::Instance());
-  EXPECT_EQ(state->rayFile, nullptr);
-  EXPECT_EQ(state->drawMode, Normal);
-  EXPECT_EQ(state->quality, Medium);
+  EXPECT_FALSE(rayExportActive());
+  EXPECT_EQ(state->drawMode, DrawMode::Normal);
+  EXPECT_EQ(state->quality, Quality::Medium);
   const float ambient[4] = {0, 0, 0, 1}, diffuse[4] = {0.5f, 0.5f, 0.5f, 1},
               specular[4] = {1, 1, 1, 1};
   for (int i = 0; i < 4; ++i) {
@@ -184,17 +185,17 @@ TEST(DrawState, StartsNormalAtMediumWithTheDefaultMaterial) {
     EXPECT_EQ(state->specular[i], specular[i]);
   }
   EXPECT_EQ(state->shininess, 0.5f);
-  EXPECT_EQ(setDrawMode(Wireframe)->drawMode, Wireframe);
-  EXPECT_EQ(setDrawMode(Normal), state);
+  EXPECT_EQ(setDrawMode(DrawMode::Wireframe)->drawMode, DrawMode::Wireframe);
+  EXPECT_EQ(setDrawMode(DrawMode::Normal), state);
 }
 
 TEST_F(Primitives, SphereAndCylinderAreCutByTheQuality) {
   const struct {
-    int quality;
+    Quality quality;
     size_t n;
-  } cases[] = {{High, 32}, {Medium, 20}, {Low, 12}, {Poor, 8}};
+  } cases[] = {{Quality::High, 32}, {Quality::Medium, 20}, {Quality::Low, 12}, {Quality::Poor, 8}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.quality);
+    SCOPED_TRACE(static_cast<int>(c.quality));
     setQuality(c.quality);
     EXPECT_EQ(slicesForQuality(c.quality), static_cast<int>(c.n));
 
@@ -227,7 +228,7 @@ TEST_F(Primitives, CapsOnlyForStrictlyPositiveRadii) {
       {nan, 0.3, false, true},  {0.3, nan, true, false},  {1e-9, 0, true, false},
   };
   const double height = 0.5;
-  const int n = slicesForQuality(Medium);
+  const int n = slicesForQuality(Quality::Medium);
   // A NaN cap would be invisible but still sent: count what goes in against
   // GLU's own side and disk.
   const GLuint disk = primitivesGenerated([&] {
@@ -274,12 +275,13 @@ TEST_F(Primitives, CapsFaceOutwardsAndCarryTextureCoordinates) {
 
 TEST_F(Primitives, DrawModeSetsPolygonModeAndShading) {
   const struct {
-    int mode;
+    DrawMode mode;
     GLint polygonMode, shadeModel;
-  } cases[] = {
-      {Normal, GL_FILL, GL_SMOOTH}, {Wireframe, GL_LINE, GL_FLAT}, {FlatShaded, GL_FILL, GL_FLAT}};
+  } cases[] = {{DrawMode::Normal, GL_FILL, GL_SMOOTH},
+               {DrawMode::Wireframe, GL_LINE, GL_FLAT},
+               {DrawMode::FlatShaded, GL_FILL, GL_FLAT}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(static_cast<int>(c.mode));
     setDrawMode(c.mode);
     const auto prims = feedback([] {
       renderSphere(0.4);
@@ -296,9 +298,9 @@ TEST_F(Primitives, DrawModeSetsPolygonModeAndShading) {
   }
 
   // An unknown mode leaves the state as it was.
-  setDrawMode(Wireframe);
+  setDrawMode(DrawMode::Wireframe);
   applyDrawMode();
-  setDrawMode(7);
+  setDrawMode(static_cast<DrawMode>(7));
   renderSphere(0.1);
   GLint polygon[2] = {0, 0}, shade = 0;
   glGetIntegerv(GL_POLYGON_MODE, polygon);
@@ -345,7 +347,7 @@ TEST_F(Primitives, NothingIsDrawnWhileExportingButTheModeIsApplied) {
   const std::string path = dir.file("scene.ray");
   testing::internal::CaptureStderr();
   ASSERT_TRUE(beginRayExport(path.c_str()));
-  setDrawMode(Wireframe);
+  setDrawMode(DrawMode::Wireframe);
   const auto prims = feedback([] {
     renderSphere(0.4);
     renderCylinder(0.5, 0.3, 0.3);

@@ -21,6 +21,7 @@
 #include "tests/draw/ray_text.h"
 #include "app/modeler_shell.h"
 #include "draw/draw_state.h"
+#include "draw/primitives.h"
 #include "draw/ray_export.h"
 #include "view/modeler_view.h"
 #include "tests/support/scratch.h"

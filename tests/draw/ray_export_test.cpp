@@ -74,7 +74,7 @@ TEST_F(RayExport, UnwritablePlacesLeaveNoFile) {
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(beginRayExport(path.c_str()));
-    EXPECT_EQ(DrawState::Instance()->rayFile, nullptr);
+    EXPECT_FALSE(rayExportActive());
   }
   testing::internal::GetCapturedStderr();
   chmod(dir.c_str(), 0755);
@@ -170,11 +170,13 @@ TEST_F(RayExport, BlocksKeepTheirDecimalPointUnderACommaLocale) {
   EXPECT_EQ(readFile(path), kHeader + cameraBlock("-0.500000"));
 }
 
-TEST(RayExportDeathTest, PiecesWithNoFileOpenEndTheProcess) {
-  EXPECT_EXIT(writeTransform(), testing::ExitedWithCode(255),
-              "^No .ray file opened for writing, bailing out.\n$");
-  EXPECT_EXIT(writeMaterial(), testing::ExitedWithCode(255),
-              "^No .ray file opened for writing, bailing out.\n$");
+TEST(RayExportDeathTest, PiecesWithNoFileOpenAreAProgrammingError) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out";
+#else
+  EXPECT_DEATH(writeTransform(), "only while an export is open");
+  EXPECT_DEATH(writeMaterial(), "only while an export is open");
+#endif
 }
 
 }  // namespace

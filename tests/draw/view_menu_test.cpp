@@ -23,12 +23,16 @@ TEST(ViewMenu, ItemsSetModeAndQualityAndRedraw) {
 
   const struct {
     const char* label;
-    int drawMode, quality;
+    DrawMode drawMode;
+    Quality quality;
   } cases[] = {
-      {"Wireframe", Wireframe, Medium},      {"Flat Shaded", FlatShaded, Medium},
-      {"Poor Quality", FlatShaded, Poor},    {"Low Quality", FlatShaded, Low},
-      {"High Quality", FlatShaded, High},    {"Normal", Normal, High},
-      {"Medium Quality", Normal, Medium},
+      {"Wireframe", DrawMode::Wireframe, Quality::Medium},
+      {"Flat Shaded", DrawMode::FlatShaded, Quality::Medium},
+      {"Poor Quality", DrawMode::FlatShaded, Quality::Poor},
+      {"Low Quality", DrawMode::FlatShaded, Quality::Low},
+      {"High Quality", DrawMode::FlatShaded, Quality::High},
+      {"Normal", DrawMode::Normal, Quality::High},
+      {"Medium Quality", DrawMode::Normal, Quality::Medium},
   };
   const Fl_Menu_Item* viewMenu = shell.menuBar->find_item("View");
   ASSERT_NE(viewMenu, nullptr);

@@ -25,6 +25,7 @@
 #include "app/modeler_shell.h"
 #include "common/controls.h"
 #include "files/file_alert.h"
+#include "common/file_names.h"
 #include "files/frame_capture.h"
 #include "files/position_file.h"
 #include "files/save_image.h"

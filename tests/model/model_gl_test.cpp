@@ -194,8 +194,8 @@ class Character : public ::testing::Test {
   void SetUp() override {
     for (int i = 0; i < ControlIndexCount; ++i) app()->SetControlValue(i, characterControls()[i].value);
     model->pose = CharacterPose{};
-    setDrawMode(Normal);
-    setQuality(Medium);
+    setDrawMode(DrawMode::Normal);
+    setQuality(Quality::Medium);
     setCamera(3.14159265f, 0.2f, -20, {0, 0, 0});
   }
   void TearDown() override { SetUp(); }
@@ -365,21 +365,21 @@ TEST_F(Character, PartsShowTheirColoursInEveryDrawMode) {
            {"right ear", head.apply({3.0, -0.3, -0.35}), Look::Skin},
        }},
   };
-  for (int mode : {Normal, FlatShaded, Wireframe}) {
+  for (DrawMode mode : {DrawMode::Normal, DrawMode::FlatShaded, DrawMode::Wireframe}) {
     setDrawMode(mode);
     // Wireframe primitives leave gaps between their lines.
-    const int radius = mode == Wireframe ? 3 : 0;
+    const int radius = mode == DrawMode::Wireframe ? 3 : 0;
     for (const View& view : views) {
       setCamera(view.azimuth, view.elevation, view.dolly, view.lookAt);
       const Frame f = frame();
       if (view.dolly == -45) {
-        EXPECT_EQ(f.countNear(o[kBelly].origin(), Look::Background, 4) > 0, mode == Wireframe)
-            << "mode " << mode << ": only wireframe leaves gaps in the trunk";
+        EXPECT_EQ(f.countNear(o[kBelly].origin(), Look::Background, 4) > 0, mode == DrawMode::Wireframe)
+            << "mode " << static_cast<int>(mode) << ": only wireframe leaves gaps in the trunk";
       }
       for (const Probe& probe : view.probes) {
         std::string seen;
         EXPECT_TRUE(f.showsNear(probe.point, probe.look, radius, seen))
-            << "mode " << mode << ", " << view.name << ": " << probe.part << " should look " << lookName(probe.look)
+            << "mode " << static_cast<int>(mode) << ", " << view.name << ": " << probe.part << " should look " << lookName(probe.look)
             << ", is " << seen;
       }
     }
@@ -401,8 +401,8 @@ TEST_F(Character, ListsAreCompiledOnceAndReplayed) {
   ASSERT_NE(head, -1);
   ASSERT_NE(shoe, -1);
   for (int i = 0; i < 40; ++i) {
-    setDrawMode(i % 3 + 1);
-    setQuality(i % 4);
+    setDrawMode(static_cast<DrawMode>(i % 3 + 1));
+    setQuality(static_cast<Quality>(i % 4));
     app()->SetControlValue(LeftUpperLeg, i);
     frame();
   }

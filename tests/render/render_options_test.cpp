@@ -23,8 +23,8 @@ TEST(RenderOptions, DefaultsAreTheProgramsStartUpView) {
   EXPECT_EQ(o.format, OutputFormat::Png);
   EXPECT_EQ(o.width, 340);
   EXPECT_EQ(o.height, 296);
-  EXPECT_EQ(o.drawMode, Normal);
-  EXPECT_EQ(o.detail, Medium);
+  EXPECT_EQ(o.drawMode, DrawMode::Normal);
+  EXPECT_EQ(o.detail, Quality::Medium);
   EXPECT_EQ(o.quality, 95);
   EXPECT_EQ(o.walk, 0);
   EXPECT_EQ(o.frames, 0);
@@ -51,8 +51,8 @@ TEST(RenderOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.quality, 40);
     EXPECT_EQ(o.width, 1920);
     EXPECT_EQ(o.height, 1080);
-    EXPECT_EQ(o.drawMode, Wireframe);
-    EXPECT_EQ(o.detail, Poor);
+    EXPECT_EQ(o.drawMode, DrawMode::Wireframe);
+    EXPECT_EQ(o.detail, Quality::Poor);
     EXPECT_EQ(o.walk, 7);
     EXPECT_EQ(o.frames, 124);
   }
@@ -61,16 +61,16 @@ TEST(RenderOptions, EveryOptionInBothSpellings) {
 TEST(RenderOptions, NamesAndEndingsMapToTheirValues) {
   struct Case {
     std::vector<const char*> args;
-    int drawMode;
-    int detail;
+    DrawMode drawMode;
+    Quality detail;
     OutputFormat format;
   };
   const Case cases[] = {
-      {{"--mode", "normal", "--detail", "high", "-o", "a.PNG"}, Normal, High, OutputFormat::Png},
-      {{"--mode", "flat", "--detail", "medium", "-o", "a.jpeg"}, FlatShaded, Medium, OutputFormat::Jpeg},
-      {{"--mode", "wireframe", "--detail", "low", "-o", "a.Ray"}, Wireframe, Low, OutputFormat::Ray},
+      {{"--mode", "normal", "--detail", "high", "-o", "a.PNG"}, DrawMode::Normal, Quality::High, OutputFormat::Png},
+      {{"--mode", "flat", "--detail", "medium", "-o", "a.jpeg"}, DrawMode::FlatShaded, Quality::Medium, OutputFormat::Jpeg},
+      {{"--mode", "wireframe", "--detail", "low", "-o", "a.Ray"}, DrawMode::Wireframe, Quality::Low, OutputFormat::Ray},
       // "--" ends the options: a position file may start with a dash.
-      {{"-o", "a.jpg", "--", "-odd.pos"}, Normal, Medium, OutputFormat::Jpeg},
+      {{"-o", "a.jpg", "--", "-odd.pos"}, DrawMode::Normal, Quality::Medium, OutputFormat::Jpeg},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);

@@ -4,9 +4,9 @@
 
 // The JPEG quality prompt. The group itself is never shown and holds no
 // children; the prompt's window and widgets live only inside AskQuality.
-class Dialog2 : public Fl_Group {
+class QualityPrompt : public Fl_Group {
  public:
-  Dialog2();
+  QualityPrompt();
 
   // Shows "Enter JPEG quality setting" with "95" preset and waits for "Ok";
   // returns the entry read as atoi reads it. The prompt is not modal. When
@@ -17,5 +17,5 @@ class Dialog2 : public Fl_Group {
   bool cancelled = false;  // the window closed without "Ok"
 };
 
-// The "Ok" button's callback; data is the Dialog2.
+// The "Ok" button's callback; data is the QualityPrompt.
 void okCallback(Fl_Widget* widget, void* data);

@@ -1,4 +1,4 @@
-#include "files/dialog2.h"
+#include "files/quality_prompt.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -12,7 +12,7 @@ namespace {
 
 // The window's close box (and Escape) cancel.
 void closeCallback(Fl_Widget*, void* data) {
-  Dialog2* dialog = static_cast<Dialog2*>(data);
+  QualityPrompt* dialog = static_cast<QualityPrompt*>(data);
   dialog->cancelled = true;
   dialog->done = true;
 }
@@ -26,11 +26,11 @@ int detachedFromCurrentGroup() {
 
 }  // namespace
 
-Dialog2::Dialog2() : Fl_Group(detachedFromCurrentGroup(), 0, 0, 0, "ok") { end(); }
+QualityPrompt::QualityPrompt() : Fl_Group(detachedFromCurrentGroup(), 0, 0, 0, "ok") { end(); }
 
-void okCallback(Fl_Widget*, void* data) { static_cast<Dialog2*>(data)->done = true; }
+void okCallback(Fl_Widget*, void* data) { static_cast<QualityPrompt*>(data)->done = true; }
 
-int Dialog2::AskQuality() {
+int QualityPrompt::AskQuality() {
   done = false;
   cancelled = false;
   Fl_Group* const previous = Fl_Group::current();

@@ -1,0 +1,24 @@
+#include "files/ray_frame.h"
+
+#include "draw/ray_export.h"
+#include "view/modeler_view.h"
+
+RayExportResult exportRayFrame(ModelerView& view, const std::string& path) {
+  if (!beginRayExport(path.c_str())) return RayExportResult::OpenFailed;
+  // Every block is written before the file is closed.
+  if (view.shown()) view.make_current();
+  view.draw();
+  return endRayExport() ? RayExportResult::Written : RayExportResult::WriteFailed;
+}
+
+const char* rayExportFailureText(RayExportResult result) {
+  switch (result) {
+    case RayExportResult::OpenFailed:
+      return "Error opening file.";
+    case RayExportResult::WriteFailed:
+      return "Error writing file.";
+    case RayExportResult::Written:
+      break;
+  }
+  return nullptr;
+}
