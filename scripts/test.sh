@@ -21,9 +21,13 @@ if [ -z "${QUORIN_KEEP_DISPLAY:-}" ]; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 
+# CI holds the build to no warnings; a local run only shows them.
+werror=()
+[ "${CI:-}" = true ] && werror=(-DQUORIN_WERROR=ON)
+
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake -S . -B "$dir" "${werror[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300)
 }
