@@ -32,6 +32,8 @@
 #include "files/position_file.h"
 #include "files/save_image.h"
 #include "tests/files/decode.h"
+#include "tests/support/scratch.h"
+#include "tests/support/startup_pose.h"
 #include "view/modeler_view.h"
 
 namespace {
@@ -165,11 +167,7 @@ class FileSizeLimit {
   void (*previous_)(int);
 };
 
-const char kStartupFile[] =
-    "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000\n"
-    "0 0.000000\n1 0.000000\n2 0.000000\n3 3.000000\n4 0.500000\n5 0.000000\n"
-    "6 0.000000\n7 20.000000\n8 0.000000\n9 0.000000\n10 20.000000\n11 0.000000\n"
-    "12 0.000000\n13 0.000000\n14 0.000000\n15 0.000000\n16 0.000000\n";
+const char* const kStartupFile = kStartupPositionFile;
 
 class FileCommands : public ::testing::Test {
  protected:
@@ -190,10 +188,7 @@ class FileCommands : public ::testing::Test {
       app->SetControlValue(i, characterControls()[i].value);
     gAlerts.clear();
     fileAlert = recordAlert;
-    char templ[] = "/tmp/quorin-files-XXXXXX";
-    dir = mkdtemp(templ);
   }
-  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
 
   static void pump(double seconds) {
     for (double t = 0; t < seconds; t += 0.01) Fl::wait(0.01);
@@ -230,12 +225,13 @@ class FileCommands : public ::testing::Test {
 
   ModelerApplication* app = nullptr;
   ModelerShell* shell = nullptr;
-  std::string dir;
+  scratch::Dir scratchDir{"quorin-files"};
+  const std::string& dir = scratchDir.path();
 };
 
-TEST_F(FileCommands, PositionSavedAtStartupIsTheWorkedFile) {
+TEST_F(FileCommands, PositionSavedAtStartup) {
   savePosition(dir + "/start.pos");
-  EXPECT_EQ(fileContents(dir + "/start.pos"), kStartupFile);
+  EXPECT_EQ(scratch::readFile(dir + "/start.pos"), kStartupFile);
   EXPECT_TRUE(gAlerts.empty());
 }
 
@@ -370,7 +366,7 @@ TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
     SCOPED_TRACE(c.name);
     const std::string path = dir + "/" + c.name;
     ASSERT_TRUE(saveImageAs(path, c.filter, c.prompt ? "" : nullptr));
-    EXPECT_EQ(fileStart(path, std::strlen(c.magic)), c.magic);
+    EXPECT_EQ(scratch::readFile(path).substr(0, std::strlen(c.magic)), c.magic);
   }
   EXPECT_TRUE(gAlerts.empty());
 }
@@ -394,9 +390,9 @@ TEST_F(FileCommands, MeshFormatFollowsTheTypedNameElseTheFilter) {
     std::vector<Answer> a = {{"Export Mesh As", dir + "/" + c.name, c.filter}};
     run(&ModelerShell::ExportMeshFile, a);
     ASSERT_TRUE(a[0].answered);
-    EXPECT_EQ(fileStart(dir + "/" + c.written, std::strlen(c.magic)), c.magic);
+    EXPECT_EQ(scratch::readFile(dir + "/" + c.written).substr(0, std::strlen(c.magic)), c.magic);
   }
-  EXPECT_EQ(fileStart(dir + "/d.mtl", 8), "# Quorin");
+  EXPECT_EQ(scratch::readFile(dir + "/d.mtl").substr(0, 8), "# Quorin");
   EXPECT_TRUE(gAlerts.empty());
 
   std::vector<Answer> a = {{"Export Mesh As", dir + "/missing/e.glb", 0}};
@@ -461,7 +457,7 @@ TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
       save(path);
     }
     EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!"});
-    EXPECT_EQ(fileContents(path), "precious");
+    EXPECT_EQ(scratch::readFile(path), "precious");
     EXPECT_EQ(otherFiles(dir, k.name), std::vector<std::string>{});
     std::remove(path.c_str());
   }
@@ -509,7 +505,7 @@ TEST_F(FileCommands, OddSaveTargets) {
       EXPECT_EQ(gAlerts,
                 c.refused ? std::vector<std::string>{"Save failed!"} : std::vector<std::string>{});
       if (!c.refused) {
-        EXPECT_EQ(fileStart(c.written, std::strlen(k.magic)), k.magic);
+        EXPECT_EQ(scratch::readFile(c.written).substr(0, std::strlen(k.magic)), k.magic);
       }
     }
     struct stat st;

@@ -3,7 +3,6 @@
 // and the figure on screen stays where it stood.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -14,22 +13,7 @@
 namespace {
 
 using e2e::Program;
-
-constexpr int kAnimateMenu = 2;
-constexpr int kExportWalkCycle = 1;
-constexpr int kFileMenu = 0;
-constexpr int kExit = 5;
-
-// The safe save renames a finished file into place, so one that exists is
-// whole.
-bool waitForFile(const std::string& path, double seconds = 30) {
-  for (double t = 0; t < seconds; t += 0.1) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) return true;
-    e2e::sleepSeconds(0.1);
-  }
-  return false;
-}
+using e2e::waitForFile;
 
 TEST(MeshE2e, ShortcutExportsTheFrameAndTheWalkLoopLeavesTheFigureAsItStood) {
   scratch::Dir dir;
@@ -49,12 +33,10 @@ TEST(MeshE2e, ShortcutExportsTheFrameAndTheWalkLoopLeavesTheFigureAsItStood) {
   for (const tinygltf::Node& n : frame.nodes) head = head || (n.name == "head" && n.mesh >= 0);
   EXPECT_TRUE(head);
 
-  // Move the pointer off the menu first: xdotool's move to where it is
-  // already waits long.
-  p.click(p.mainWindow(), 1, 300, 300);
-  p.menu(kAnimateMenu, kExportWalkCycle);
+  ASSERT_TRUE(p.menu("Animate/Export Walk Cycle"));
   ASSERT_TRUE(p.answerFileChooser("Export Walk Cycle As", dir.file("walk")));
-  ASSERT_TRUE(waitForFile(dir.file("walk.glb")));
+  // One loop of drawing and recording takes a while under llvmpipe.
+  ASSERT_TRUE(waitForFile(dir.file("walk.glb"), 60));
   tinygltf::Model walk;
   ASSERT_TRUE(mesh_test::loadGlb(dir.file("walk.glb"), walk, error)) << error;
   ASSERT_EQ(walk.animations.size(), 1u);
@@ -64,8 +46,7 @@ TEST(MeshE2e, ShortcutExportsTheFrameAndTheWalkLoopLeavesTheFigureAsItStood) {
   EXPECT_NEAR(times.back(), 3.1, 1e-6);
 
   EXPECT_EQ(e2e::fractionDiffering(before, p.grabSettled(p.modelWindow())), 0.0);
-  p.click(p.mainWindow(), 1, 300, 300);
-  p.menu(kFileMenu, kExit);
+  ASSERT_TRUE(p.menu("File/Exit"));
   EXPECT_EQ(p.waitExit(), 0) << p.standardError();
 }
 

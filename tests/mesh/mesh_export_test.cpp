@@ -504,7 +504,8 @@ class FileSizeLimit {
   void (*previous_)(int);
 };
 
-// Root may write anywhere; this process acts as an ordinary user meanwhile.
+// Root writes past a directory's mode; this process acts as an ordinary
+// user meanwhile.
 class OrdinaryUser {
  public:
   OrdinaryUser() : root_(geteuid() == 0) {
@@ -539,16 +540,17 @@ TEST(MeshExport, AFailedWriteKeepsTheOldFilesAndLeavesNoTemporary) {
     scratch::writeFile(target, "old figure");
     scratch::writeFile(dir.file("figure.mtl"), "old materials");
     const std::vector<std::string> before = dir.entries();
-    chmod(dir.path().c_str(), 0755);
     MeshExportResult result;
     if (c.fullDisk) {
       // Room for the .mtl, not for the figure.
       FileSizeLimit limit(64 * 1024);
       result = exportMeshFrame(*figure().view, target, c.format);
     } else {
+      chmod(dir.path().c_str(), 0555);
       OrdinaryUser user;
       result = exportMeshFrame(*figure().view, target, c.format);
     }
+    chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(result, MeshExportResult::WriteFailed);
     EXPECT_EQ(scratch::readFile(target), "old figure");
     EXPECT_EQ(scratch::readFile(dir.file("figure.mtl")), "old materials");
