@@ -14,6 +14,8 @@
 
 #include "common/controls.h"
 #include "draw/draw_state.h"
+#include "draw/figure_recording.h"
+#include "draw/frame_recorder.h"
 #include "files/mesh_file.h"
 #include "model/zemmo_model.h"
 #include "view/egl_context.h"
@@ -37,6 +39,8 @@ Bench& bench() {
     b->view->draw();  // compiles the display lists, as the program's first frame does
     char templ[] = "/tmp/quorin-mesh-bench-XXXXXX";
     b->dir = mkdtemp(templ);
+    static const std::string dir = b->dir;
+    std::atexit([] { rmdir(dir.c_str()); });  // each benchmark removes its files
     setQuality(Quality::High);
     return b;
   }();
@@ -56,6 +60,20 @@ void BM_Frame(benchmark::State& state) {
   }
 }
 
+// The export's own share of drawing: one frame drawn directly (no display
+// lists) while a recorder records it, without encoding or writing.
+void BM_RecordedFrame(benchmark::State& state) {
+  Bench& b = bench();
+  MeshRecorder recorder;
+  for (auto _ : state) {
+    recorder.clear();
+    RecordingScope scope(recorder);
+    b.view->draw();
+    glFinish();
+  }
+  state.counters["parts"] = static_cast<double>(recorder.recording().parts.size());
+}
+
 void exportOnce(benchmark::State& state, MeshFormat format, const char* name) {
   Bench& b = bench();
   const std::string path = b.dir + "/" + name;
@@ -64,6 +82,8 @@ void exportOnce(benchmark::State& state, MeshFormat format, const char* name) {
       state.SkipWithError("write failed");
   state.counters["MB"] = fileSize(path) / 1e6;
   if (format == MeshFormat::Obj) state.counters["mtl_bytes"] = fileSize(mtlPathFor(path));
+  std::remove(path.c_str());
+  if (format == MeshFormat::Obj) std::remove(mtlPathFor(path).c_str());
 }
 
 void BM_ExportGlb(benchmark::State& state) { exportOnce(state, MeshFormat::Glb, "figure.glb"); }
@@ -77,12 +97,14 @@ void BM_ExportWalkCycle(benchmark::State& state) {
     if (exportWalkCycle(*b.view, kWalkCycleTicks, path) != MeshExportResult::Written)
       state.SkipWithError("write failed");
   state.counters["MB"] = fileSize(path) / 1e6;
-  state.counters["ticks"] = kWalkCycleTicks + 1;
+  state.counters["keys"] = kWalkCycleTicks + 1;
+  std::remove(path.c_str());
 }
 
 }  // namespace
 
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordedFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportGlb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportObj)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportWalkCycle)->Unit(benchmark::kMillisecond)->Iterations(3);
