@@ -116,13 +116,15 @@ void disk(const GluShape& s, Builder& b) {
     }
     b.fan(first, static_cast<std::uint32_t>(slices + 2));
   }
+  // Then the rings from the rim inwards, each a strip that starts on its
+  // outer edge facing out (+z) and on its inner edge facing in.
   for (int j = 0; j < loops - 1; ++j) {
-    const double rLow = outer - outer * (static_cast<double>(j + 1) / loops);
-    const double rHigh = outer - outer * (static_cast<double>(j) / loops);
+    const double rOuter = outer - outer * (static_cast<double>(j) / loops);
+    const double rInner = outer - outer * (static_cast<double>(j + 1) / loops);
     const auto first = static_cast<std::uint32_t>(b.out.vertexCount());
     for (int i = 0; i <= slices; ++i) {
-      const double r1 = s.inside ? rHigh : rLow;
-      const double r2 = s.inside ? rLow : rHigh;
+      const double r1 = s.inside ? rInner : rOuter;
+      const double r2 = s.inside ? rOuter : rInner;
       b.vertex(r1 * sinA[i], r1 * cosA[i], s.z, 0, 0, nz);
       b.vertex(r2 * sinA[i], r2 * cosA[i], s.z, 0, 0, nz);
     }

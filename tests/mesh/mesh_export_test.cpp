@@ -281,6 +281,73 @@ TEST(MeshExport, ClayAndTriangleCountsMatchWhatGlDraws) {
   }
 }
 
+// Triangles of a flat shape in the plane z = 0, counter-clockwise and
+// clockwise seen from +z.
+struct Winding {
+  int ccw = 0, cw = 0;
+};
+void countWinding(const double* a, const double* b, const double* c, Winding& w) {
+  const double area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  if (area > 1e-9) ++w.ccw;
+  if (area < -1e-9) ++w.cw;
+}
+
+// Disks are flat, so every triangle's winding can be compared with what GLU
+// itself sends (read back through feedback): the export's caps face the way
+// the frame's do.
+TEST(GluTessellation, DisksWindAsGluSendsThem) {
+  figure();  // a current context
+  const struct {
+    bool inside;
+    int slices, loops;
+  } cases[] = {{false, 4, 1}, {false, 9, 3}, {true, 4, 1}, {true, 9, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.inside ? "inside " : "outside ") + std::to_string(c.slices) + "x" +
+                 std::to_string(c.loops));
+    std::vector<GLfloat> buffer(1 << 16);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -2, 2, -2, 2);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    GLUquadric* q = gluNewQuadric();
+    gluQuadricTexture(q, GL_TRUE);
+    gluQuadricOrientation(q, c.inside ? GLU_INSIDE : GLU_OUTSIDE);
+    gluDisk(q, 0, 1, c.slices, c.loops);
+    gluDeleteQuadric(q);
+    const GLint values = glRenderMode(GL_RENDER);
+    Winding gl;
+    for (GLint i = 0; i < values;) {
+      const GLint token = static_cast<GLint>(buffer[i++]);
+      ASSERT_EQ(token, GL_POLYGON_TOKEN);
+      const GLint n = static_cast<GLint>(buffer[i++]);
+      ASSERT_EQ(n, 3);
+      double v[3][3];
+      for (int k = 0; k < 9; ++k) v[k / 3][k % 3] = buffer[i + k];
+      countWinding(v[0], v[1], v[2], gl);
+      i += 9;
+    }
+
+    GluShape shape;
+    shape.kind = GluShape::Disk;
+    shape.radius = 1;
+    shape.inside = c.inside;
+    shape.slices = c.slices;
+    shape.stacks = c.loops;
+    MeshGeometry g;
+    appendGluShape(shape, g);
+    Winding exported;
+    for (std::size_t t = 0; t < g.triangles.size(); t += 3)
+      countWinding(&g.positions[3 * g.triangles[t]], &g.positions[3 * g.triangles[t + 1]],
+                   &g.positions[3 * g.triangles[t + 2]], exported);
+    EXPECT_EQ(exported.ccw, gl.ccw);
+    EXPECT_EQ(exported.cw, gl.cw);
+    EXPECT_EQ(gl.ccw + gl.cw, static_cast<int>(g.triangleCount()));
+  }
+}
+
 // --- The picture ---
 
 std::vector<bool> coverage() {
@@ -471,6 +538,29 @@ TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
     double dot = 0;
     for (int k = 0; k < 3; ++k) dot += (nose.positions[i][k] - centre[k]) * nose.normals[i][k];
     ASSERT_GT(dot, 0) << "vertex " << i;
+  }
+  // Front faces wind counter-clockwise towards their normals in every piece,
+  // the mirrored ears and eyes too. Triangles with no area (at the poles)
+  // have no winding.
+  for (const Piece& p : pieces) {
+    std::size_t agree = 0, wound = 0;
+    for (std::size_t t = 0; t < p.indices.size(); t += 3) {
+      const auto &a = p.positions[p.indices[t]], &b = p.positions[p.indices[t + 1]],
+                 &c = p.positions[p.indices[t + 2]];
+      const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const double face[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                              u[0] * v[1] - u[1] * v[0]};
+      const double area = std::sqrt(face[0] * face[0] + face[1] * face[1] + face[2] * face[2]);
+      if (area < 1e-9) continue;
+      double dot = 0;
+      for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) dot += face[k] * p.normals[p.indices[t + i]][k];
+      ++wound;
+      agree += dot > 0;
+    }
+    EXPECT_GT(static_cast<double>(agree) / wound, 0.99)
+        << p.name << ": " << agree << " of " << wound;
   }
   // The draw mode changes nothing in the file.
   const std::string normal = scratch::readFile(dir.file("figure.glb"));
