@@ -13,6 +13,7 @@
 #include "files/file_alert.h"
 #include "common/file_names.h"
 #include "files/frame_capture.h"
+#include "files/mesh_file.h"
 #include "files/position_file.h"
 #include "files/save_image.h"
 #include "view/modeler_view.h"
@@ -67,6 +68,48 @@ void ModelerShell::OpenPositionFile(Fl_Widget*, void*) {
   view->redraw();
 }
 
+void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
+  delete meshChooser;
+  meshChooser = new Fl_File_Chooser(".", "glTF binary (*.glb)\tWavefront OBJ (*.obj)",
+                                    Fl_File_Chooser::CREATE, "Export Mesh As");
+  meshChooser->show();
+  while (meshChooser->shown()) Fl::wait();
+  const char* chosen = meshChooser->value(1);
+  if (!chosen) return;
+  std::string name = chosen;
+  const char* pattern = meshChooser->filter();
+  const std::string extension = meshExtensionFor(name, pattern ? pattern : "");
+  if (extension != ".glb" && extension != ".obj") {
+    fileAlert("Save failed!");
+    return;
+  }
+  if (lacksEnding(name)) name += extension;
+  modelWindow->show();
+  const MeshFormat format = extension == ".glb" ? MeshFormat::Glb : MeshFormat::Obj;
+  if (exportMeshFrame(*view, name, format) != MeshExportResult::Written) fileAlert("Save failed!");
+}
+
+void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
+  const char* chosen = fl_file_chooser("Export Walk Cycle As", "*.glb", nullptr, 0);
+  if (!chosen) return;
+  std::string name = chosen;
+  if (lacksEnding(name)) name += ".glb";
+  // One loop from the walk's own pose (a first tick puts every walking limb
+  // on the cycle); the controls are put back afterwards, so the export does
+  // not move the figure.
+  ModelerApplication* app = ModelerApplication::Instance();
+  std::vector<double> saved;
+  for (int i = 0; i < app->ControlCount(); ++i) saved.push_back(app->ControlValue(i));
+  modelWindow->show();
+  view->animationTick();
+  const MeshExportResult result = exportWalkCycle(*view, kWalkCycleTicks, name);
+  for (int i = 0; i < app->ControlCount(); ++i) app->SetControlValue(i, saved[static_cast<std::size_t>(i)]);
+  view->redraw();
+  if (result != MeshExportResult::Written) fileAlert("Save failed!");
+}
+
+void exportMeshFileCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportMeshFile(w, d); }
+void exportWalkCycleCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportWalkCycle(w, d); }
 void saveImageFileCallback(Fl_Widget* w, void* d) { shellOf(w)->SaveImageFile(w, d); }
 void openPositionFileCallback(Fl_Widget* w, void* d) { shellOf(w)->OpenPositionFile(w, d); }
 void savePositionFileCallback(Fl_Widget* w, void* d) { shellOf(w)->SavePositionFile(w, d); }

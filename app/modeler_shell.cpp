@@ -31,6 +31,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {"Save Image File", 0, saveImageFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
     {"Open Position File", 0, openPositionFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Save Position File", 0, savePositionFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Export Mesh File", FL_CTRL + 'e', exportMeshFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
     {"Exit", 0, exitCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"View", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
@@ -44,6 +45,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"Animate", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Enable", 0, animateCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Export Walk Cycle", 0, exportWalkCycleCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };

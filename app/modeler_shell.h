@@ -22,9 +22,12 @@ class ModelerShell {
   void SaveImageFile(Fl_Widget* widget, void* data);
   void SavePositionFile(Fl_Widget* widget, void* data);
   void OpenPositionFile(Fl_Widget* widget, void* data);
+  void ExportMeshFile(Fl_Widget* widget, void* data);
+  void ExportWalkCycle(Fl_Widget* widget, void* data);
 
   Fl_Window* mainWindow;
   Fl_File_Chooser* imageChooser;  // the latest Save Image File chooser, or null
+  Fl_File_Chooser* meshChooser = nullptr;  // the latest Export Mesh File chooser
   Fl_Menu_Bar* menuBar;
   Fl_Browser* controlsBrowser;
   Fl_Scroll* controlsScroll;
@@ -52,3 +55,5 @@ void saveRayFileCallback(Fl_Widget* widget, void* data);
 void saveImageFileCallback(Fl_Widget* widget, void* data);
 void openPositionFileCallback(Fl_Widget* widget, void* data);
 void savePositionFileCallback(Fl_Widget* widget, void* data);
+void exportMeshFileCallback(Fl_Widget* widget, void* data);
+void exportWalkCycleCallback(Fl_Widget* widget, void* data);

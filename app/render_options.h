@@ -7,7 +7,7 @@
 // The command line of quorin-render, as plain data, parsed without touching
 // the toolkit or GL so that every rule can be tested directly.
 
-enum class OutputFormat { Png, Jpeg, Ray };
+enum class OutputFormat { Png, Jpeg, Ray, Glb, Obj };
 
 struct RenderOptions {
   std::string positionFile;  // empty: the start-up pose
@@ -20,6 +20,7 @@ struct RenderOptions {
   Quality detail = Quality::Medium;  // the program's start-up quality
   int walk = 0;              // walk ticks before the first frame
   int frames = 0;            // 0: one file; N: N frames, one walk tick apart
+  bool walkCycle = false;    // frames > 0 into one animated .glb (no pattern in output)
   bool help = false;         // --help: print renderUsage() and do nothing else
 };
 
@@ -33,8 +34,8 @@ constexpr int kUsageExitStatus = 2;
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
                         std::string& error);
 
-// The output format told by the name's ending (.png, .jpg or .jpeg, .ray, in
-// any letter case); false for any other ending.
+// The output format told by the name's ending (.png, .jpg or .jpeg, .ray,
+// .glb, .obj, in any letter case); false for any other ending.
 bool outputFormatOf(const std::string& name, OutputFormat& format);
 
 // True when pattern holds exactly one integer conversion (%d, %05d, %i, %u,

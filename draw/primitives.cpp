@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "draw/draw_state.h"
+#include "draw/frame_recorder.h"
 #include "draw/ray_export.h"
 
 namespace {
@@ -33,9 +34,12 @@ constexpr double kSphere = 0, kSide = 1, kInsideDisk = 2, kOutsideDisk = 3;
 void issue(const PrimitiveLists::Call& call) {
   const double* v = call.values;
   const int slices = static_cast<int>(v[4]), stacks = static_cast<int>(v[5]);
-  if (v[0] == kSphere) gluSphere(quadric(GLU_OUTSIDE), v[1], slices, stacks);
-  else if (v[0] == kSide) gluCylinder(quadric(GLU_OUTSIDE), v[1], v[2], v[3], slices, stacks);
-  else gluDisk(quadric(v[0] == kInsideDisk ? GLU_INSIDE : GLU_OUTSIDE), 0, v[1], slices, stacks);
+  if (v[0] == kSphere)
+    gluSphere(quadric(GLU_OUTSIDE), v[1], slices, stacks);
+  else if (v[0] == kSide)
+    gluCylinder(quadric(GLU_OUTSIDE), v[1], v[2], v[3], slices, stacks);
+  else
+    gluDisk(quadric(v[0] == kInsideDisk ? GLU_INSIDE : GLU_OUTSIDE), 0, v[1], slices, stacks);
 }
 
 bool listsUsable(const PrimitiveLists::Call& call) {
@@ -52,7 +56,8 @@ bool listsUsable(const PrimitiveLists::Call& call) {
 
 // One GLU call, from its display list when lists are installed.
 void drawCall(double shape, double a, double b, double c, int slices, int stacks) {
-  const PrimitiveLists::Call call{{shape, a, b, c, static_cast<double>(slices), static_cast<double>(stacks)}};
+  const PrimitiveLists::Call call{
+      {shape, a, b, c, static_cast<double>(slices), static_cast<double>(stacks)}};
   if (!listsUsable(call)) {
     issue(call);
     return;
@@ -65,6 +70,25 @@ void drawCall(double shape, double a, double b, double c, int slices, int stacks
     glEndList();
   }
   glCallList(list);
+}
+
+// Tells a recording export what the GLU call that follows draws, with n
+// slices and n stacks whatever the draw mode: the file does not depend on it
+// (Normal mode's one stack is the same surface).
+void report(GluShape::Kind kind, double radius, double topRadius, double height, double z,
+            bool inside, int n) {
+  FrameRecorder* recorder = activeRecorder();
+  if (!recorder) return;
+  GluShape shape;
+  shape.kind = kind;
+  shape.radius = radius;
+  shape.topRadius = topRadius;
+  shape.height = height;
+  shape.z = z;
+  shape.inside = inside;
+  shape.slices = n;
+  shape.stacks = n;
+  recorder->shape(shape);
 }
 
 }  // namespace
@@ -91,7 +115,9 @@ void PrimitiveLists::release() {
   lists_.clear();
 }
 
-PrimitiveListScope::PrimitiveListScope(PrimitiveLists& lists) : previous_(gLists) { gLists = &lists; }
+PrimitiveListScope::PrimitiveListScope(PrimitiveLists& lists) : previous_(gLists) {
+  gLists = &lists;
+}
 PrimitiveListScope::~PrimitiveListScope() { gLists = previous_; }
 
 void renderSphere(double radius) {
@@ -101,6 +127,7 @@ void renderSphere(double radius) {
     return;
   }
   const int n = slicesForQuality(DrawState::Instance()->quality);
+  report(GluShape::Sphere, radius, 0, 0, 0, false, n);
   drawCall(kSphere, radius, 0, 0, n, n);
 }
 
@@ -113,9 +140,13 @@ void renderCylinder(double height, double baseRadius, double topRadius) {
   const int n = slicesForQuality(DrawState::Instance()->quality);
   const int stacks = DrawState::Instance()->drawMode == DrawMode::Normal ? 1 : n;
 
+  report(GluShape::CylinderSide, baseRadius, topRadius, height, 0, false, n);
   drawCall(kSide, baseRadius, topRadius, height, n, stacks);
 
-  if (baseRadius > 0) drawCall(kInsideDisk, baseRadius, 0, 0, n, stacks);
+  if (baseRadius > 0) {
+    report(GluShape::Disk, baseRadius, 0, 0, 0, true, n);
+    drawCall(kInsideDisk, baseRadius, 0, 0, n, stacks);
+  }
 
   if (topRadius > 0) {
     // The cap must move with the modelview matrix whatever matrix the caller
@@ -125,6 +156,7 @@ void renderCylinder(double height, double baseRadius, double topRadius) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glTranslated(0, 0, height);
+    report(GluShape::Disk, topRadius, 0, 0, height, false, n);
     drawCall(kOutsideDisk, topRadius, 0, 0, n, stacks);
     glPopMatrix();
     glMatrixMode(static_cast<GLenum>(savedMode));

@@ -57,9 +57,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     int w = 0, h = 0;
-    if (a == "--program" && i + 1 < argc) program = argv[++i];
-    else if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
-    else if (std::sscanf(a.c_str(), "%dx%d", &w, &h) == 2) sizes.emplace_back(w, h);
+    if (a == "--program" && i + 1 < argc)
+      program = argv[++i];
+    else if (a == "--seconds" && i + 1 < argc)
+      seconds = std::atof(argv[++i]);
+    else if (std::sscanf(a.c_str(), "%dx%d", &w, &h) == 2)
+      sizes.emplace_back(w, h);
   }
   if (sizes.empty()) sizes = {{340, 296}, {1920, 1080}};
   setenv("LD_PRELOAD", SWAP_COUNTER_PATH, 1);
@@ -69,8 +72,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "walk_fps: %s did not start\n", program.c_str());
       return 1;
     }
-    app.menu(1, 3);  // View/High Quality
-    app.menu(2, 0);  // Animate/Enable
+    if (!app.menu("View/High Quality") || !app.menu("Animate/Enable")) {
+      std::fprintf(stderr, "walk_fps: the View or Animate menu did not open\n");
+      return 1;
+    }
     // Then the whole view on screen, over the main window.
     const std::string model = std::to_string(app.modelWindow());
     e2e::run("xdotool windowmove " + model + " 0 0 windowsize --sync " + model + " " +
@@ -82,8 +87,9 @@ int main(int argc, char** argv) {
     double fps = 0, worst = 0;
     int overruns = 0;
     measure(swaps(app.standardError()), from, from + seconds, fps, worst, overruns);
-    std::printf("%dx%d walk, High: %5.1f frames/s (timer 40.0), longest gap %5.1f ms, %d missed ticks\n",
-                w, h, fps, worst, overruns);
+    std::printf(
+        "%dx%d walk, High: %5.1f frames/s (timer 40.0), longest gap %5.1f ms, %d missed ticks\n", w,
+        h, fps, worst, overruns);
     std::fflush(stdout);
     app.closeWindow(app.mainWindow());
     app.waitExit(10);

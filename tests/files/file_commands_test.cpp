@@ -32,6 +32,8 @@
 #include "files/position_file.h"
 #include "files/save_image.h"
 #include "tests/files/decode.h"
+#include "tests/support/scratch.h"
+#include "tests/support/startup_pose.h"
 #include "view/modeler_view.h"
 
 namespace {
@@ -117,8 +119,11 @@ void answerWhenShown(void* data) {
     Fl::handle(FL_CLOSE, window);
     return;
   }
-  if (a->filter >= 0)
-    ModelerApplication::Instance()->Shell()->imageChooser->filter_value(a->filter);
+  if (a->filter >= 0) {
+    ModelerShell* shell = ModelerApplication::Instance()->Shell();
+    const bool mesh = std::strcmp(a->title, "Export Mesh As") == 0;
+    (mesh ? shell->meshChooser : shell->imageChooser)->filter_value(a->filter);
+  }
   if (Fl_File_Input* name = findChild<Fl_File_Input>(window)) {
     name->value(a->text.c_str());
     findChild<Fl_Return_Button>(window)->do_callback();
@@ -162,11 +167,7 @@ class FileSizeLimit {
   void (*previous_)(int);
 };
 
-const char kStartupFile[] =
-    "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000\n"
-    "0 0.000000\n1 0.000000\n2 0.000000\n3 3.000000\n4 0.500000\n5 0.000000\n"
-    "6 0.000000\n7 20.000000\n8 0.000000\n9 0.000000\n10 20.000000\n11 0.000000\n"
-    "12 0.000000\n13 0.000000\n14 0.000000\n15 0.000000\n16 0.000000\n";
+const char* const kStartupFile = kStartupPositionFile;
 
 class FileCommands : public ::testing::Test {
  protected:
@@ -187,10 +188,7 @@ class FileCommands : public ::testing::Test {
       app->SetControlValue(i, characterControls()[i].value);
     gAlerts.clear();
     fileAlert = recordAlert;
-    char templ[] = "/tmp/quorin-files-XXXXXX";
-    dir = mkdtemp(templ);
   }
-  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
 
   static void pump(double seconds) {
     for (double t = 0; t < seconds; t += 0.01) Fl::wait(0.01);
@@ -227,12 +225,13 @@ class FileCommands : public ::testing::Test {
 
   ModelerApplication* app = nullptr;
   ModelerShell* shell = nullptr;
-  std::string dir;
+  scratch::Dir scratchDir{"quorin-files"};
+  const std::string& dir = scratchDir.path();
 };
 
-TEST_F(FileCommands, PositionSavedAtStartupIsTheWorkedFile) {
+TEST_F(FileCommands, PositionSavedAtStartup) {
   savePosition(dir + "/start.pos");
-  EXPECT_EQ(fileContents(dir + "/start.pos"), kStartupFile);
+  EXPECT_EQ(scratch::readFile(dir + "/start.pos"), kStartupFile);
   EXPECT_TRUE(gAlerts.empty());
 }
 
@@ -367,9 +366,38 @@ TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
     SCOPED_TRACE(c.name);
     const std::string path = dir + "/" + c.name;
     ASSERT_TRUE(saveImageAs(path, c.filter, c.prompt ? "" : nullptr));
-    EXPECT_EQ(fileStart(path, std::strlen(c.magic)), c.magic);
+    EXPECT_EQ(scratch::readFile(path).substr(0, std::strlen(c.magic)), c.magic);
   }
   EXPECT_TRUE(gAlerts.empty());
+}
+
+// As for images: the typed ending decides, else the filter, whose ending a
+// bare name gets.
+TEST_F(FileCommands, MeshFormatFollowsTheTypedNameElseTheFilter) {
+  const struct {
+    const char* name;
+    int filter;
+    const char* written;
+    const char* magic;
+  } cases[] = {
+      {"a.glb", 1, "a.glb", "glTF"},
+      {"b.OBJ", 0, "b.OBJ", "# Quorin"},
+      {"c", 0, "c.glb", "glTF"},
+      {"d", 1, "d.obj", "# Quorin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Answer> a = {{"Export Mesh As", dir + "/" + c.name, c.filter}};
+    run(&ModelerShell::ExportMeshFile, a);
+    ASSERT_TRUE(a[0].answered);
+    EXPECT_EQ(scratch::readFile(dir + "/" + c.written).substr(0, std::strlen(c.magic)), c.magic);
+  }
+  EXPECT_EQ(scratch::readFile(dir + "/d.mtl").substr(0, 8), "# Quorin");
+  EXPECT_TRUE(gAlerts.empty());
+
+  std::vector<Answer> a = {{"Export Mesh As", dir + "/missing/e.glb", 0}};
+  run(&ModelerShell::ExportMeshFile, a);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!"});
 }
 
 TEST_F(FileCommands, ClosingTheQualityPromptCancelsTheSave) {
@@ -429,7 +457,7 @@ TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
       save(path);
     }
     EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!"});
-    EXPECT_EQ(fileContents(path), "precious");
+    EXPECT_EQ(scratch::readFile(path), "precious");
     EXPECT_EQ(otherFiles(dir, k.name), std::vector<std::string>{});
     std::remove(path.c_str());
   }
@@ -477,7 +505,7 @@ TEST_F(FileCommands, OddSaveTargets) {
       EXPECT_EQ(gAlerts,
                 c.refused ? std::vector<std::string>{"Save failed!"} : std::vector<std::string>{});
       if (!c.refused) {
-        EXPECT_EQ(fileStart(c.written, std::strlen(k.magic)), k.magic);
+        EXPECT_EQ(scratch::readFile(c.written).substr(0, std::strlen(k.magic)), k.magic);
       }
     }
     struct stat st;
