@@ -3,31 +3,61 @@
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/modeler_application.h"
-#include "files/quality_prompt.h"
-#include "files/file_alert.h"
+#include "app/pose_open.h"
 #include "common/file_names.h"
+#include "files/file_alert.h"
 #include "files/frame_capture.h"
 #include "files/position_file.h"
+#include "files/quality_prompt.h"
 #include "files/save_image.h"
 #include "view/modeler_view.h"
+
+namespace {
+
+// The system's reason for the last failure, or what failed when the system
+// gave none (an image the encoder refused).
+std::string systemReason(int error, const char* otherwise) {
+  return error != 0 ? std::strerror(error) : otherwise;
+}
+
+}  // namespace
+
+std::string chooserStart(const std::string& lastDirectory) {
+  if (!lastDirectory.empty()) return lastDirectory == "/" ? "/" : lastDirectory + "/";
+  std::vector<char> cwd(4096);
+  if (!getcwd(cwd.data(), cwd.size())) return "./";
+  const std::string here = cwd.data();
+  return here == "/" ? "/" : here + "/";
+}
+
+void alertFileFailure(const char* fixedText, const std::string& path, const std::string& reason) {
+  const std::string text = std::string(fixedText) + "\n" + path + ": " + reason;
+  fileAlert(text.c_str());
+}
 
 void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   // A new chooser each time, so the filter always starts at "*.png".
   delete imageChooser;
-  imageChooser = new Fl_File_Chooser(".", "*.png\t*.jpg", Fl_File_Chooser::CREATE, "Save Frame As");
+  imageChooser = new Fl_File_Chooser(chooserStart(imageDirectory).c_str(), "*.png\t*.jpg",
+                                     Fl_File_Chooser::CREATE, "Save Frame As");
   imageChooser->show();
   while (imageChooser->shown()) Fl::wait();
   const char* chosen = imageChooser->value(1);
   if (!chosen) return;
-  const std::string name = chosen;
   const char* pattern = imageChooser->filter();  // the current one, chosen in its menu
-  const std::string extension = imageExtensionFor(name, pattern ? pattern : "");
+  const std::string extension = imageExtensionFor(chosen, pattern ? pattern : "");
+  // A name typed without an ending gets the chosen filter's.
+  const std::string name = withEndingIfNone(chosen, extension);
+  imageDirectory = directoryOf(name);
 
   // Read before the prompt opens, so the prompt is never in the picture.
   modelWindow->show();
@@ -38,28 +68,45 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   int quality = 95;
   if (extension == ".jpg") {
     QualityPrompt* dialog = new QualityPrompt();
-    quality = dialog->AskQuality();
+    quality = dialog->AskQuality(mainWindow);
     const bool cancelled = dialog->cancelled;
     delete dialog;
     if (cancelled) return;
   }
+  errno = 0;
   if (!saveImage(name.c_str(), pixels.data(), width, height, extension.c_str(), quality))
-    fileAlert("Save failed!");
+    alertFileFailure("Save failed!", name, systemReason(errno, "the image could not be encoded"));
 }
 
 void ModelerShell::SavePositionFile(Fl_Widget*, void*) {
-  const char* chosen = fl_file_chooser("Save .pos File", "*.pos", nullptr, 0);
+  const char* chosen =
+      fl_file_chooser("Save .pos File", "*.pos", chooserStart(positionDirectory).c_str(), 0);
   if (!chosen) return;
-  if (!savePositionFile(chosen, *view->camera, *ModelerApplication::Instance()))
-    fileAlert("Save failed!");
+  const std::string name = chosen;
+  positionDirectory = directoryOf(name);
+  errno = 0;
+  if (!savePositionFile(name, *view->camera, *ModelerApplication::Instance()))
+    alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
 }
 
 void ModelerShell::OpenPositionFile(Fl_Widget*, void*) {
-  const char* chosen = fl_file_chooser("Open .pos File", "*.pos", nullptr, 0);
+  const char* chosen =
+      fl_file_chooser("Open .pos File", "*.pos", chooserStart(positionDirectory).c_str(), 0);
   if (!chosen) return;
   const std::string name = chosen;
-  if (!openPositionFile(name, *view->camera, *ModelerApplication::Instance())) {
+  positionDirectory = directoryOf(name);
+  OpenPositionFileNamed(name);
+}
+
+void ModelerShell::OpenPositionFileNamed(const std::string& name) {
+  ModelerApplication* app = ModelerApplication::Instance();
+  std::string reason;
+  app->BeginStep();
+  const bool opened = openPose(name, *view, *app, reason);
+  app->EndStep();
+  if (!opened) {
     std::fprintf(stderr, "Error: couldn't read position file %s\n", name.c_str());
+    alertFileFailure("Error opening file.", name, reason);
     return;
   }
   view->redraw();

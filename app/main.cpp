@@ -1,12 +1,15 @@
 // Quorin Modeler: shows and poses one articulated cartoon character.
+// `quorin-modeler [FILE.pos]` opens the position file once the first frame
+// is on screen.
 
 #include "app/modeler_application.h"
 #include "common/controls.h"
 #include "model/zemmo_model.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
   ModelerApplication* app = ModelerApplication::Instance();
   app->Init(createModel, characterControls(), ControlIndexCount);
+  if (argc > 1) app->OpenAtStart(argv[1]);
   const int result = app->Run();
   ModelerApplication::Destroy();
   return result;

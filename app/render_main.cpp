@@ -14,6 +14,7 @@
 
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
+#include "app/pose_open.h"
 #include "app/render_options.h"
 #include "common/controls.h"
 #include "draw/draw_state.h"
@@ -72,6 +73,14 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
     }
     return true;
   }
+  if (options.format == OutputFormat::Position) {
+    errno = 0;
+    if (!savePositionFile(path, *view.camera, *ModelerApplication::Instance())) {
+      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
+      return false;
+    }
+    return true;
+  }
   drawFrame(view);
   const std::vector<unsigned char> pixels =
       readBackFrame(EglContext::drawBuffer(), options.width, options.height);
@@ -122,11 +131,26 @@ int render(const RenderOptions& options) {
   setDrawMode(options.drawMode);
   setQuality(options.detail);
   if (!options.positionFile.empty()) {
-    if (!openPositionFile(options.positionFile, *view.camera, *app)) {
-      complain("cannot read position file '%s': not a position file", options.positionFile.c_str());
+    std::string why;
+    if (!openPose(options.positionFile, view, *app, why)) {
+      complain("cannot read position file '%s': %s", options.positionFile.c_str(), why.c_str());
       return 1;
     }
     drawFrame(view);
+  }
+  // Then the command line's own controls, each as a line of a partial
+  // position file, and its camera.
+  if (!options.settings.empty()) {
+    for (const ControlSetting& s : options.settings)
+      app->SetControlValue(s.index, static_cast<double>(s.value));
+    settlePoses(view, false);
+  }
+  if (options.camera) {
+    const CameraSetting& c = *options.camera;
+    view.camera->setElevation(c.elevation);
+    view.camera->setAzimuth(c.azimuth);
+    view.camera->setDolly(c.dolly);
+    view.camera->setLookAt({c.x, c.y, c.z});
   }
   for (int i = 0; i < options.walk; ++i) view.animationTick();
 
@@ -156,6 +180,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(renderUsage(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(renderVersion(), stdout);
     return 0;
   }
   const int status = render(options);

@@ -21,3 +21,18 @@ std::string imageExtensionFor(const std::string& name, const std::string& patter
   if (endsWithNoCase(name, ".jpg") || endsWithNoCase(name, ".jpeg")) return ".jpg";
   return pattern.size() > 1 ? pattern.substr(1) : "";
 }
+
+std::string withEndingIfNone(const std::string& name, const std::string& ending) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  if (ending.empty() || base == name.size() || name.find('.', base) != std::string::npos)
+    return name;
+  return name + ending;
+}
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}

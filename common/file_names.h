@@ -14,3 +14,10 @@ bool endsWithNoCase(const std::string& name, const char* ending);
 // chooser's current pattern without its first character ("*.png" gives
 // ".png", the all-files "*" gives ""), which may be one no format has.
 std::string imageExtensionFor(const std::string& name, const std::string& pattern);
+
+// name with ending appended when its last path component has no '.' at all
+// (a name typed without an ending) and ending is not empty; otherwise name.
+std::string withEndingIfNone(const std::string& name, const std::string& ending);
+
+// The directory of a path: "/" for a file in the root, "." for a bare name.
+std::string directoryOf(const std::string& path);

@@ -130,6 +130,8 @@ bool saveFileSafely(const std::string& path, const void* data, std::size_t size,
     ok = save.commit();
     error = save.error();
   }
-  if (errorOut) *errorOut = ok ? 0 : (error ? error : EIO);
+  if (!ok) error = error ? error : EIO;
+  if (errorOut) *errorOut = ok ? 0 : error;
+  if (!ok) errno = error;  // for callers that only have errno
   return ok;
 }

@@ -38,6 +38,6 @@ class SafeSave {
 };
 
 // Writes size bytes to path through SafeSave. False on any failure; errorOut
-// (when given) receives errno.
+// (when given) and errno then hold the reason.
 bool saveFileSafely(const std::string& path, const void* data, std::size_t size,
                     int* errorOut = nullptr);

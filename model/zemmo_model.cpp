@@ -6,6 +6,7 @@
 
 #include "draw/draw_state.h"
 #include "draw/primitives.h"
+#include "model/figure_bounds.h"
 
 namespace {
 
@@ -83,8 +84,7 @@ ControlValues& ZemmoModel::values() const {
 void ZemmoModel::draw() {
   ModelerView::draw();
   // The poses may change controls, so they run before the figure reads any.
-  updateJumpPose();
-  updateHugPose();
+  applyPendingPoses();
   const FigureArgs f = figureFromControls(values());
 
   glPushMatrix();
@@ -100,6 +100,25 @@ void ZemmoModel::draw() {
   drawHeadAssembly();
   glPopMatrix();
   glPopMatrix();
+}
+
+void ZemmoModel::applyPendingPoses() {
+  updateJumpPose();
+  updateHugPose();
+}
+
+void ZemmoModel::markPosesApplied() {
+  const ControlValues& c = values();
+  pose.lastJumpValue = c.get(Jump);
+  pose.lastJump = truncToInt(pose.lastJumpValue);
+  pose.lastHugValue = c.get(Hug);
+  pose.lastHug = truncToInt(pose.lastHugValue);
+}
+
+std::vector<BoundingSphere> ZemmoModel::sceneBounds() const {
+  const PieceBounds pieces{clayBounds(headClay), clayBounds(earClay), clayBounds(eyeClay),
+                           clayBounds(hairClay), clayBounds(capClay), clayBounds(shoeClay)};
+  return figureBounds(figureFromControls(values()), pieces);
 }
 
 void ZemmoModel::animationTick() {

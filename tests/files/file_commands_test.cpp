@@ -3,6 +3,7 @@
 // windows the way a user would see them, by title.
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_File_Input.H>
@@ -13,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -253,11 +256,17 @@ TEST_F(FileCommands, UnreadablePositionFileReportsAndChangesNothing) {
   std::FILE* f = std::fopen(bad.c_str(), "w");
   std::fputs("0.5 1 -10 0.25 1 2\n", f);  // six camera numbers only
   std::fclose(f);
-  for (const std::string& path : {bad, dir + "/missing.pos"}) {
-    SCOPED_TRACE(path);
+  const struct { std::string path; const char* reason; } cases[] = {
+      {bad, "not a position file"},
+      {dir + "/missing.pos", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    gAlerts.clear();
     ::testing::internal::CaptureStderr();
-    openPosition(path);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: couldn't read position file " + path + "\n");
+    openPosition(c.path);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: couldn't read position file " + c.path + "\n");
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"Error opening file.\n" + c.path + ": " + c.reason});
     EXPECT_EQ(formatPositionFile(*shell->view->camera, *app), kStartupFile);
   }
 }
@@ -286,7 +295,7 @@ TEST_F(FileCommands, PngHasTheViewsSizeTopRowOnTopAndChannelsInOrder) {
 // 95 gives 2, 100 gives 1, and 1 (what 0 becomes) gives 255 in a baseline file.
 TEST_F(FileCommands, JpegQualityFromThePrompt) {
   const struct { const char* entry; int quant0; } cases[] = {
-      {"", 2}, {"0", 255}, {"150", 1}, {"-5", 1}, {"50", 16}};
+      {"", 2}, {"0", 255}, {"100", 1}, {" 50 ", 16}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
     const std::string path = dir + "/frame.jpg";
@@ -306,20 +315,62 @@ TEST_F(FileCommands, JpegQualityFromThePrompt) {
 
 // The typed ending decides; the filter only for a name without one.
 TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
-  const struct { const char* name; int filter; bool prompt; const char* magic; } cases[] = {
-      {"a.jpg", 0, true, "\xff\xd8\xff"},
-      {"b.JPEG", 0, true, "\xff\xd8\xff"},
-      {"c.PNG", 1, false, "\x89PNG"},
-      {"d", 0, false, "\x89PNG"},
-      {"e", 1, true, "\xff\xd8\xff"},
-      {"f.gif", 2, false, ""},  // the chooser's all-files entry: nothing written
+  // written: the file's name; a name typed without an ending gets the filter's.
+  const struct { const char* name; int filter; bool prompt; const char* written; const char* magic; } cases[] = {
+      {"a.jpg", 0, true, "a.jpg", "\xff\xd8\xff"},
+      {"b.JPEG", 0, true, "b.JPEG", "\xff\xd8\xff"},
+      {"c.PNG", 1, false, "c.PNG", "\x89PNG"},
+      {"d", 0, false, "d.png", "\x89PNG"},
+      {"e", 1, true, "e.jpg", "\xff\xd8\xff"},
+      {"f.gif", 2, false, "f.gif", ""},  // the chooser's all-files entry: nothing written
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir + "/" + c.name;
-    ASSERT_TRUE(saveImageAs(path, c.filter, c.prompt ? "" : nullptr));
-    EXPECT_EQ(fileStart(path, std::strlen(c.magic)), c.magic);
+    ASSERT_TRUE(saveImageAs(dir + "/" + c.name, c.filter, c.prompt ? "" : nullptr));
+    EXPECT_EQ(fileStart(dir + "/" + c.written, std::strlen(c.magic)), c.magic);
   }
+  std::vector<std::string> written = otherFiles(dir, "");
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"a.jpg", "b.JPEG", "c.PNG", "d.png", "e.jpg"}));
+  EXPECT_TRUE(gAlerts.empty());
+}
+
+// An entry outside 0 to 100 (or no number) keeps the prompt open with a
+// message; a good entry then saves.
+TEST_F(FileCommands, QualityPromptRefusesWhatIsOutOfRange) {
+  struct Retry {
+    std::vector<std::string> refused;  // each entry tried, and what became of it
+    bool finished = false;
+    static void whenShown(void* data) {
+      Retry* r = static_cast<Retry*>(data);
+      Fl_Window* window = shownWindow("Enter JPEG quality setting");
+      if (!window) {
+        Fl::repeat_timeout(0.02, whenShown, data);
+        return;
+      }
+      Fl_Int_Input* entry = findChild<Fl_Int_Input>(window);
+      Fl_Button* ok = findChild<Fl_Button>(window, "Ok");
+      for (const char* text : {"150", "-5", "", "7x"}) {
+        entry->value(text);
+        ok->do_callback();
+        const bool message = findChild<Fl_Box>(window, "Enter a whole number from 0 to 100.");
+        r->refused.push_back(std::string(text) + (message && window->shown() ? ": refused" : ": taken"));
+      }
+      entry->value("50");
+      ok->do_callback();
+      r->finished = true;
+    }
+  } retry;
+  Fl::add_timeout(0.05, Retry::whenShown, &retry);
+  std::vector<Answer> a = {{"Save Frame As", dir + "/retry.jpg", 1}};
+  run(&ModelerShell::SaveImageFile, a);
+  Fl::remove_timeout(Retry::whenShown, &retry);
+  EXPECT_TRUE(retry.finished);
+  EXPECT_EQ(retry.refused,
+            (std::vector<std::string>{"150: refused", "-5: refused", ": refused", "7x: refused"}));
+  DecodedImage image;
+  ASSERT_TRUE(decodeJpeg(dir + "/retry.jpg", image));
+  EXPECT_EQ(image.quant0, 16);
   EXPECT_TRUE(gAlerts.empty());
 }
 
@@ -330,6 +381,38 @@ TEST_F(FileCommands, ClosingTheQualityPromptCancelsTheSave) {
   EXPECT_TRUE(a[1].answered);
   EXPECT_FALSE(shownWindow("Enter JPEG quality setting"));
   EXPECT_TRUE(otherFiles(dir, "").empty());
+  EXPECT_TRUE(gAlerts.empty());
+}
+
+// Each kind of chooser starts where that kind was last chosen, with an
+// empty name; Save and Open Position File share theirs.
+TEST_F(FileCommands, ChoosersStartInTheLastDirectoryOfTheirKind) {
+  const std::string positions = dir + "/positions", images = dir + "/images";
+  mkdir(positions.c_str(), 0755);
+  mkdir(images.c_str(), 0755);
+  savePosition(positions + "/a.pos");
+  ASSERT_TRUE(saveImageAs(images + "/a.png", 0, nullptr));
+
+  struct Seen {
+    std::string start;
+    static void whenShown(void* data) {
+      Fl_Window* window = shownWindow("Open .pos File");
+      if (!window) {
+        Fl::repeat_timeout(0.02, whenShown, data);
+        return;
+      }
+      static_cast<Seen*>(data)->start = findChild<Fl_File_Input>(window)->value();
+      Fl::handle(FL_CLOSE, window);
+    }
+  } seen;
+  Fl::add_timeout(0.05, Seen::whenShown, &seen);
+  Fl::add_timeout(0.02, heartbeat);
+  shell->OpenPositionFile(nullptr, nullptr);
+  Fl::remove_timeout(heartbeat);
+  EXPECT_EQ(seen.start, positions + "/");
+
+  ASSERT_TRUE(saveImageAs(images + "/b.png", 0, nullptr));
+  EXPECT_EQ(std::string(shell->imageChooser->directory()), images);
   EXPECT_TRUE(gAlerts.empty());
 }
 
@@ -362,8 +445,9 @@ TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
     };
 
     gAlerts.clear();
-    save("/nonexistent-quorin-dir/" + std::string(k.name));
-    EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!"});
+    const std::string nowhere = "/nonexistent-quorin-dir/" + std::string(k.name);
+    save(nowhere);
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!\n" + nowhere + ": No such file or directory"});
 
     const std::string path = dir + "/" + k.name;
     std::FILE* f = std::fopen(path.c_str(), "w");
@@ -374,7 +458,7 @@ TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
       FileSizeLimit fullDisk(64);
       save(path);
     }
-    EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!"});
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!\n" + path + ": File too large"});
     EXPECT_EQ(fileContents(path), "precious");
     EXPECT_EQ(otherFiles(dir, k.name), std::vector<std::string>{});
     std::remove(path.c_str());

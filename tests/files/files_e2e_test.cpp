@@ -104,13 +104,7 @@ TEST_F(FilesE2e, SavedImagesAreTheFrameOnScreen) {
   ASSERT_TRUE(p.answerFileChooser("Save Frame As", dir + "/frame.jpg"));
   const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
   ASSERT_NE(prompt, 0u);
-  int x, y, w, h;
-  p.windowGeometry(prompt, x, y, w, h);
-  EXPECT_EQ(w, 200);
-  EXPECT_EQ(h, 100);
-  p.click(prompt, 1, 100, 40);
-  p.key(prompt, "ctrl+a 5 0");
-  p.click(prompt, 1, 100, 70);
+  p.key(prompt, "ctrl+a 5 0 Return");
   ASSERT_TRUE(waitForFile(dir + "/frame.jpg"));
   EXPECT_TRUE(p.waitWindowGone("Enter JPEG quality setting"));
   e2e::sleepSeconds(0.3);
@@ -150,7 +144,7 @@ TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
     if (s.prompt) {
       const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
       ASSERT_NE(prompt, 0u);
-      p.click(prompt, 1, 100, 70);
+      p.key(prompt, "Return");
     }
     const e2e::WindowId alert = p.findWindow("", 10);  // fl_alert's window has no title
     ASSERT_NE(alert, 0u);

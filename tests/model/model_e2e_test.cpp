@@ -12,7 +12,7 @@ TEST(WalkCycle, AnimateEnableMovesTheFigureUntilSwitchedOff) {
   const e2e::Image still = p.grabSettled(p.modelWindow());
   ASSERT_FALSE(still.empty());
 
-  p.menu(2, 0);  // Animate/Enable on
+  p.menu(3, 0);  // Animate/Enable on
   e2e::sleepSeconds(0.3);
   const e2e::Image first = p.grab(p.modelWindow());
   e2e::sleepSeconds(0.2);
@@ -20,7 +20,7 @@ TEST(WalkCycle, AnimateEnableMovesTheFigureUntilSwitchedOff) {
   EXPECT_GT(e2e::fractionDiffering(still, first, 8), 0.005) << "the walk should start";
   EXPECT_GT(e2e::fractionDiffering(first, second, 8), 0.005) << "the figure should keep moving";
 
-  p.menu(2, 0);  // off
+  p.menu(3, 0);  // off
   const e2e::Image stopped = p.grabSettled(p.modelWindow());
   e2e::sleepSeconds(0.4);
   EXPECT_EQ(e2e::fractionDiffering(stopped, p.grab(p.modelWindow()), 0), 0.0) << "the walk should stop";

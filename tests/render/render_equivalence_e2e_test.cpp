@@ -56,7 +56,7 @@ TEST(RenderEquivalence, HeadlessFrameEqualsTheProgramsSavedFrame) {
 
     e2e::Program program({}, dir);
     ASSERT_TRUE(program.started()) << program.standardError();
-    for (int item : c.viewItems) menu(program, 1, item);
+    for (int item : c.viewItems) menu(program, 2, item);
     menu(program, 0, 2);  // File/Open Position File
     ASSERT_TRUE(program.answerFileChooser("Open .pos File", posFile));
     e2e::sleepSeconds(0.5);

@@ -239,7 +239,7 @@ void Program::key(WindowId window, const std::string& keys) {
 
 void Program::menu(int title, int item) {
   // Title centres in the menu bar for FLTK's 14 pt Helvetica labels.
-  static const int kTitleX[] = {21, 67, 128};
+  static const int kTitleX[] = {21, 63, 110, 172};
   click(mainWindow_, 1, kTitleX[title], 12);
   sleepSeconds(0.2);
   std::string keys;

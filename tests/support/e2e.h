@@ -50,7 +50,7 @@ class Program {
   bool waitWindowGone(const std::string& title, double timeoutSeconds = 10) const;
   void windowGeometry(WindowId window, int& x, int& y, int& w, int& h) const;
 
-  // Opens a menu of the main window's menu bar (0 File, 1 View, 2 Animate)
+  // Opens a menu of the main window's menu bar (0 File, 1 Edit, 2 View, 3 Animate)
   // and picks the item with that index inside it (dividers do not count).
   void menu(int title, int item);
   // Waits for a file chooser titled title, pastes path into it and confirms.
