@@ -1,5 +1,7 @@
 #include "files/position_reader.h"
 
+#include <cfloat>
+#include <cmath>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -21,7 +23,7 @@ bool parsePositionFile(std::string_view text, unsigned controlCount, PositionFil
   // Control pairs up to the first that cannot be read or is out of range
   PositionPair pair;
   while (in >> pair.index >> pair.value) {
-    if (pair.index >= controlCount) break;
+    if (pair.index >= controlCount || !(std::fabs(pair.value) <= FLT_MAX)) break;
     file.pairs.push_back(pair);
   }
 

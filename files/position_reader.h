@@ -6,7 +6,7 @@
 // One index and value pair of a position file, as read.
 struct PositionPair {
   unsigned index;
-  float value;
+  double value;  // within a float's range
 };
 
 // What a position file holds: the seven camera numbers (radians for the two
@@ -27,7 +27,8 @@ struct PositionFile {
 // classic locale, whatever the user's locale: numbers are separated by any
 // white space, and each read takes the longest number at the front of what
 // is left ("1.5abc" reads 1.5 and the next read fails on "abc"; "0x1p3" reads
-// 0). A value is read straight to single precision; one too large for a float
+// 0). A value is read in double precision, so a saved file opens to the very
+// decimals it holds and saves again to the same bytes; one too large for a float
 // fails, one too small becomes zero or subnormal; "nan" and "inf" are not
 // numbers. An index is read as an unsigned integer, so a negative one counts
 // as out of range.

@@ -248,7 +248,7 @@ TEST_F(FileCommands, SaveThenOpenChangesNothing) {
   openPosition(dir + "/pose.pos");
   EXPECT_EQ(formatPositionFile(camera, *app), before);
   EXPECT_EQ(app->ControlValue(PosX), 9.0);
-  EXPECT_EQ(app->ControlValue(Height), static_cast<double>(3.7f));
+  EXPECT_EQ(app->ControlValue(Height), 3.7);
 }
 
 TEST_F(FileCommands, UnreadablePositionFileReportsAndChangesNothing) {

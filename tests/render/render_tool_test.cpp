@@ -131,11 +131,45 @@ TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
   rmdir(dir.c_str());
 }
 
+// --set and --camera give the pose a position file holding the same values
+// gives; a saved pose opens and saves again to the same bytes, and draws the
+// same frame (no jump is applied again).
+TEST(RenderTool, SetAndCameraEqualTheSamePoseFromAFile) {
+  const std::string dir = makeTempDir();
+  const std::string partial = dir + "/partial.pos";
+  scratch::writeFile(partial,
+                     "0.5 2.5 -25 0 1 2.5 -3\n"
+                     "3 4.5\n0 -0.3\n16 12\n");
+  for (const char* ending : {".ray", ".pos"}) {
+    SCOPED_TRACE(ending);
+    ASSERT_EQ(runRender({partial, "-o", dir + "/file" + ending}).status, 0);
+    const render_test::Run set = runRender({"--set", "Height=4.5", "--set", "X Position=-0.3",
+                                            "--set", "16=12", "--camera", "0.5,2.5,-25,1,2.5,-3",
+                                            "-o", dir + "/set" + ending});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(readFile(dir + "/set" + ending), readFile(dir + "/file" + ending));
+  }
+  // The jump lifted the figure once: 12/30 of twice the height.
+  const std::string saved = readFile(dir + "/file.pos");
+  EXPECT_NE(saved.find("\n1 3.600000\n"), std::string::npos) << saved;
+
+  // Save, open, save: the same bytes, and the same frame as the pose made.
+  ASSERT_EQ(runRender({dir + "/file.pos", "-o", dir + "/again.pos"}).status, 0);
+  EXPECT_EQ(readFile(dir + "/again.pos"), saved);
+  ASSERT_EQ(runRender({dir + "/file.pos", "-o", dir + "/again.ray"}).status, 0);
+  EXPECT_EQ(readFile(dir + "/again.ray"), readFile(dir + "/file.ray"));
+  scratch::removeTree(dir);
+}
+
 TEST(RenderTool, HelpGoesToStandardOutput) {
   const render_test::Run run = runRender({"-o", "x.bmp", "--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("Usage: quorin-render [POSFILE] -o OUT", 0), 0u);
+  EXPECT_NE(run.out.find("Position files are plain text."), std::string::npos);
   EXPECT_EQ(run.err, "");
+  const render_test::Run version = runRender({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "quorin-render 1.0\n");
 }
 
 // Each refusal: one line on standard error, its status, and no file left in
@@ -162,7 +196,7 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
       {{"-o"}, 2, "quorin-render: option '-o' needs a value\n"},
       {{"-o", dir + "/out.bmp"}, 2,
        "quorin-render: cannot tell the format of '" + dir +
-           "/out.bmp': use a name ending in .png, .jpg, .jpeg or .ray\n"},
+           "/out.bmp': use a name ending in .png, .jpg, .jpeg, .ray or .pos\n"},
       {{"--size", "0x296", "-o", out}, 2,
        "quorin-render: --size wants WIDTHxHEIGHT in pixels, such as 640x480, not '0x296'\n"},
       {{"--mode", "shiny", "-o", out}, 2,
