@@ -1,0 +1,246 @@
+// Everyday posing through the built program: readable value boxes, pose
+// files that come back exactly in a new process, undo and redo from the
+// keyboard, the camera items of the View menu, a bad file's alert and the
+// JPEG quality prompt's keys.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/files/decode.h"
+#include "tests/support/e2e.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+using e2e::Program;
+
+constexpr int kViewMenu = 2;
+constexpr int kResetCamera = 7;  // View items, dividers not counted
+constexpr int kFrameFigure = 8;
+const char kCamera[] = "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000\n";
+
+bool waitForFile(const std::string& path, double seconds = 10) {
+  for (double t = 0; t < seconds; t += 0.1) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && st.st_size > 0) {
+      e2e::sleepSeconds(0.2);
+      return true;
+    }
+    e2e::sleepSeconds(0.1);
+  }
+  return false;
+}
+
+// Moves the pointer off the menu bar first: xdotool's synchronous move
+// waits long when the pointer is already there.
+void pick(Program& p, int title, int item) {
+  p.click(p.mainWindow(), 1, 300, 300);
+  p.menu(title, item);
+}
+
+// Selects the control's line of the "Controls" list alone, so its slider is
+// the first shown (value box at x 145..180, slider y 45..65).
+void showOnly(Program& p, int index) { p.click(p.mainWindow(), 1, 40, 33 + 13 * index); }
+
+void openPose(Program& p, const std::string& path) {
+  p.key(p.mainWindow(), "ctrl+o");
+  ASSERT_TRUE(p.answerFileChooser("Open .pos File", path));
+}
+
+void savePose(Program& p, const std::string& path) {
+  p.key(p.mainWindow(), "ctrl+s");
+  ASSERT_TRUE(p.answerFileChooser("Save .pos File", path));
+  ASSERT_TRUE(waitForFile(path));
+}
+
+bool same(const e2e::Image& a, const e2e::Image& b) { return e2e::fractionDiffering(a, b, 2) < 0.001; }
+
+class PosingE2e : public ::testing::Test {
+ protected:
+  scratch::Dir dir{"quorin-posing-e2e"};
+  void SetUp() override { chmod(dir.path().c_str(), 0755); }
+};
+
+// The five controls with a step of 0.1 show one decimal ("3.0"), which fits
+// the value box with room on both sides; nine decimals never fit.
+TEST_F(PosingE2e, DecimalValueBoxesShowTheirWholeText) {
+  Program p({}, dir.path());
+  ASSERT_TRUE(p.started()) << p.standardError();
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    showOnly(p, i);
+    const e2e::Image main = p.grabSettled(p.mainWindow());
+    const int top = 45, left = 145, right = 145 + 35;
+    int first = -1, last = -1;
+    for (int x = left + 2; x < right - 2; ++x) {
+      for (int y = top + 3; y < top + 17; ++y) {
+        const std::uint8_t* px = main.at(x, y);
+        if (px[0] < 80 && px[1] < 80 && px[2] < 80) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      }
+    }
+    ASSERT_GE(first, 0) << "no text in the box";
+    EXPECT_GE(first, left + 6) << "the text reaches the box's left edge";
+    EXPECT_LE(last, right - 6) << "the text reaches the box's right edge";
+  }
+  p.closeWindow(p.mainWindow());
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+// A pose saved after a jump or a hug and a tweak opens in a new process to
+// the same frame, and saves again to the same bytes.
+TEST_F(PosingE2e, SavedPosesComeBackExactlyInANewProcess) {
+  const struct {
+    const char* name;
+    const char* pose;  // a partial file, as moving these sliders would pose
+    int tweak;         // a control whose slider is clicked afterwards, or -1
+    const char* expect;
+  } cases[] = {
+      {"jump 12", "16 12\n", -1, "\n1 2.400000\n"},  // lifted once: 12/30 of twice the height
+      {"hug 104 and an upper arm tweak", "15 104\n", 6, "\n5 104.000000\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch::writeFile(dir.file("pose.pos"), std::string(kCamera) + c.pose);
+    e2e::Image first;
+    {
+      Program p({}, dir.path());
+      ASSERT_TRUE(p.started()) << p.standardError();
+      openPose(p, dir.file("pose.pos"));
+      if (c.tweak >= 0) {
+        showOnly(p, c.tweak);
+        p.click(p.mainWindow(), 1, 330, 55);
+      }
+      first = p.grabSettled(p.modelWindow());
+      savePose(p, dir.file("first.pos"));
+      p.closeWindow(p.mainWindow());
+      EXPECT_EQ(p.waitExit(), 0);
+    }
+    const std::string saved = scratch::readFile(dir.file("first.pos"));
+    EXPECT_NE(saved.find(c.expect), std::string::npos) << saved;
+    if (c.tweak >= 0) EXPECT_EQ(saved.find("\n6 0.000000\n"), std::string::npos) << "the tweak is kept";
+
+    Program q({dir.file("first.pos")}, dir.path());
+    ASSERT_TRUE(q.started()) << q.standardError();
+    e2e::sleepSeconds(0.5);
+    EXPECT_TRUE(same(q.grabSettled(q.modelWindow()), first));
+    savePose(q, dir.file("second.pos"));
+    EXPECT_EQ(scratch::readFile(dir.file("second.pos")), saved);
+    q.closeWindow(q.mainWindow());
+    EXPECT_EQ(q.waitExit(), 0);
+  }
+}
+
+// One slider drag is one step; so is a jump with its lift.
+TEST_F(PosingE2e, UndoAndRedoFromTheKeyboard) {
+  Program p({}, dir.path());
+  ASSERT_TRUE(p.started()) << p.standardError();
+  const e2e::Image start = p.grabSettled(p.modelWindow());
+  showOnly(p, 0);  // X Position
+  p.drag(p.mainWindow(), 1, 230, 55, 340, 55);
+  const e2e::Image moved = p.grabSettled(p.modelWindow());
+  ASSERT_FALSE(same(start, moved));
+
+  p.key(p.mainWindow(), "ctrl+z");
+  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), start));
+  p.key(p.modelWindow(), "ctrl+shift+z");  // from the "Model" window too
+  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), moved));
+
+  showOnly(p, 16);  // Jump Animation, now the first slider shown
+  p.click(p.mainWindow(), 1, 300, 55);
+  const e2e::Image jumped = p.grabSettled(p.modelWindow());
+  ASSERT_FALSE(same(moved, jumped));
+  p.key(p.mainWindow(), "ctrl+z");
+  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), moved)) << "the lift is undone with the jump";
+  p.key(p.mainWindow(), "ctrl+y");
+  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), jumped)) << "and comes back without a second lift";
+  p.key(p.mainWindow(), "ctrl+z");
+  p.key(p.mainWindow(), "ctrl+z");
+  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), start));
+
+  p.key(p.mainWindow(), "ctrl+q");
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+TEST_F(PosingE2e, ResetCameraAndFrameFigure) {
+  Program p({}, dir.path());
+  ASSERT_TRUE(p.started()) << p.standardError();
+  const e2e::Image start = p.grabSettled(p.modelWindow());
+  p.drag(p.modelWindow(), 1, 100, 150, 180, 120);
+  for (int i = 0; i < 6; ++i) p.click(p.modelWindow(), 4, 170, 150);  // the wheel, closer
+  ASSERT_FALSE(same(start, p.grabSettled(p.modelWindow())));
+  pick(p, kViewMenu, kResetCamera);
+  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), start));
+
+  // The start-up view cuts the feet off; framed, every part is inside.
+  pick(p, kViewMenu, kFrameFigure);
+  const e2e::Image framed = p.grabSettled(p.modelWindow());
+  int figure = 0, onBorder = 0;
+  for (int y = 0; y < framed.height; ++y) {
+    for (int x = 0; x < framed.width; ++x) {
+      const std::uint8_t* px = framed.at(x, y);
+      if (px[0] + px[1] + px[2] == 0) continue;
+      ++figure;
+      if (x < 2 || y < 2 || x >= framed.width - 2 || y >= framed.height - 2) ++onBorder;
+    }
+  }
+  EXPECT_EQ(onBorder, 0);
+  EXPECT_GT(figure, framed.width * framed.height / 10);
+  p.closeWindow(p.mainWindow());
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+TEST_F(PosingE2e, GarbageFileAlertsAndChangesNothing) {
+  scratch::writeFile(dir.file("garbage.pos"), "this is not a pose\n");
+  Program p({}, dir.path());
+  ASSERT_TRUE(p.started()) << p.standardError();
+  const e2e::Image start = p.grabSettled(p.modelWindow());
+  openPose(p, dir.file("garbage.pos"));
+  const e2e::WindowId alert = p.findWindow("", 10);  // fl_alert's window has no title
+  ASSERT_NE(alert, 0u);
+  p.key(alert, "Return");
+  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), start));
+  EXPECT_NE(p.standardError().find("Error: couldn't read position file " + dir.file("garbage.pos")),
+            std::string::npos);
+  EXPECT_TRUE(p.running());
+  p.closeWindow(p.mainWindow());
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+TEST_F(PosingE2e, QualityPromptKeys) {
+  Program p({}, dir.path());
+  ASSERT_TRUE(p.started()) << p.standardError();
+  const std::string jpeg = dir.file("frame.jpg");
+  const char* kPrompt = "Enter JPEG quality setting";
+
+  pick(p, 0, 1);  // File / Save Image File
+  ASSERT_TRUE(p.answerFileChooser("Save Frame As", jpeg));
+  e2e::WindowId prompt = p.findWindow(kPrompt);
+  ASSERT_NE(prompt, 0u);
+  p.key(prompt, "Escape");
+  EXPECT_TRUE(p.waitWindowGone(kPrompt));
+  EXPECT_TRUE(dir.entries().empty()) << "Escape cancels";
+
+  pick(p, 0, 1);
+  ASSERT_TRUE(p.answerFileChooser("Save Frame As", jpeg));
+  prompt = p.findWindow(kPrompt);
+  ASSERT_NE(prompt, 0u);
+  p.key(prompt, "ctrl+a 1 5 0 Return");
+  e2e::sleepSeconds(0.5);
+  EXPECT_NE(p.findWindow(kPrompt, 1), 0u) << "150 is refused";
+  EXPECT_TRUE(dir.entries().empty());
+  p.key(prompt, "ctrl+a 5 0 Return");
+  ASSERT_TRUE(waitForFile(jpeg));
+  EXPECT_TRUE(p.waitWindowGone(kPrompt));
+  DecodedImage image;
+  ASSERT_TRUE(decodeJpeg(jpeg, image));
+  EXPECT_EQ(image.quant0, 16);  // quality 50
+  p.closeWindow(p.mainWindow());
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+}  // namespace
