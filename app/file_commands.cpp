@@ -7,13 +7,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/modeler_application.h"
-#include "app/pose_open.h"
+#include "files/pose_open.h"
 #include "common/file_names.h"
+#include "common/safe_save.h"
 #include "files/file_alert.h"
 #include "files/frame_capture.h"
 #include "files/position_file.h"
@@ -26,7 +26,7 @@ namespace {
 // The system's reason for the last failure, or what failed when the system
 // gave none (an image the encoder refused).
 std::string systemReason(int error, const char* otherwise) {
-  return error != 0 ? std::strerror(error) : otherwise;
+  return error != 0 ? saveErrorText(error) : otherwise;
 }
 
 }  // namespace
@@ -105,7 +105,8 @@ void ModelerShell::OpenPositionFileNamed(const std::string& name) {
   const bool opened = openPose(name, *view, *app, reason);
   app->EndStep();
   if (!opened) {
-    std::fprintf(stderr, "Error: couldn't read position file %s\n", name.c_str());
+    std::fprintf(stderr, "Error: couldn't read position file %s: %s\n", name.c_str(),
+                 reason.c_str());
     alertFileFailure("Error opening file.", name, reason);
     return;
   }

@@ -85,8 +85,7 @@ ModelerApplication::~ModelerApplication() {
   delete[] sliders;
 }
 
-void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, int count,
-                              bool fillList) {
+void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, int count) {
   animating = false;
   controlCount = count;
   this->specs = specs;
@@ -97,7 +96,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   const int width = shell->controlsPack->w();
   shell->controlsPack->begin();
   for (int i = 0; i < count; ++i) {
-    if (fillList) shell->controlsBrowser->add(specs[i].name);
+    shell->controlsBrowser->add(specs[i].name);
 
     Fl_Box* label = new Fl_Box(0, 0, width, 20, specs[i].name);
     label->labelsize(10);

@@ -24,10 +24,7 @@ class ModelerApplication : public ControlValues {
   static void Destroy();
 
   // specs must outlive the application: the label boxes show the names in place.
-  // fillList false leaves the "Controls" list empty, for callers without an X
-  // display (quorin-render): the list measures each line's text as it is
-  // added, and the toolkit needs the display for its fonts.
-  void Init(ModelFactory factory, const ControlSpec* specs, int count, bool fillList = true);
+  void Init(ModelFactory factory, const ControlSpec* specs, int count);
   int Run();
 
   double ControlValue(int index) const;

@@ -5,21 +5,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/modeler_application.h"
-#include "app/modeler_shell.h"
-#include "app/pose_open.h"
 #include "app/render_options.h"
 #include "common/controls.h"
+#include "common/safe_save.h"
 #include "draw/draw_state.h"
 #include "files/frame_capture.h"
+#include "files/pose_open.h"
 #include "files/position_file.h"
+#include "files/position_reader.h"
 #include "files/ray_frame.h"
 #include "files/save_image.h"
 #include "model/zemmo_model.h"
@@ -51,8 +52,8 @@ void toolkitFatal(const char* format, ...) {
   std::exit(1);
 }
 
-// ": reason" from errno, or nothing when the failing call did not set it.
-std::string reason(int error) { return error ? std::string(": ") + std::strerror(error) : ""; }
+// ": reason" from a save's errno, or nothing when the failing call did not set it.
+std::string reason(int error) { return error ? ": " + saveErrorText(error) : ""; }
 
 // One frame as the toolkit's flush would draw it: the view's own draw, after
 // which the context counts as set up.
@@ -75,7 +76,7 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
   }
   if (options.format == OutputFormat::Position) {
     errno = 0;
-    if (!savePositionFile(path, *view.camera, *ModelerApplication::Instance())) {
+    if (!savePositionFile(path, *view.camera, *view.controls())) {
       complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
       return false;
     }
@@ -95,22 +96,25 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
 }
 
 int render(const RenderOptions& options) {
-  // Check the position file before the slow start-up
+  // Read the position file once, before the slow start-up
+  PositionFile pose;
   if (!options.positionFile.empty()) {
-    std::FILE* probe = std::fopen(options.positionFile.c_str(), "r");
-    if (!probe) {
-      complain("cannot read position file '%s'%s", options.positionFile.c_str(),
-               reason(errno).c_str());
+    std::string text;
+    std::string why;
+    if (!readPositionFileText(options.positionFile, text, why) ||
+        !parsePositionFile(text, ControlIndexCount, pose, &why)) {
+      complain("cannot read position file '%s': %s", options.positionFile.c_str(), why.c_str());
       return 1;
     }
-    std::fclose(probe);
   }
 
-  // The program's objects; no window is shown
+  // The program's model and control values; no window is shown
   Fl::fatal = toolkitFatal;
-  ModelerApplication* app = ModelerApplication::Instance();
-  app->Init(createModel, characterControls(), ControlIndexCount, /*fillList=*/false);
-  ModelerView& view = *app->Shell()->view;
+  ControlTable controls(characterControls(), ControlIndexCount);
+  const std::unique_ptr<ModelerView> model(
+      createModel(0, 0, options.width, options.height, nullptr));
+  ModelerView& view = *model;
+  view.setControls(&controls);
 
   EglContext context;
   std::string error;
@@ -131,18 +135,14 @@ int render(const RenderOptions& options) {
   setDrawMode(options.drawMode);
   setQuality(options.detail);
   if (!options.positionFile.empty()) {
-    std::string why;
-    if (!openPose(options.positionFile, view, *app, why)) {
-      complain("cannot read position file '%s': %s", options.positionFile.c_str(), why.c_str());
-      return 1;
-    }
+    applyPose(pose, view, controls);
     drawFrame(view);
   }
   // Then the command line's own controls, each as a line of a partial
   // position file, and its camera.
   if (!options.settings.empty()) {
     for (const ControlSetting& s : options.settings)
-      app->SetControlValue(s.index, static_cast<double>(s.value));
+      controls.set(s.index, s.value);
     settlePoses(view, false);
   }
   if (options.camera) {
@@ -163,7 +163,8 @@ int render(const RenderOptions& options) {
       if (progress) std::fputc('\n', stderr);
       return 1;
     }
-    if (progress) std::fprintf(stderr, "\rquorin-render: frame %d of %d", frame + 1, options.frames);
+    if (progress)
+      std::fprintf(stderr, "\rquorin-render: frame %d of %d", frame + 1, options.frames);
   }
   if (progress) std::fputc('\n', stderr);
   return 0;
@@ -172,6 +173,9 @@ int render(const RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past the file size limit a write then fails with EFBIG, which is
+  // reported, instead of the signal ending the tool mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
   RenderOptions options;
   std::string error;
   if (!parseRenderOptions(argc, argv, options, error)) {
@@ -186,7 +190,5 @@ int main(int argc, char** argv) {
     std::fputs(renderVersion(), stdout);
     return 0;
   }
-  const int status = render(options);
-  ModelerApplication::Destroy();
-  return status;
+  return render(options);
 }

@@ -65,3 +65,8 @@ const ControlSpec* characterControls() {
   };
   return table;
 }
+
+ControlTable::ControlTable(const ControlSpec* specs, int count) {
+  values_.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) values_.push_back(specs[i].value);
+}

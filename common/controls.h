@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // One slider control. The numbers are single precision; they reach the
 // slider widened to double (so a step of 0.1 arrives as 0.10000000149011612).
 struct ControlSpec {
@@ -54,4 +56,18 @@ class ControlValues {
   virtual int count() const = 0;
   virtual double get(int index) const = 0;
   virtual void set(int index, double value) = 0;
+};
+
+// Control values in a plain array, starting at the specs' initial values
+// (widened to double, as the sliders hold them): for drawing the character
+// without the application's sliders.
+class ControlTable : public ControlValues {
+ public:
+  ControlTable(const ControlSpec* specs, int count);
+  int count() const override { return static_cast<int>(values_.size()); }
+  double get(int index) const override { return values_[static_cast<std::size_t>(index)]; }
+  void set(int index, double value) override { values_[static_cast<std::size_t>(index)] = value; }
+
+ private:
+  std::vector<double> values_;
 };

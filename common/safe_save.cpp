@@ -1,19 +1,64 @@
 #include "common/safe_save.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+// Links followed before giving up, as the kernel's own limit for a path.
+constexpr int kMaxLinks = 40;
 
 std::string directoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file path names once symbolic links in its last component are
+// followed, whether or not that file exists. False with errno on a loop or
+// a link that cannot be read.
+bool followLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    const ssize_t n = readlink(target.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) >= buffer.size()) {
+      errno = ENAMETOOLONG;  // the link changed while being read
+      return false;
+    }
+    const std::string named(buffer.data(), static_cast<std::size_t>(n));
+    target = named[0] == '/' ? named : directoryOf(target) + "/" + named;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// 0 when a file may be written at target: absent, or an existing regular
+// file the user may write. Otherwise the error that refuses it.
+int refusalFor(const std::string& target) {
+  struct stat st;
+  if (stat(target.c_str(), &st) != 0) return 0;  // absent, or creating it will fail on its own
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  // The rename would put a regular file in place of a FIFO or a device.
+  if (!S_ISREG(st.st_mode)) return kNotRegularFileError;
+  // The rename would also replace a file the user may not write.
+  if (access(target.c_str(), W_OK) != 0) return errno;
+  return 0;
 }
 
 // Mode for the new file: the old target's mode when it exists, otherwise
@@ -26,57 +71,66 @@ mode_t modeFor(const std::string& target) {
   return 0666 & ~mask;
 }
 
+// The temporary file's name pattern in dir: ".<name>.XXXXXX", or a short
+// fixed name when that would pass the file system's limit on a name (255
+// bytes on most), which a name of 248 bytes or more would.
+std::string tempPatternFor(const std::string& dir, const std::string& base) {
+  const char kSuffix[] = ".XXXXXX";
+  long nameMax = pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = NAME_MAX;
+  const std::size_t length = 1 + base.size() + sizeof kSuffix - 1;
+  if (length <= static_cast<std::size_t>(nameMax)) return dir + "/." + base + kSuffix;
+  return dir + "/.quorin-save" + kSuffix;
+}
+
+// Makes a rename in dir durable. File systems that cannot sync a directory
+// say EINVAL; there is nothing more to do on them.
+int syncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  if (fsync(fd) != 0 && errno != EINVAL) error = errno;
+  close(fd);
+  return error;
+}
+
 }  // namespace
+
+std::string saveErrorText(int error) {
+  if (error == kNotRegularFileError) return "not a regular file";
+  return std::strerror(error);
+}
 
 SafeSave::~SafeSave() { abandon(); }
 
 bool SafeSave::open(const std::string& path) {
   abandon();
   error_ = 0;
-  if (path.empty()) {
-    error_ = ENOENT;
+  const auto fail = [this](int error) {
+    error_ = error;
+    errno = error;
     return false;
-  }
-  // Through a symbolic link to the file it names, as writing in place would.
-  std::string target = path;
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  // The rename would also replace what opening the file for writing refuses:
-  // a directory, or a file the user may not write.
-  if (stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      error_ = EISDIR;
-      return false;
-    }
-    if (access(target.c_str(), W_OK) != 0) {
-      error_ = errno;
-      return false;
-    }
-  }
+  };
+  if (path.empty()) return fail(ENOENT);
+
+  // Through symbolic links to the file they name, as writing in place would.
+  std::string target;
+  if (!followLinks(path, target)) return fail(errno);
+  if (const int refusal = refusalFor(target)) return fail(refusal);
+
   target_ = target;
-  std::string base = target;
-  const std::size_t slash = base.rfind('/');
-  if (slash != std::string::npos) base = base.substr(slash + 1);
-  std::string pattern = directoryOf(target) + "/." + base + ".XXXXXX";
+  const std::string pattern = tempPatternFor(directoryOf(target), baseOf(target));
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = mkstemp(buffer.data());
-  if (fd < 0) {
-    error_ = errno;
-    return false;
-  }
+  if (fd < 0) return fail(errno);
   temp_ = buffer.data();
   if (fchmod(fd, modeFor(target)) != 0 || (file_ = fdopen(fd, "w")) == nullptr) {
-    error_ = errno;
+    const int error = errno;
     close(fd);
     unlink(temp_.c_str());
     temp_.clear();
-    return false;
+    return fail(error);
   }
   return true;
 }
@@ -84,6 +138,7 @@ bool SafeSave::open(const std::string& path) {
 bool SafeSave::commit() {
   if (!file_) {
     if (!error_) error_ = EBADF;
+    errno = error_;
     return false;
   }
   bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
@@ -97,12 +152,29 @@ bool SafeSave::commit() {
     error_ = errno;
   }
   file_ = nullptr;
+  // What took the target's name while the content was written is refused
+  // as it would have been at the start.
+  if (ok) {
+    if (const int refusal = refusalFor(target_)) {
+      ok = false;
+      error_ = refusal;
+    }
+  }
   if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) {
     ok = false;
     error_ = errno;
   }
   if (!ok) unlink(temp_.c_str());
   temp_.clear();
+  // The new file is in place; a failing directory sync is still reported,
+  // since the save may not survive a crash.
+  if (ok) {
+    if (const int error = syncDirectory(directoryOf(target_))) {
+      ok = false;
+      error_ = error;
+    }
+  }
+  if (!ok) errno = error_;
   return ok;
 }
 
@@ -130,8 +202,8 @@ bool saveFileSafely(const std::string& path, const void* data, std::size_t size,
     ok = save.commit();
     error = save.error();
   }
-  if (!ok) error = error ? error : EIO;
+  if (!ok && !error) error = EIO;
   if (errorOut) *errorOut = ok ? 0 : error;
-  if (!ok) errno = error;  // for callers that only have errno
+  if (!ok) errno = error;
   return ok;
 }

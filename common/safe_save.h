@@ -4,11 +4,26 @@
 #include <cstdio>
 #include <string>
 
+// The error of a save whose target exists but is not a regular file. No
+// errno value says that, so it lies beyond them (the kernel's are below 4096).
+constexpr int kNotRegularFileError = 4096;
+
+// What a save's error means, for a message: "not a regular file" for
+// kNotRegularFileError, strerror's text otherwise.
+std::string saveErrorText(int error);
+
 // The one way this program writes a file: the content goes to a temporary
 // file beside the target, and only when every write, the flush, fsync and
-// close succeeded is it renamed over the target. A failed save therefore
-// never leaves a truncated file in place of a good one, and never leaves the
-// temporary file behind.
+// close succeeded is it renamed over the target; the directory is synced
+// after the rename so the new file survives a crash of the machine. A failed
+// save therefore never leaves a truncated file in place of a good one, and
+// never leaves the temporary file behind.
+// A symbolic link is written through to the file it names, even when that
+// file does not exist yet, as an editor does. A target that exists and is
+// not a regular file (a FIFO, a device, a socket, a directory) is refused
+// rather than replaced.
+// Callers that let a write pass the file size limit must ignore SIGXFSZ, so
+// that the write fails with EFBIG instead of ending the process.
 class SafeSave {
  public:
   SafeSave() = default;
@@ -16,8 +31,9 @@ class SafeSave {
   SafeSave(const SafeSave&) = delete;
   SafeSave& operator=(const SafeSave&) = delete;
 
-  // Creates the temporary file in the target's directory. False when it
-  // cannot be created (errno tells why).
+  // Creates the temporary file in the target's directory. False when the
+  // target is refused or the file cannot be created (error() and errno tell
+  // why).
   bool open(const std::string& target);
   bool isOpen() const { return file_ != nullptr; }
   // The temporary file's stream, open for writing; null when not open.
@@ -27,7 +43,7 @@ class SafeSave {
   bool commit();
   // Closes and removes the temporary file; the target is untouched.
   void abandon();
-  // errno of the first failure, 0 when none.
+  // errno of the first failure (or kNotRegularFileError), 0 when none.
   int error() const { return error_; }
 
  private:
@@ -38,6 +54,6 @@ class SafeSave {
 };
 
 // Writes size bytes to path through SafeSave. False on any failure; errorOut
-// (when given) and errno then hold the reason.
+// (when given) and errno receive the error.
 bool saveFileSafely(const std::string& path, const void* data, std::size_t size,
                     int* errorOut = nullptr);

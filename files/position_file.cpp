@@ -1,6 +1,5 @@
 #include "files/position_file.h"
 
-#include <cstdio>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -39,19 +38,17 @@ bool savePositionFile(const std::string& path, const ModelerCamera& camera,
   return saveFileSafely(path, text.data(), text.size());
 }
 
-bool openPositionFile(const std::string& path, ModelerCamera& camera, ControlValues& controls) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return false;
+bool openPositionFile(const std::string& path, ModelerCamera& camera, ControlValues& controls,
+                      std::string* error) {
   std::string text;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-  const bool readError = std::ferror(in) != 0;  // a directory, an I/O error
-  std::fclose(in);
-  if (readError) return false;
+  std::string reason;
   PositionFile file;
   const int count = controls.count();
-  if (!parsePositionFile(text, count > 0 ? static_cast<unsigned>(count) : 0u, file)) return false;
+  if (!readPositionFileText(path, text, reason) ||
+      !parsePositionFile(text, count > 0 ? static_cast<unsigned>(count) : 0u, file, &reason)) {
+    if (error) *error = reason;
+    return false;
+  }
   applyPositionFile(file, camera, controls);
   return true;
 }

@@ -22,6 +22,8 @@ void applyPositionFile(const PositionFile& file, ModelerCamera& camera, ControlV
 bool savePositionFile(const std::string& path, const ModelerCamera& camera,
                       const ControlValues& controls);
 
-// Reads path and applies it. False, changing nothing, when the file cannot
-// be read or its seven camera numbers cannot all be read.
-bool openPositionFile(const std::string& path, ModelerCamera& camera, ControlValues& controls);
+// Reads path (readPositionFileText) and applies it. False, changing nothing,
+// when the file cannot be read or parsePositionFile refuses it; error (when
+// given) then receives the reason, a short phrase fit for a message.
+bool openPositionFile(const std::string& path, ModelerCamera& camera, ControlValues& controls,
+                      std::string* error = nullptr);

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,49 @@ TEST_F(SafeSaveTest, RefusesWhatCannotBeWrittenInPlace) {
     EXPECT_NE(error, 0);
   }
   EXPECT_EQ(entries(), std::vector<std::string>{"sub"});
+}
+
+// Targets that are not plain names of regular files.
+TEST_F(SafeSaveTest, OddTargets) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", path("null").c_str()), 0);
+  ASSERT_EQ(symlink("named", path("dangling").c_str()), 0);
+  ASSERT_EQ(symlink("dangling", path("chain").c_str()), 0);  // a link to the dangling link
+  ASSERT_EQ(symlink("loop", path("loop").c_str()), 0);
+  const std::string longName(255, 'n');  // the longest name a file system takes
+  const struct {
+    std::string target;
+    int error;            // 0: saved
+    std::string written;  // where the bytes land
+  } cases[] = {
+      {path("fifo"), kNotRegularFileError, ""},
+      {path("null"), kNotRegularFileError, ""},
+      {path("loop"), ELOOP, ""},
+      {path(longName), 0, path(longName)},
+      {path("dangling"), 0, path("named")},
+      {path("chain"), 0, path("named")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target.substr(dir.size()));
+    int error = -1;
+    EXPECT_EQ(saveFileSafely(c.target, "new", 3, &error), c.error == 0);
+    EXPECT_EQ(error, c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(scratch::readFile(c.written), "new");
+    }
+    std::remove(path("named").c_str());
+  }
+  struct stat st;
+  ASSERT_EQ(stat(path("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  for (const char* link : {"null", "dangling", "chain"}) {
+    ASSERT_EQ(lstat(path(link).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+  }
+  EXPECT_EQ(entries().size(), 6u) << "no temporary file left";
+  EXPECT_EQ(saveErrorText(kNotRegularFileError), "not a regular file");
 }
 
 TEST_F(SafeSaveTest, ARefusedReadOnlyFileStaysAsItWas) {

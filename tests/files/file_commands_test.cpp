@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -96,9 +97,9 @@ T* findChild(Fl_Group* group, const char* label = nullptr) {
 // What the user does in a window once it shows up.
 struct Answer {
   const char* title;
-  std::string text;         // file name or quality entry
-  int filter = -1;          // image chooser's filter index, -1 to leave it
-  bool close = false;       // the close box instead of confirming
+  std::string text;    // file name or quality entry
+  int filter = -1;     // image chooser's filter index, -1 to leave it
+  bool close = false;  // the close box instead of confirming
   bool answered = false;
 };
 
@@ -118,7 +119,8 @@ void answerWhenShown(void* data) {
     Fl::handle(FL_CLOSE, window);
     return;
   }
-  if (a->filter >= 0) ModelerApplication::Instance()->Shell()->imageChooser->filter_value(a->filter);
+  if (a->filter >= 0)
+    ModelerApplication::Instance()->Shell()->imageChooser->filter_value(a->filter);
   if (Fl_File_Input* name = findChild<Fl_File_Input>(window)) {
     name->value(a->text.c_str());
     findChild<Fl_Return_Button>(window)->do_callback();
@@ -183,7 +185,8 @@ class FileCommands : public ::testing::Test {
     pump(0.2);
     // Start-up pose, whatever an earlier test in this process left.
     *shell->view->camera = ModelerCamera();
-    for (int i = 0; i < ControlIndexCount; ++i) app->SetControlValue(i, characterControls()[i].value);
+    for (int i = 0; i < ControlIndexCount; ++i)
+      app->SetControlValue(i, characterControls()[i].value);
     gAlerts.clear();
     fileAlert = recordAlert;
     char templ[] = "/tmp/quorin-files-XXXXXX";
@@ -220,7 +223,8 @@ class FileCommands : public ::testing::Test {
     if (quality) a.push_back({"Enter JPEG quality setting", quality});
     if (quality && !*quality) a.back().text = "95";
     run(&ModelerShell::SaveImageFile, a);
-    return a[0].answered && (!quality || a[1].answered) && !shownWindow("Enter JPEG quality setting");
+    return a[0].answered && (!quality || a[1].answered) &&
+           !shownWindow("Enter JPEG quality setting");
   }
 
   ModelerApplication* app = nullptr;
@@ -251,23 +255,54 @@ TEST_F(FileCommands, SaveThenOpenChangesNothing) {
   EXPECT_EQ(app->ControlValue(Height), 3.7);
 }
 
-TEST_F(FileCommands, UnreadablePositionFileReportsAndChangesNothing) {
-  const std::string bad = dir + "/bad.pos";
-  std::FILE* f = std::fopen(bad.c_str(), "w");
-  std::fputs("0.5 1 -10 0.25 1 2\n", f);  // six camera numbers only
-  std::fclose(f);
-  const struct { std::string path; const char* reason; } cases[] = {
-      {bad, "not a position file"},
-      {dir + "/missing.pos", "No such file or directory"},
+// Unreadable and hostile files: each refused with the usual line and an
+// alert naming the file, both with the reason, in time (a FIFO must not wait
+// for a writer), and the pose stays as it was.
+TEST_F(FileCommands, HostilePositionFilesReportAndChangeNothing) {
+  const std::string fifo = dir + "/fifo.pos";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    return dir + "/" + name;
   };
+  const std::string line1 = "0.5 1 -10 0.25 1 2 3\n";
+  const std::string rule =
+      "; a position file's numbers must be finite and lie between -1000000 and 1000000";
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {"/dev/zero", "not a regular file but a character device"},
+      {fifo, "not a regular file but a FIFO"},
+      {write("big.pos", std::string(kStartupFile) + std::string(2 << 20, '\n')),
+       "larger than 1 MiB (1048576 bytes), the most a position file may hold"},
+      {dir, "not a regular file but a directory"},
+      {dir + "/missing.pos", "No such file or directory"},
+      {write("six.pos", "0.5 1 -10 0.25 1 2\n"),
+       "not a position file: it does not start with seven camera numbers"},
+      {write("far.pos", "0 0 3e38 0 0 0 3e38\n"), "the camera's dolly is 3e+38" + rule},
+      {write("tall.pos", line1 + "0 1\n3 1e20\n"), "the value of control 3 is 1e+20" + rule},
+      {write("jump.pos", line1 + "16 1e20\n"), "the value of control 16 is 1e+20" + rule},
+      {write("nan.pos", line1 + "0 1\n4 nan\n"), "the value of control 4 is nan" + rule},
+      {write("inf.pos", line1 + "0 1\n1 -inf\n"), "the value of control 1 is -inf" + rule},
+  };
+  ModelerCamera& camera = *shell->view->camera;
+  camera.setLookAt({1, 2, 3});
+  app->SetControlValue(Jump, 7);
+  const std::string before = formatPositionFile(camera, *app);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     gAlerts.clear();
+    alarm(20);  // the default action ends a hung test process
     ::testing::internal::CaptureStderr();
     openPosition(c.path);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: couldn't read position file " + c.path + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error: couldn't read position file " + c.path + ": " + c.reason + "\n");
+    alarm(0);
     EXPECT_EQ(gAlerts, std::vector<std::string>{"Error opening file.\n" + c.path + ": " + c.reason});
-    EXPECT_EQ(formatPositionFile(*shell->view->camera, *app), kStartupFile);
+    EXPECT_EQ(formatPositionFile(camera, *app), before);
   }
 }
 
@@ -279,7 +314,9 @@ TEST_F(FileCommands, PngHasTheViewsSizeTopRowOnTopAndChannelsInOrder) {
   ASSERT_EQ(image.width, shell->view->w());
   ASSERT_EQ(image.height, shell->view->h());
   const int w = image.width, h = image.height;
-  const struct { int x, y, r, g, b; } expected[] = {
+  const struct {
+    int x, y, r, g, b;
+  } expected[] = {
       {5, 5, 255, 0, 0}, {w - 6, 5, 0, 255, 0}, {5, h - 6, 0, 0, 255}, {w - 6, h - 6, 0, 0, 0}};
   for (const auto& e : expected) {
     SCOPED_TRACE(::testing::Message() << e.x << "," << e.y);
@@ -419,9 +456,9 @@ TEST_F(FileCommands, ChoosersStartInTheLastDirectoryOfTheirKind) {
 TEST_F(FileCommands, CancelledChoosersDoNothing) {
   for (auto command : {&ModelerShell::SavePositionFile, &ModelerShell::OpenPositionFile,
                        &ModelerShell::SaveImageFile}) {
-    std::vector<Answer> a = {{command == &ModelerShell::SaveImageFile ? "Save Frame As"
+    std::vector<Answer> a = {{command == &ModelerShell::SaveImageFile      ? "Save Frame As"
                               : command == &ModelerShell::SavePositionFile ? "Save .pos File"
-                                                                            : "Open .pos File",
+                                                                           : "Open .pos File",
                               "", -1, true}};
     run(command, a);
     EXPECT_TRUE(a[0].answered);
@@ -434,14 +471,19 @@ TEST_F(FileCommands, CancelledChoosersDoNothing) {
 // disk over an existing file: an alert, the old file intact, nothing left
 // behind, and the process still here.
 TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
-  const struct { const char* name; int filter; const char* quality; } kinds[] = {
-      {"pose.pos", -1, nullptr}, {"frame.png", 0, nullptr}, {"frame.jpg", 1, "95"}};
+  const struct {
+    const char* name;
+    int filter;
+    const char* quality;
+  } kinds[] = {{"pose.pos", -1, nullptr}, {"frame.png", 0, nullptr}, {"frame.jpg", 1, "95"}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.name);
     const bool position = k.filter < 0;
     auto save = [&](const std::string& path) {
-      if (position) savePosition(path);
-      else ASSERT_TRUE(saveImageAs(path, k.filter, k.quality));
+      if (position)
+        savePosition(path);
+      else
+        ASSERT_TRUE(saveImageAs(path, k.filter, k.quality));
     };
 
     gAlerts.clear();
@@ -465,9 +507,67 @@ TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
   }
 }
 
+// Odd targets for each kind of save: a FIFO and a device (through a link)
+// are refused and stay what they are; a name of 250 bytes and a dangling
+// link are saved, the link's file created and the link kept.
+TEST_F(FileCommands, OddSaveTargets) {
+  const struct {
+    const char* ending;
+    int filter;
+    const char* quality;
+    const char* magic;
+  } kinds[] = {{".pos", -1, nullptr, "0.200000 "},
+               {".png", 0, nullptr, "\x89PNG"},
+               {".jpg", 1, "95", "\xff\xd8\xff"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.ending);
+    const std::string sub = dir + "/" + (k.ending + 1);
+    mkdir(sub.c_str(), 0755);
+    const std::string fifo = sub + "/fifo" + k.ending;
+    const std::string device = sub + "/null" + k.ending;
+    const std::string dangling = sub + "/dangling" + k.ending;
+    const std::string longName =
+        sub + "/" + std::string(250 - std::strlen(k.ending), 'n') + k.ending;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
+    ASSERT_EQ(symlink("named", dangling.c_str()), 0);
+    const struct {
+      std::string path;
+      bool refused;
+      std::string written;
+    } cases[] = {{fifo, true, ""},
+                 {device, true, ""},
+                 {longName, false, longName},
+                 {dangling, false, sub + "/named"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.path.substr(sub.size()));
+      gAlerts.clear();
+      if (k.filter < 0)
+        savePosition(c.path);
+      else
+        ASSERT_TRUE(saveImageAs(c.path, k.filter, k.quality));
+      EXPECT_EQ(gAlerts,
+                c.refused ? std::vector<std::string>{"Save failed!"} : std::vector<std::string>{});
+      if (!c.refused) {
+        EXPECT_EQ(fileStart(c.written, std::strlen(k.magic)), k.magic);
+      }
+    }
+    struct stat st;
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
+    for (const std::string& link : {device, dangling}) {
+      ASSERT_EQ(lstat(link.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " is still a link";
+    }
+    EXPECT_EQ(otherFiles(sub, "").size(), 5u) << "no temporary file left";
+  }
+}
+
 TEST(SaveImage, PlanarLayoutFlipsRowsAndSplitsChannels) {
   // 2 x 2, GL order: bottom row first.
-  const unsigned char readBack[] = {1, 2, 3, 4, 5, 6,  // bottom: left, right
+  const unsigned char readBack[] = {1, 2, 3, 4,  5,  6,    // bottom: left, right
                                     7, 8, 9, 10, 11, 12};  // top
   unsigned char planar[12];
   planarFromReadBack(readBack, 2, 2, planar);
@@ -488,11 +588,22 @@ TEST(SaveImage, EncoderRefusesWhatItCannotHold) {
 }
 
 TEST(ImageExtension, TypedEndingFirstThenThePattern) {
-  const struct { const char* name; const char* pattern; const char* extension; } cases[] = {
-      {"a.png", "*.jpg", ".png"}, {"a.Jpg", "*.png", ".jpg"},   {"a.jpeg", "*.png", ".jpg"},
-      {"a.JPEG", "*", ".jpg"},    {"a", "*.jpg", ".jpg"},       {"a.gif", "*.png", ".png"},
-      {"a", "*", ""},             {"a", "", ""},                {"a", "*.jpeg", ".jpeg"},
-      {".png.x", "*.jpg", ".jpg"}, {"png", "*.jpg", ".jpg"},
+  const struct {
+    const char* name;
+    const char* pattern;
+    const char* extension;
+  } cases[] = {
+      {"a.png", "*.jpg", ".png"},
+      {"a.Jpg", "*.png", ".jpg"},
+      {"a.jpeg", "*.png", ".jpg"},
+      {"a.JPEG", "*", ".jpg"},
+      {"a", "*.jpg", ".jpg"},
+      {"a.gif", "*.png", ".png"},
+      {"a", "*", ""},
+      {"a", "", ""},
+      {"a", "*.jpeg", ".jpeg"},
+      {".png.x", "*.jpg", ".jpg"},
+      {"png", "*.jpg", ".jpg"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(imageExtensionFor(c.name, c.pattern), c.extension) << c.name << " " << c.pattern;

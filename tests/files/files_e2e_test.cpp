@@ -132,7 +132,12 @@ TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
             "/usr/bin/setpriv");
   ASSERT_TRUE(p.started()) << p.standardError();
 
-  const struct { int item; const char* chooser; const char* name; bool prompt; } saves[] = {
+  const struct {
+    int item;
+    const char* chooser;
+    const char* name;
+    bool prompt;
+  } saves[] = {
       {kSavePosition, "Save .pos File", "keep.pos", false},
       {kSaveImage, "Save Frame As", "keep.png", false},
       {kSaveImage, "Save Frame As", "keep.jpg", true},
@@ -154,6 +159,52 @@ TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
   for (const char* name : {"keep.pos", "keep.png", "keep.jpg"})
     EXPECT_EQ(fileContents(dir + "/" + name), "precious") << name;
   EXPECT_EQ(std::system(("test $(ls -A " + dir + " | wc -l) -eq 3").c_str()), 0);
+
+  openFileMenuItem(p, 4);  // Exit
+  EXPECT_EQ(p.waitExit(), 0) << p.standardError();
+}
+
+// Under a file size limit, with SIGXFSZ at its default as the shell leaves
+// it: every kind of save alerts, the old file stays, no temporary file is
+// left, and the program runs on and ends normally.
+TEST_F(FilesE2e, AFileSizeLimitFailsEverySaveAndTheProgramLivesOn) {
+  constexpr int kSaveRay = 0;
+  const struct {
+    int item;
+    const char* chooser;
+    const char* name;
+    bool prompt;
+  } saves[] = {
+      {kSavePosition, "Save .pos File", "keep.pos", false},
+      {kSaveImage, "Save Frame As", "keep.png", false},
+      {kSaveImage, "Save Frame As", "keep.jpg", true},
+      {kSaveRay, "Save RAY File", "keep.ray", false},
+  };
+  for (const auto& s : saves) {
+    std::FILE* f = std::fopen((dir + "/" + s.name).c_str(), "w");
+    std::fputs("precious", f);
+    std::fclose(f);
+  }
+  // Below a position file's 290 bytes; prlimit leaves the signal as it is.
+  Program p({"--fsize=128", e2e::modelerPath()}, dir, "/usr/bin/prlimit");
+  ASSERT_TRUE(p.started()) << p.standardError();
+  for (const auto& s : saves) {
+    SCOPED_TRACE(s.name);
+    openFileMenuItem(p, s.item);
+    ASSERT_TRUE(p.answerFileChooser(s.chooser, dir + "/" + s.name));
+    if (s.prompt) {
+      const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
+      ASSERT_NE(prompt, 0u);
+      p.click(prompt, 1, 100, 70);
+    }
+    const e2e::WindowId alert = p.findWindow("", 10);  // fl_alert's window has no title
+    ASSERT_NE(alert, 0u);
+    p.key(alert, "Return");
+    EXPECT_TRUE(p.waitWindowGone("", 10));
+    EXPECT_TRUE(p.running());
+  }
+  for (const auto& s : saves) EXPECT_EQ(fileContents(dir + "/" + s.name), "precious") << s.name;
+  EXPECT_EQ(std::system(("test $(ls -A " + dir + " | wc -l) -eq 4").c_str()), 0);
 
   openFileMenuItem(p, 4);  // Exit
   EXPECT_EQ(p.waitExit(), 0) << p.standardError();

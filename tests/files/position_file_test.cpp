@@ -4,8 +4,11 @@
 #include "files/position_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "common/controls.h"
+#include "tests/support/scratch.h"
 #include "view/camera.h"
 
 namespace {
@@ -70,7 +74,7 @@ const std::string kLine1 = "0.5 1 -10 0.25 1 2 3\n";
 struct ReadCase {
   const char* what;
   std::string text;
-  bool readable;  // the seven camera numbers could be read
+  bool readable;                                // the seven camera numbers could be read
   std::vector<std::pair<int, double>> changed;  // controls that differ from the table afterwards
 };
 
@@ -83,7 +87,7 @@ TEST(PositionFile, ReaderCases) {
       {"index too large for unsigned", kLine1 + "4294967299 1\n", true, {}},
       {"any order, subset, later pair wins", kLine1 + "16 1\n3 4\n3 5\n", true, {{16, 1}, {3, 5}}},
       {"any white space", "0.5\t1\r\n-10\f0.25\v1 2 3 3\n\n 4.5", true, {{3, 4.5f}}},
-      {"values outside the slider range", kLine1 + "0 9\n1 -1e30\n", true, {{0, 9}, {1, -1e30}}},
+      {"values outside the slider range", kLine1 + "0 9\n1 -1e6\n", true, {{0, 9}, {1, -1e6}}},
       {"values keep their decimals", kLine1 + "3 0.1\n", true, {{3, 0.1}}},
       {"tiny value", kLine1 + "3 1e-50\n", true, {{3, 1e-50}}},
       {"exponents and signs", kLine1 + "+3 +2.5E+1\n4 .5e-1\n", true, {{3, 25}, {4, 0.05}}},
@@ -91,10 +95,13 @@ TEST(PositionFile, ReaderCases) {
       {"value not a number", kLine1 + "3 x\n4 1\n", true, {}},
       {"value with trailing text", kLine1 + "3 1.5abc\n4 1\n", true, {{3, 1.5f}}},
       {"hexadecimal value reads its 0", kLine1 + "3 0x1p3\n4 1\n", true, {{3, 0}}},
-      {"value too large for a float", kLine1 + "3 1e39\n", true, {}},
       {"fractional index: 3, then .5", kLine1 + "3.5 1\n", true, {{3, 0.5f}}},
       {"comma decimal reads its whole part", kLine1 + "3 4,5\n", true, {{3, 4}}},
-      {"nan and inf are not numbers", kLine1 + "3 nan\n4 inf\n", true, {}},
+      {"a bad value after an index out of range is not read",
+       kLine1 + "3 1\n17 nan\n",
+       true,
+       {{3, 1}}},
+      {"text that only starts like inf", kLine1 + "3 1\n4 in\n", true, {{3, 1}}},
       {"empty file", "", false, {}},
       {"white space only", " \n\t", false, {}},
       {"truncated line 1", "0.5 1 -10 0.25 1 2", false, {}},
@@ -117,6 +124,47 @@ TEST(PositionFile, ReaderCases) {
     for (const auto& [index, value] : c.changed) expected.values[index] = value;
     EXPECT_EQ(controls.values, expected.values);
   }
+}
+
+// Numbers no view can show refuse the whole file, with the reason; each case
+// breaks a good file in one place.
+TEST(PositionFile, ReaderRefusesNumbersBeyondTheBound) {
+  const std::string tail = "3 4.5\n";
+  const struct {
+    std::string text;
+    std::string reason;
+  } cases[] = {
+      {"0 0 3e38 0 0 0 3e38\n" + tail, "the camera's dolly is 3e+38"},
+      {"0.5 1 -10 0.25 1 2 -1000001\n" + tail, "the camera's look-at z is -1e+06"},
+      {"nan 1 -10 0.25 1 2 3\n" + tail, "the camera's elevation is nan"},
+      {"0.5 -INF -10 0.25 1 2 3\n" + tail, "the camera's azimuth is -INF"},
+      {"0.5 1 -10 1e39 1 2 3\n" + tail, "the camera's twist is 1e39"},
+      {kLine1 + tail + "3 1e20\n", "the value of control 3 is 1e+20"},
+      {kLine1 + tail + "16 1e20\n", "the value of control 16 is 1e+20"},
+      {kLine1 + tail + "4 -1e39\n", "the value of control 4 is -1e39"},
+      {kLine1 + tail + "15 nan\n", "the value of control 15 is nan"},
+      {kLine1 + tail + "15 -nan(0x1)\n", "the value of control 15 is -nan(0x1)"},
+      {kLine1 + tail + "3 inf\n", "the value of control 3 is inf"},
+      {kLine1 + tail + "3 +Infinity\n", "the value of control 3 is +Infinity"},
+  };
+  const std::string rule =
+      "; a position file's numbers must be finite and lie between -1000000 and 1000000";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    PositionFile file;
+    file.dolly = 42;
+    std::string error;
+    EXPECT_FALSE(parsePositionFile(c.text, ControlIndexCount, file, &error));
+    EXPECT_EQ(error, c.reason + rule);
+    EXPECT_EQ(file.dolly, 42.0f) << "nothing read reaches the caller";
+  }
+  PositionFile file;
+  std::string error;
+  EXPECT_FALSE(parsePositionFile("hello", ControlIndexCount, file, &error));
+  EXPECT_EQ(error, "not a position file: it does not start with seven camera numbers");
+  // The bound itself is accepted, on both sides.
+  ASSERT_TRUE(parsePositionFile("1e6 -1e6 0 0 0 0 0\n3 1000000\n4 -1000000\n", 17, file));
+  EXPECT_EQ(file.pairs.size(), 2u);
 }
 
 TEST(PositionFile, ReaderSetsTheCameraThroughItsSetters) {
@@ -175,15 +223,62 @@ TEST(PositionFile, SaveThenOpenRestoresEverything) {
   std::remove(path.c_str());
 }
 
-TEST(PositionFile, UnreadableFileChangesNothing) {
-  const std::string dir = ::testing::TempDir();
-  const std::vector<std::string> paths = {dir + "quorin-missing.pos", dir};  // absent; a directory
-  for (const std::string& path : paths) {
-    SCOPED_TRACE(path);
+// Ends the test process when a read hangs, so that the test fails in its
+// time instead of waiting for a writer that never comes.
+class Watchdog {
+ public:
+  explicit Watchdog(unsigned seconds) {
+    std::signal(SIGALRM, [](int) {
+      const char message[] = "watchdog: reading the position file hung\n";
+      (void)!write(STDERR_FILENO, message, sizeof message - 1);
+      _exit(3);
+    });
+    alarm(seconds);
+  }
+  ~Watchdog() {
+    alarm(0);
+    std::signal(SIGALRM, SIG_DFL);
+  }
+};
+
+// Files no position file can be: each refused before it is read, with the
+// reason, and nothing changes.
+TEST(PositionFile, ReadRefusesWhatIsNoRegularFileOrTooLarge) {
+  scratch::Dir dir("quorin-position-read");
+  ASSERT_EQ(mkfifo(dir.file("fifo.pos").c_str(), 0644), 0);
+  scratch::writeFile(dir.file("big.pos"), kStartupFile + std::string(2 * 1024 * 1024, ' '));
+  std::string limit = kStartupFile;
+  limit.resize(kMaxPositionFileBytes, ' ');
+  scratch::writeFile(dir.file("limit.pos"), limit);
+  const char kTooLarge[] = "larger than 1 MiB (1048576 bytes), the most a position file may hold";
+  const struct {
+    std::string path;
+    std::string reason;  // empty: read and applied
+  } cases[] = {
+      {"/dev/zero", "not a regular file but a character device"},
+      {dir.file("fifo.pos"), "not a regular file but a FIFO"},
+      {dir.file("big.pos"), kTooLarge},
+      {dir.path(), "not a regular file but a directory"},
+      {dir.file("missing.pos"), "No such file or directory"},
+      {dir.file("limit.pos"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
     ModelerCamera camera;
     TableControls controls;
-    EXPECT_FALSE(openPositionFile(path, camera, controls));
-    EXPECT_EQ(formatPositionFile(camera, controls), kStartupFile);
+    controls.values.assign(controls.values.size(), -1.0);
+    std::string error = "untouched";
+    const Watchdog watchdog(10);
+    const bool opened = openPositionFile(c.path, camera, controls, &error);
+    EXPECT_EQ(opened, c.reason.empty());
+    if (!opened) {
+      EXPECT_EQ(error, c.reason);
+      EXPECT_EQ(formatPositionFile(camera, controls),
+                formatPositionFile(ModelerCamera(), controls));
+      EXPECT_EQ(controls.values, std::vector<double>(controls.values.size(), -1.0));
+    } else {
+      EXPECT_EQ(formatPositionFile(camera, controls), kStartupFile);
+    }
   }
 }
 

@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/modeler_application.h"
-#include "app/modeler_shell.h"
-#include "app/pose_open.h"
 #include "common/controls.h"
 #include "files/frame_capture.h"
+#include "files/pose_open.h"
 #include "model/zemmo_model.h"
 #include "view/egl_context.h"
 #include "view/framing.h"
@@ -49,9 +48,10 @@ bool measure(const std::vector<unsigned char>& rgb, int w, int h, int border, in
 }
 
 TEST(FrameFigure, EveryPoseFitsTheFrameWithAMargin) {
-  ModelerApplication* app = ModelerApplication::Instance();
-  app->Init(createModel, characterControls(), ControlIndexCount, /*fillList=*/false);
-  ModelerView& view = *app->Shell()->view;
+  ControlTable controls(characterControls(), ControlIndexCount);
+  const std::unique_ptr<ModelerView> model(createModel(0, 0, 340, 296, nullptr));
+  ModelerView& view = *model;
+  view.setControls(&controls);
 
   const Case cases[] = {
       {"start-up", {}, 0.2f, 3.1415927f, 340, 296},
@@ -73,11 +73,11 @@ TEST(FrameFigure, EveryPoseFitsTheFrameWithAMargin) {
     ASSERT_TRUE(context.create(c.width, c.height, error)) << error;
     view.size(c.width, c.height);
     // The display lists of the head and shoes belong to the last context.
-    ZemmoModel& model = static_cast<ZemmoModel&>(view);
-    model.headList = model.shoeList = -1;
-    for (int i = 0; i < ControlIndexCount; ++i) app->SetControlValue(i, characterControls()[i].value);
+    ZemmoModel& zemmo = static_cast<ZemmoModel&>(view);
+    zemmo.headList = zemmo.shoeList = -1;
+    for (int i = 0; i < ControlIndexCount; ++i) controls.set(i, characterControls()[i].value);
     view.markPosesApplied();
-    for (const Setting& s : c.settings) app->SetControlValue(s.index, s.value);
+    for (const Setting& s : c.settings) controls.set(s.index, s.value);
     settlePoses(view, false);
     resetCamera(*view.camera);
     view.camera->setElevation(c.elevation);
@@ -96,7 +96,6 @@ TEST(FrameFigure, EveryPoseFitsTheFrameWithAMargin) {
     const double spanX = double(maxX - minX + 1) / c.width, spanY = double(maxY - minY + 1) / c.height;
     EXPECT_GT(std::max(spanX, spanY), 0.6) << spanX << " x " << spanY;
   }
-  ModelerApplication::Destroy();
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,7 @@ extern char** environ;
 
 namespace render_test {
 
-Run runRender(const std::vector<std::string>& args) {
+Run runRender(const std::vector<std::string>& args, const RunLimits& limits) {
   Run run;
   const std::string dir = makeTempDir();
   const std::string errPath = dir + "/stderr";
@@ -29,26 +30,46 @@ Run runRender(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   // The tool needs no X server: it runs without DISPLAY.
   std::vector<char*> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
   env.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+
+  // Everything the child does before exec is async-signal-safe.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(127);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    signal(SIGXFSZ, SIG_DFL);
+    if (limits.fileSizeLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(limits.fileSizeLimit),
+                         static_cast<rlim_t>(limits.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execve(argv[0], argv.data(), env.data());
+    _exit(127);
   }
-  posix_spawn_file_actions_destroy(&actions);
+  if (pid > 0) {
+    // A watchdog: poll until the tool ends or its time is up.
+    int status = 0;
+    pid_t done = 0;
+    for (double t = 0; (done = waitpid(pid, &status, WNOHANG)) == 0; t += 0.01) {
+      if (t > limits.timeoutSeconds) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        run.timedOut = true;
+        break;
+      }
+      usleep(10000);
+    }
+    run.status = !run.timedOut && done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   run.err = readFile(errPath);
   run.out = readFile(outPath);
   std::remove(errPath.c_str());
@@ -98,19 +119,24 @@ std::string compareImages(const e2e::Image& expected, const e2e::Image& actual,
   int largest = 0;
   for (std::size_t i = 0; i < diff.rgb.size(); i += 3) {
     int d = 0;
-    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(expected.rgb[i + c]) - int(actual.rgb[i + c])));
+    for (int c = 0; c < 3; ++c)
+      d = std::max(d, std::abs(int(expected.rgb[i + c]) - int(actual.rgb[i + c])));
     largest = std::max(largest, d);
     for (int c = 0; c < 3; ++c)
-      diff.rgb[i + c] = d > kChannelTolerance ? 255 : static_cast<std::uint8_t>(actual.rgb[i + c] / 4);
+      diff.rgb[i + c] =
+          d > kChannelTolerance ? 255 : static_cast<std::uint8_t>(actual.rgb[i + c] / 4);
   }
   diff.savePng(diffPath);
-  std::snprintf(text, sizeof text,
-                "%.3f%% of the pixels differ by more than %d (allowed %.3f%%), largest difference %d; "
-                "difference image %s",
-                share * 100, kChannelTolerance, kDifferingShare * 100, largest, diffPath.c_str());
+  std::snprintf(
+      text, sizeof text,
+      "%.3f%% of the pixels differ by more than %d (allowed %.3f%%), largest difference %d; "
+      "difference image %s",
+      share * 100, kChannelTolerance, kDifferingShare * 100, largest, diffPath.c_str());
   return text;
 }
 
-std::string dataPath(const std::string& name) { return std::string(QUORIN_RENDER_DATA) + "/" + name; }
+std::string dataPath(const std::string& name) {
+  return std::string(QUORIN_RENDER_DATA) + "/" + name;
+}
 
 }  // namespace render_test

@@ -12,13 +12,20 @@
 namespace render_test {
 
 struct Run {
-  int status = -1;     // exit status; -1 when it did not exit normally
-  std::string err;     // everything written to standard error
-  std::string out;     // everything written to standard output
+  int status = -1;  // exit status; -1 when it did not exit normally
+  std::string err;  // everything written to standard error
+  std::string out;  // everything written to standard output
+  bool timedOut = false;
 };
 
-// Runs quorin-render with args (no shell in between) and waits for it.
-Run runRender(const std::vector<std::string>& args);
+struct RunLimits {
+  double timeoutSeconds = 120;  // then the run is killed: status -1, timedOut set
+  long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes, SIGXFSZ at its default; -1: none
+};
+
+// Runs quorin-render with args (no shell in between) and waits for it, at
+// most limits.timeoutSeconds.
+Run runRender(const std::vector<std::string>& args, const RunLimits& limits = {});
 
 // A fresh empty directory under the system's temporary directory.
 std::string makeTempDir();

@@ -80,8 +80,10 @@ TEST(RenderTool, SamePoseGivesTheSameBytesOnEveryRun) {
       ASSERT_EQ(r.status, 0) << r.err;
       const std::string bytes = readFile(out);
       ASSERT_FALSE(bytes.empty());
-      if (run == 0) first = bytes;
-      else EXPECT_TRUE(bytes == first);
+      if (run == 0)
+        first = bytes;
+      else
+        EXPECT_TRUE(bytes == first);
       std::remove(out.c_str());
     }
   }
@@ -116,7 +118,8 @@ TEST(RenderTool, FormatsSizeAndQualityReachTheFile) {
 // walk repeats after 124 ticks.
 TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
   const std::string dir = makeTempDir();
-  const render_test::Run frames = runRender({"--walk", "1", "--frames", "3", "-o", dir + "/w-%02d.png"});
+  const render_test::Run frames =
+      runRender({"--walk", "1", "--frames", "3", "-o", dir + "/w-%02d.png"});
   ASSERT_EQ(frames.status, 0) << frames.err;
   EXPECT_EQ(frames.err, "");  // no progress when standard error is not a terminal
   EXPECT_EQ(listDir(dir), (std::vector<std::string>{"w-00.png", "w-01.png", "w-02.png"}));
@@ -194,30 +197,42 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
       {{"--bogus", "-o", out}, 2, "quorin-render: unknown option '--bogus' (see --help)\n"},
       {{}, 2, "quorin-render: no output file given (-o OUT)\n"},
       {{"-o"}, 2, "quorin-render: option '-o' needs a value\n"},
-      {{"-o", dir + "/out.bmp"}, 2,
+      {{"-o", dir + "/out.bmp"},
+       2,
        "quorin-render: cannot tell the format of '" + dir +
            "/out.bmp': use a name ending in .png, .jpg, .jpeg, .ray or .pos\n"},
-      {{"--size", "0x296", "-o", out}, 2,
+      {{"--size", "0x296", "-o", out},
+       2,
        "quorin-render: --size wants WIDTHxHEIGHT in pixels, such as 640x480, not '0x296'\n"},
-      {{"--mode", "shiny", "-o", out}, 2,
+      {{"--mode", "shiny", "-o", out},
+       2,
        "quorin-render: --mode wants normal, flat or wireframe, not 'shiny'\n"},
-      {{"--frames", "3", "-o", out}, 2,
+      {{"--frames", "3", "-o", out},
+       2,
        "quorin-render: --frames wants an output pattern with one %d, such as walk-%04d.png, not '" +
            out + "'\n"},
-      {{"a.pos", "b.pos", "-o", out}, 2,
+      {{"a.pos", "b.pos", "-o", out},
+       2,
        "quorin-render: more than one position file given ('a.pos' and 'b.pos')\n"},
-      {{dir + "/missing.pos", "-o", out}, 1,
+      {{dir + "/missing.pos", "-o", out},
+       1,
        "quorin-render: cannot read position file '" + dir +
            "/missing.pos': No such file or directory\n"},
-      {{garbage, "-o", out}, 1,
-       "quorin-render: cannot read position file '" + garbage + "': not a position file\n"},
-      {{"-o", missingDir}, 1,
+      {{garbage, "-o", out},
+       1,
+       "quorin-render: cannot read position file '" + garbage +
+           "': not a position file: it does not start with seven camera numbers\n"},
+      {{"-o", missingDir},
+       1,
        "quorin-render: cannot write '" + missingDir + "': No such file or directory\n"},
-      {{"-o", dir + "/no-such-folder/out.ray"}, 1,
+      {{"-o", dir + "/no-such-folder/out.ray"},
+       1,
        warning + "quorin-render: cannot write '" + dir +
            "/no-such-folder/out.ray': No such file or directory\n"},
-      {{"--size", "5000x5000", "-o", out}, 1,
-       "quorin-render: no off-screen OpenGL context: size 5000x5000 is outside the renderer's range "
+      {{"--size", "5000x5000", "-o", out},
+       1,
+       "quorin-render: no off-screen OpenGL context: size 5000x5000 is outside the renderer's "
+       "range "
        "1x1 to 4096x4096\n"},
   };
   for (const Case& c : cases) {
@@ -230,6 +245,126 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
     EXPECT_EQ(listDir(dir), std::vector<std::string>{"garbage.pos"});
   }
   std::remove(garbage.c_str());
+  rmdir(dir.c_str());
+}
+
+// Hostile position files: refused in time (the FIFO too, under the
+// watchdog) with the reason, status 1, and no output.
+TEST(RenderTool, HostilePositionFilesAreRefusedInTime) {
+  const std::string dir = makeTempDir();
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    return dir + "/" + name;
+  };
+  const std::string fifo = dir + "/fifo.pos";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::string line1 = "0.5 1 -10 0.25 1 2 3\n";
+  const std::string rule =
+      "; a position file's numbers must be finite and lie between -1000000 and 1000000";
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {"/dev/zero", "not a regular file but a character device"},
+      {fifo, "not a regular file but a FIFO"},
+      {write("big.pos", line1 + std::string(2 << 20, ' ')),
+       "larger than 1 MiB (1048576 bytes), the most a position file may hold"},
+      {dir + "/sub", "not a regular file but a directory"},
+      {write("far.pos", "0 0 3e38 0 0 0 3e38\n"), "the camera's dolly is 3e+38" + rule},
+      {write("tall.pos", line1 + "3 1e20\n"), "the value of control 3 is 1e+20" + rule},
+      {write("jump.pos", line1 + "16 1e20\n"), "the value of control 16 is 1e+20" + rule},
+      {write("nan.pos", line1 + "4 nan\n"), "the value of control 4 is nan" + rule},
+      {write("inf.pos", line1 + "1 inf\n"), "the value of control 1 is inf" + rule},
+  };
+  mkdir((dir + "/sub").c_str(), 0755);
+  const std::vector<std::string> before = listDir(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    render_test::RunLimits limits;
+    limits.timeoutSeconds = 30;
+    const render_test::Run run = runRender({c.path, "-o", dir + "/out.ray"}, limits);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "quorin-render: cannot read position file '" + c.path + "': " + c.reason + "\n");
+    EXPECT_EQ(listDir(dir), before);
+  }
+  std::system(("rm -rf " + dir).c_str());
+}
+
+// Odd targets for every format: a FIFO and a device through a link are
+// refused and stay what they are; a 250-byte name and a dangling link are
+// written, the link's file created and the link kept.
+TEST(RenderTool, OddSaveTargets) {
+  const std::string warning = "Warning: Ray file may render differently.\n";
+  for (const char* ending : {".png", ".jpg", ".ray"}) {
+    SCOPED_TRACE(ending);
+    const bool ray = std::string(ending) == ".ray";
+    const std::string dir = makeTempDir();
+    const std::string fifo = dir + "/fifo" + ending;
+    const std::string device = dir + "/null" + ending;
+    const std::string dangling = dir + "/dangling" + ending;
+    const std::string longName = dir + "/" + std::string(246, 'n') + ending;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
+    ASSERT_EQ(symlink("named", dangling.c_str()), 0);
+    const struct {
+      std::string path;
+      bool refused;
+      std::string written;
+    } cases[] = {{fifo, true, ""},
+                 {device, true, ""},
+                 {longName, false, longName},
+                 {dangling, false, dir + "/named"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.path.substr(dir.size()));
+      render_test::RunLimits limits;
+      limits.timeoutSeconds = 60;
+      const render_test::Run run = runRender({"-o", c.path}, limits);
+      EXPECT_FALSE(run.timedOut);
+      EXPECT_EQ(run.status, c.refused ? 1 : 0);
+      EXPECT_EQ(run.err, (ray ? warning : "") + (c.refused ? "quorin-render: cannot write '" +
+                                                                 c.path + "': not a regular file\n"
+                                                           : ""));
+      if (!c.refused) {
+        EXPECT_GT(readFile(c.written).size(), 100u);
+      }
+    }
+    struct stat st;
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
+    ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(listDir(dir).size(), 5u) << "no temporary file left";
+    std::system(("rm -rf " + dir).c_str());
+  }
+}
+
+// Under a file size limit with SIGXFSZ at its default: each format fails
+// with its message and status 1, the old file intact and nothing left over.
+TEST(RenderTool, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
+  const std::string warning = "Warning: Ray file may render differently.\n";
+  const std::string dir = makeTempDir();
+  for (const char* name : {"keep.png", "keep.jpg", "keep.ray"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs("precious", f);
+    std::fclose(f);
+    render_test::RunLimits limits;
+    limits.fileSizeLimit = 512;
+    const render_test::Run run = runRender({"-o", path}, limits);
+    EXPECT_EQ(run.status, 1) << "a signal would give -1";
+    EXPECT_EQ(run.err, (std::string(name) == "keep.ray" ? warning : "") +
+                           "quorin-render: cannot write '" + path + "': File too large\n");
+    EXPECT_EQ(readFile(path), "precious");
+    EXPECT_EQ(listDir(dir), std::vector<std::string>{name});
+    std::remove(path.c_str());
+  }
   rmdir(dir.c_str());
 }
 
