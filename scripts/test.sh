@@ -21,16 +21,21 @@ if [ -z "${QUORIN_KEEP_DISPLAY:-}" ]; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 
+# CI holds the build to no warnings; a local run only shows them.
+werror=()
+[ "${CI:-}" = true ] && werror=(-DQUORIN_WERROR=ON)
+
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake -S . -B "$dir" "${werror[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300)
 }
 
 run_suite build
-# Mesa and the toolkit keep some allocations for the whole process, which
-# LeakSanitizer would report on every GUI test; leaks are not what this run is for.
+# No LeakSanitizer: the program's windows, view and model live until the
+# process ends by design, and Mesa, fontconfig and the toolkit keep
+# allocations for the whole process too; every GUI test would report them.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-asan -DQUORIN_SANITIZE=ON -DQUORIN_BENCH=OFF
 

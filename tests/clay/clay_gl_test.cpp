@@ -68,10 +68,6 @@ void __wrap_glVertex3dv(const GLdouble* v) {
   record(c);
   __real_glVertex3dv(v);
 }
-
-// Under LeakSanitizer: fontconfig (through FLTK) and Mesa's software driver
-// keep process-lifetime allocations that they never free.
-const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:swrast_dri.so\n"; }
 }
 
 namespace {

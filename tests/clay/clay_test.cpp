@@ -193,8 +193,6 @@ TEST(ClayKernel, WeightsAtZeroRadiusAndTwiceRadius) {
     EXPECT_EQ(clay.kernelWeight(p, Vec3d{1.0, -2.0, 1.0}), c.atRadius);
     EXPECT_EQ(clay.kernelWeight(Vec3d{1.0, -1.0, 0.5}, p), c.atTwiceRadius);
   }
-  EXPECT_NEAR(std::exp(-1.5), 0.22313, 1e-5);
-  EXPECT_NEAR(std::exp(-6.0), 0.0024788, 1e-7);
 
   // Hemisphere inside the radius: b = 0.36 gives sqrt(0.64).
   clay.setKernel(KernelType::Hemisphere, 1.0);

@@ -23,12 +23,7 @@
 #include "draw/draw_state.h"
 #include "draw/primitives.h"
 #include "draw/ray_export.h"
-
-// Under LeakSanitizer: fontconfig (through FLTK) and Mesa's software driver
-// keep process-lifetime allocations that they never free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:swrast_dri.so\n";
-}
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -348,9 +343,8 @@ TEST_F(Primitives, TopCapUsesTheModelviewWhileProjectionIsCurrent) {
 }
 
 TEST_F(Primitives, NothingIsDrawnWhileExportingButTheModeIsApplied) {
-  char dir[] = "/tmp/quorin-draw-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/scene.ray";
+  scratch::Dir dir("quorin-draw");
+  const std::string path = dir.file("scene.ray");
   testing::internal::CaptureStderr();
   ASSERT_TRUE(beginRayExport(path.c_str()));
   setDrawMode(DrawMode::Wireframe);
@@ -367,8 +361,6 @@ TEST_F(Primitives, NothingIsDrawnWhileExportingButTheModeIsApplied) {
 
   // And drawing resumes once the export has ended.
   EXPECT_FALSE(feedback([] { renderSphere(0.4); }).empty());
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

@@ -1,12 +1,7 @@
 // File / Save Raytracer File in the built program, through the real chooser.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "tests/draw/ray_text.h"
@@ -31,37 +26,6 @@ const char kHeaderCamera[] =
 
 using scratch::readFile;
 
-bool waitForFile(const std::string& path, double seconds) {
-  struct stat st;
-  for (double t = 0; t < seconds; t += 0.1) {
-    if (stat(path.c_str(), &st) == 0) return true;
-    e2e::sleepSeconds(0.1);
-  }
-  return false;
-}
-
-// xclip stays behind to serve the clipboard and keeps every descriptor it
-// inherited; holding CTest's output pipes, it would make the test look hung
-// until the timeout. So it gets /dev/null and nothing else.
-bool answerChooserQuietly(Program& p, const std::string& title, const std::string& path) {
-  for (int fd = 3; fd < 1024; ++fd) {
-    const int flags = fcntl(fd, F_GETFD);
-    if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
-  }
-  std::fflush(nullptr);
-  const int out = fcntl(1, F_DUPFD_CLOEXEC, 3), err = fcntl(2, F_DUPFD_CLOEXEC, 3);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  dup2(null, 1);
-  dup2(null, 2);
-  const bool answered = p.answerFileChooser(title, path);
-  dup2(out, 1);
-  dup2(err, 2);
-  close(out);
-  close(err);
-  close(null);
-  return answered;
-}
-
 class RayE2e : public ::testing::Test {
  protected:
   scratch::Dir scratchDir{"quorin-ray-e2e"};
@@ -73,7 +37,7 @@ TEST_F(RayE2e, SaveRaytracerFileWritesTheStartUpScene) {
   ASSERT_TRUE(p.started()) << p.standardError();
 
   // A cancelled chooser writes and prints nothing.
-  p.menu(0, 0);
+  ASSERT_TRUE(p.menu("File/Save Raytracer File"));
   const e2e::WindowId chooser = p.findWindow("Save RAY File");
   ASSERT_NE(chooser, 0u);
   p.key(chooser, "Escape");
@@ -81,9 +45,9 @@ TEST_F(RayE2e, SaveRaytracerFileWritesTheStartUpScene) {
   EXPECT_EQ(p.standardError(), "");
 
   const std::string path = dir + "/start.ray";
-  p.menu(0, 0);
-  ASSERT_TRUE(answerChooserQuietly(p, "Save RAY File", path));
-  ASSERT_TRUE(waitForFile(path, 10));
+  ASSERT_TRUE(p.menu("File/Save Raytracer File"));
+  ASSERT_TRUE(p.answerFileChooser("Save RAY File", path));
+  ASSERT_TRUE(e2e::waitForFile(path));
   const std::string text = readFile(path);
   const std::string start = std::string(kHeaderCamera) + kRayLightBlocks;
   EXPECT_EQ(text.substr(0, start.size()), start);

@@ -26,12 +26,6 @@
 #include "view/modeler_view.h"
 #include "tests/support/scratch.h"
 
-// Under LeakSanitizer: fontconfig (through FLTK) and Mesa's software driver
-// keep process-lifetime allocations that they never free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:swrast_dri.so\n";
-}
-
 namespace {
 
 using scratch::readFile;
@@ -56,7 +50,7 @@ const char kMaterial[] =
 
 // A sphere of radius 0.5 moved to (1, 2, 3), then a cone of height 2 and base
 // radius 0.5 at the origin, seen from (0, 4, 20).
-const std::string kWorkedExample = kHeaderCameraLights +
+const std::string kSphereAndConeScene = kHeaderCameraLights +
                                    "transform(\n"
                                    "\t(1.000000, 0.000000, 0.000000, 1.000000),\n"
                                    "\t(0.000000, 1.000000, 0.000000, 2.000000),\n"
@@ -77,7 +71,7 @@ const std::string kWorkedExample = kHeaderCameraLights +
                                    "})\n"
                                    "\n";
 
-void workedExampleScene() {
+void drawSphereAndCone() {
   glTranslated(1, 2, 3);
   renderSphere(0.5);
   glLoadIdentity();
@@ -97,7 +91,7 @@ class SceneView : public ModelerView {
     ModelerView::draw();
     if (scene) scene();
   }
-  std::function<void()> scene = workedExampleScene;
+  std::function<void()> scene = drawSphereAndCone;
 };
 
 class RayFrame : public ::testing::Test {
@@ -109,7 +103,7 @@ class RayFrame : public ::testing::Test {
     Fl::wait(0.2);
   }
 
-  void SetUp() override { view->scene = workedExampleScene; }
+  void SetUp() override { view->scene = drawSphereAndCone; }
 
   // Exports one frame of view as the command does.
   std::string exportFrame(ModelerView* v) {
@@ -131,7 +125,7 @@ class RayFrame : public ::testing::Test {
 };
 SceneView* RayFrame::view = nullptr;
 
-TEST_F(RayFrame, WorkedExampleByteForByte) { EXPECT_EQ(exportFrame(view), kWorkedExample); }
+TEST_F(RayFrame, SphereAndConeSceneByteForByte) { EXPECT_EQ(exportFrame(view), kSphereAndConeScene); }
 
 TEST_F(RayFrame, FrameWithoutPrimitivesHoldsCameraAndLightsOnly) {
   view->scene = nullptr;
@@ -251,7 +245,7 @@ TEST_F(RayFrame, SaveRaytracerFileCommand) {
     view->scene = [&] {
       // Only the export's frame: the view may also redraw while the chooser is up.
       if (c.duringFrame && rayExportActive()) c.duringFrame();
-      workedExampleScene();
+      drawSphereAndCone();
     };
     other.make_current();
     testing::internal::CaptureStderr();
@@ -264,7 +258,7 @@ TEST_F(RayFrame, SaveRaytracerFileCommand) {
   }
   Fl::remove_timeout(answerModalWindows);
   gAnswers = nullptr;
-  EXPECT_EQ(readFile(good), kWorkedExample);
+  EXPECT_EQ(readFile(good), kSphereAndConeScene);
   std::vector<std::string> left = entries();
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"late.ray", "scene.ray"}));

@@ -13,18 +13,14 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 #include <vector>
 
 #include "tests/draw/ray_text.h"
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/scratch.h"
-
-// Under LeakSanitizer: glibc keeps the LOCPATH search list that the locale
-// test's newlocale builds.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace {
 
@@ -152,36 +148,23 @@ TEST_F(RayExport, RenameFailureKeepsWhatIsThere) {
 }
 
 TEST_F(RayExport, BlocksKeepTheirDecimalPointUnderACommaLocale) {
-  // A comma-decimal locale from the system, or else one built from the
-  // locale sources into the test's directory.
-  const char* name = "de_DE.UTF-8";
-  locale_t comma = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
-  if (!comma) {
-    const std::string made = dir + "/locales";
-    mkdir(made.c_str(), 0755);
-    const std::string cmd = "localedef -i de_DE -f UTF-8 '" + made + "/" + name + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) == 0) {
-      setenv("LOCPATH", made.c_str(), 1);
-      comma = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
-    }
-  }
-  if (!comma) GTEST_SKIP() << "no comma-decimal locale available";
-  freelocale(comma);
-  ASSERT_NE(std::setlocale(LC_ALL, name), nullptr);
-  char probe[16];
-  std::snprintf(probe, sizeof probe, "%f", 1.5);
-  EXPECT_STREQ(probe, "1,500000") << "the locale is not in force";
+  bool begun = false, ended = false;
+  {
+    CommaDecimalLocale comma;
+    if (!comma.available()) GTEST_SKIP() << "no comma-decimal locale available";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%f", 1.5);
+    EXPECT_STREQ(probe, "1,500000") << "the locale is not in force";
 
+    testing::internal::CaptureStderr();
+    begun = beginRayExport((dir + "/scene.ray").c_str());
+    writeRayCamera(-0.5, 4, 20, 0, 0, 0);
+    ended = endRayExport();
+    testing::internal::GetCapturedStderr();
+    std::snprintf(probe, sizeof probe, "%f", 1.5);
+    EXPECT_STREQ(probe, "1,500000") << "the export must not change the program's locale";
+  }
   const std::string path = dir + "/scene.ray";
-  testing::internal::CaptureStderr();
-  const bool begun = beginRayExport(path.c_str());
-  writeRayCamera(-0.5, 4, 20, 0, 0, 0);
-  const bool ended = endRayExport();
-  testing::internal::GetCapturedStderr();
-  std::snprintf(probe, sizeof probe, "%f", 1.5);
-  EXPECT_STREQ(probe, "1,500000") << "the export must not change the program's locale";
-  std::setlocale(LC_ALL, "C");
-  unsetenv("LOCPATH");
   ASSERT_TRUE(begun);
   EXPECT_TRUE(ended);
   EXPECT_EQ(readFile(path), kHeader + cameraBlock("-0.500000"));

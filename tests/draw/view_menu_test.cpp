@@ -13,12 +13,6 @@
 #include "draw/draw_state.h"
 #include "view/modeler_view.h"
 
-// Under LeakSanitizer: fontconfig (through FLTK) and Mesa's software driver
-// keep process-lifetime allocations that they never free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:swrast_dri.so\n";
-}
-
 namespace {
 
 TEST(ViewMenu, ItemsSetModeAndQualityAndRedraw) {

@@ -15,29 +15,23 @@
 namespace {
 
 using e2e::Program;
+using e2e::waitForFile;
 
-constexpr int kViewMenu = 2;
-constexpr int kResetCamera = 7;  // View items, dividers not counted
-constexpr int kFrameFigure = 8;
+const char kResetCamera[] = "View/Reset Camera";
+const char kFrameFigure[] = "View/Frame Figure";
+const char kSaveImage[] = "File/Save Image File";
 const char kCamera[] = "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000\n";
 
-bool waitForFile(const std::string& path, double seconds = 10) {
+bool same(const e2e::Image& a, const e2e::Image& b) { return e2e::fractionDiffering(a, b, 2) < 0.001; }
+
+// Grabs until the window shows expected; false when it does not in time.
+bool waitForFrame(const Program& p, e2e::WindowId window, const e2e::Image& expected,
+                  double seconds = 10) {
   for (double t = 0; t < seconds; t += 0.1) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && st.st_size > 0) {
-      e2e::sleepSeconds(0.2);
-      return true;
-    }
+    if (same(p.grabSettled(window), expected)) return true;
     e2e::sleepSeconds(0.1);
   }
   return false;
-}
-
-// Moves the pointer off the menu bar first: xdotool's synchronous move
-// waits long when the pointer is already there.
-void pick(Program& p, int title, int item) {
-  p.click(p.mainWindow(), 1, 300, 300);
-  p.menu(title, item);
 }
 
 // Selects the control's line of the "Controls" list alone, so its slider is
@@ -54,8 +48,6 @@ void savePose(Program& p, const std::string& path) {
   ASSERT_TRUE(p.answerFileChooser("Save .pos File", path));
   ASSERT_TRUE(waitForFile(path));
 }
-
-bool same(const e2e::Image& a, const e2e::Image& b) { return e2e::fractionDiffering(a, b, 2) < 0.001; }
 
 class PosingE2e : public ::testing::Test {
  protected:
@@ -122,12 +114,13 @@ TEST_F(PosingE2e, SavedPosesComeBackExactlyInANewProcess) {
     }
     const std::string saved = scratch::readFile(dir.file("first.pos"));
     EXPECT_NE(saved.find(c.expect), std::string::npos) << saved;
-    if (c.tweak >= 0) EXPECT_EQ(saved.find("\n6 0.000000\n"), std::string::npos) << "the tweak is kept";
+    if (c.tweak >= 0) {
+      EXPECT_EQ(saved.find("\n6 0.000000\n"), std::string::npos) << "the tweak is kept";
+    }
 
     Program q({dir.file("first.pos")}, dir.path());
     ASSERT_TRUE(q.started()) << q.standardError();
-    e2e::sleepSeconds(0.5);
-    EXPECT_TRUE(same(q.grabSettled(q.modelWindow()), first));
+    EXPECT_TRUE(waitForFrame(q, q.modelWindow(), first)) << "the file opened at start";
     savePose(q, dir.file("second.pos"));
     EXPECT_EQ(scratch::readFile(dir.file("second.pos")), saved);
     q.closeWindow(q.mainWindow());
@@ -142,25 +135,25 @@ TEST_F(PosingE2e, UndoAndRedoFromTheKeyboard) {
   const e2e::Image start = p.grabSettled(p.modelWindow());
   showOnly(p, 0);  // X Position
   p.drag(p.mainWindow(), 1, 230, 55, 340, 55);
-  const e2e::Image moved = p.grabSettled(p.modelWindow());
+  const e2e::Image moved = p.grabChanged(p.modelWindow(), start);
   ASSERT_FALSE(same(start, moved));
 
   p.key(p.mainWindow(), "ctrl+z");
-  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), start));
+  EXPECT_TRUE(waitForFrame(p, p.modelWindow(), start));
   p.key(p.modelWindow(), "ctrl+shift+z");  // from the "Model" window too
-  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), moved));
+  EXPECT_TRUE(waitForFrame(p, p.modelWindow(), moved));
 
   showOnly(p, 16);  // Jump Animation, now the first slider shown
   p.click(p.mainWindow(), 1, 300, 55);
-  const e2e::Image jumped = p.grabSettled(p.modelWindow());
+  const e2e::Image jumped = p.grabChanged(p.modelWindow(), moved);
   ASSERT_FALSE(same(moved, jumped));
   p.key(p.mainWindow(), "ctrl+z");
-  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), moved)) << "the lift is undone with the jump";
+  EXPECT_TRUE(waitForFrame(p, p.modelWindow(), moved)) << "the lift is undone with the jump";
   p.key(p.mainWindow(), "ctrl+y");
-  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), jumped)) << "and comes back without a second lift";
+  EXPECT_TRUE(waitForFrame(p, p.modelWindow(), jumped)) << "and comes back without a second lift";
   p.key(p.mainWindow(), "ctrl+z");
   p.key(p.mainWindow(), "ctrl+z");
-  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), start));
+  EXPECT_TRUE(waitForFrame(p, p.modelWindow(), start));
 
   p.key(p.mainWindow(), "ctrl+q");
   EXPECT_EQ(p.waitExit(), 0);
@@ -172,13 +165,14 @@ TEST_F(PosingE2e, ResetCameraAndFrameFigure) {
   const e2e::Image start = p.grabSettled(p.modelWindow());
   p.drag(p.modelWindow(), 1, 100, 150, 180, 120);
   for (int i = 0; i < 6; ++i) p.click(p.modelWindow(), 4, 170, 150);  // the wheel, closer
-  ASSERT_FALSE(same(start, p.grabSettled(p.modelWindow())));
-  pick(p, kViewMenu, kResetCamera);
-  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), start));
+  const e2e::Image moved = p.grabChanged(p.modelWindow(), start);
+  ASSERT_FALSE(same(start, moved));
+  ASSERT_TRUE(p.menu(kResetCamera));
+  EXPECT_TRUE(waitForFrame(p, p.modelWindow(), start));
 
   // The start-up view cuts the feet off; framed, every part is inside.
-  pick(p, kViewMenu, kFrameFigure);
-  const e2e::Image framed = p.grabSettled(p.modelWindow());
+  ASSERT_TRUE(p.menu(kFrameFigure));
+  const e2e::Image framed = p.grabChanged(p.modelWindow(), start);
   int figure = 0, onBorder = 0;
   for (int y = 0; y < framed.height; ++y) {
     for (int x = 0; x < framed.width; ++x) {
@@ -217,7 +211,7 @@ TEST_F(PosingE2e, QualityPromptKeys) {
   const std::string jpeg = dir.file("frame.jpg");
   const char* kPrompt = "Enter JPEG quality setting";
 
-  pick(p, 0, 1);  // File / Save Image File
+  ASSERT_TRUE(p.menu(kSaveImage));
   ASSERT_TRUE(p.answerFileChooser("Save Frame As", jpeg));
   e2e::WindowId prompt = p.findWindow(kPrompt);
   ASSERT_NE(prompt, 0u);
@@ -225,12 +219,15 @@ TEST_F(PosingE2e, QualityPromptKeys) {
   EXPECT_TRUE(p.waitWindowGone(kPrompt));
   EXPECT_TRUE(dir.entries().empty()) << "Escape cancels";
 
-  pick(p, 0, 1);
+  ASSERT_TRUE(p.menu(kSaveImage));
   ASSERT_TRUE(p.answerFileChooser("Save Frame As", jpeg));
   prompt = p.findWindow(kPrompt);
   ASSERT_NE(prompt, 0u);
-  p.key(prompt, "ctrl+a 1 5 0 Return");
-  e2e::sleepSeconds(0.5);
+  const e2e::Image asked = p.grabSettled(prompt);
+  p.key(prompt, "ctrl+a 1 5 0");
+  const e2e::Image typed = p.grabChanged(prompt, asked);
+  p.key(prompt, "Return");
+  EXPECT_FALSE(same(p.grabChanged(prompt, typed), typed)) << "the refusal's message shows";
   EXPECT_NE(p.findWindow(kPrompt, 1), 0u) << "150 is refused";
   EXPECT_TRUE(dir.entries().empty());
   p.key(prompt, "ctrl+a 5 0 Return");

@@ -44,6 +44,7 @@ TEST(Spine, EscapeLeavesBothWindowsOpen) {
   ASSERT_TRUE(p.started());
   p.key(p.mainWindow(), "Escape");
   p.key(p.modelWindow(), "Escape");
+  // Windows closing on Escape would close within this; nothing shows they stay.
   e2e::sleepSeconds(0.3);
   EXPECT_TRUE(p.running());
   EXPECT_NE(p.findWindow("Quorin Modeler", 1), 0u);
@@ -58,7 +59,9 @@ TEST(Spine, CloseButtonsAndExitEndTheProgramWithZero) {
     ASSERT_TRUE(p.started());
     if (way == 0) p.closeWindow(p.mainWindow());
     if (way == 1) p.closeWindow(p.modelWindow());
-    if (way == 2) p.menu(0, 4);
+    if (way == 2) {
+      EXPECT_TRUE(p.menu("File/Exit"));
+    }
     EXPECT_EQ(p.waitExit(10), 0) << p.standardError();
   }
 }

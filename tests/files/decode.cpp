@@ -5,8 +5,6 @@
 
 #include <csetjmp>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 bool decodePng(const std::string& path, DecodedImage& out) {
   png_image image;
@@ -64,9 +62,3 @@ bool decodeJpeg(const std::string& path, DecodedImage& out) {
   return true;
 }
 
-std::string fileContents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string fileStart(const std::string& path, std::size_t n) { return fileContents(path).substr(0, n); }

@@ -19,6 +19,3 @@ struct DecodedImage {
 bool decodePng(const std::string& path, DecodedImage& out);
 bool decodeJpeg(const std::string& path, DecodedImage& out);
 
-// The first bytes of a file, to tell PNG from JPEG.
-std::string fileStart(const std::string& path, std::size_t n);
-std::string fileContents(const std::string& path);

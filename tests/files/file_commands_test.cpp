@@ -34,6 +34,8 @@
 #include "files/position_file.h"
 #include "files/save_image.h"
 #include "tests/files/decode.h"
+#include "tests/support/scratch.h"
+#include "tests/support/startup_pose.h"
 #include "view/modeler_view.h"
 
 namespace {
@@ -164,11 +166,7 @@ class FileSizeLimit {
   void (*previous_)(int);
 };
 
-const char kStartupFile[] =
-    "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000\n"
-    "0 0.000000\n1 0.000000\n2 0.000000\n3 3.000000\n4 0.500000\n5 0.000000\n"
-    "6 0.000000\n7 20.000000\n8 0.000000\n9 0.000000\n10 20.000000\n11 0.000000\n"
-    "12 0.000000\n13 0.000000\n14 0.000000\n15 0.000000\n16 0.000000\n";
+const char* const kStartupFile = kStartupPositionFile;
 
 class FileCommands : public ::testing::Test {
  protected:
@@ -189,10 +187,7 @@ class FileCommands : public ::testing::Test {
       app->SetControlValue(i, characterControls()[i].value);
     gAlerts.clear();
     fileAlert = recordAlert;
-    char templ[] = "/tmp/quorin-files-XXXXXX";
-    dir = mkdtemp(templ);
   }
-  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
 
   static void pump(double seconds) {
     for (double t = 0; t < seconds; t += 0.01) Fl::wait(0.01);
@@ -229,12 +224,13 @@ class FileCommands : public ::testing::Test {
 
   ModelerApplication* app = nullptr;
   ModelerShell* shell = nullptr;
-  std::string dir;
+  scratch::Dir scratchDir{"quorin-files"};
+  const std::string& dir = scratchDir.path();
 };
 
-TEST_F(FileCommands, PositionSavedAtStartupIsTheWorkedFile) {
+TEST_F(FileCommands, PositionSavedAtStartup) {
   savePosition(dir + "/start.pos");
-  EXPECT_EQ(fileContents(dir + "/start.pos"), kStartupFile);
+  EXPECT_EQ(scratch::readFile(dir + "/start.pos"), kStartupFile);
   EXPECT_TRUE(gAlerts.empty());
 }
 
@@ -364,7 +360,7 @@ TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(saveImageAs(dir + "/" + c.name, c.filter, c.prompt ? "" : nullptr));
-    EXPECT_EQ(fileStart(dir + "/" + c.written, std::strlen(c.magic)), c.magic);
+    EXPECT_EQ(scratch::readFile(dir + "/" + c.written).substr(0, std::strlen(c.magic)), c.magic);
   }
   std::vector<std::string> written = otherFiles(dir, "");
   std::sort(written.begin(), written.end());
@@ -501,7 +497,7 @@ TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
       save(path);
     }
     EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!\n" + path + ": File too large"});
-    EXPECT_EQ(fileContents(path), "precious");
+    EXPECT_EQ(scratch::readFile(path), "precious");
     EXPECT_EQ(otherFiles(dir, k.name), std::vector<std::string>{});
     std::remove(path.c_str());
   }
@@ -546,10 +542,11 @@ TEST_F(FileCommands, OddSaveTargets) {
         savePosition(c.path);
       else
         ASSERT_TRUE(saveImageAs(c.path, k.filter, k.quality));
-      EXPECT_EQ(gAlerts,
-                c.refused ? std::vector<std::string>{"Save failed!"} : std::vector<std::string>{});
+      EXPECT_EQ(gAlerts, c.refused ? std::vector<std::string>{"Save failed!\n" + c.path +
+                                                              ": not a regular file"}
+                                   : std::vector<std::string>{});
       if (!c.refused) {
-        EXPECT_EQ(fileStart(c.written, std::strlen(k.magic)), k.magic);
+        EXPECT_EQ(scratch::readFile(c.written).substr(0, std::strlen(k.magic)), k.magic);
       }
     }
     struct stat st;

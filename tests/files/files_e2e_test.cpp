@@ -4,46 +4,24 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/files/decode.h"
 #include "tests/support/e2e.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
 using e2e::Program;
 
-// File menu items (dividers do not count).
-constexpr int kSaveImage = 1;
-constexpr int kOpenPosition = 2;
-constexpr int kSavePosition = 3;
+using e2e::waitForFile;
 
-std::string makeDir() {
-  char templ[] = "/tmp/quorin-files-e2e-XXXXXX";
-  const std::string dir = mkdtemp(templ);
-  chmod(dir.c_str(), 0755);  // readable for the unprivileged run, writable by root only
-  return dir;
-}
-
-bool waitForFile(const std::string& path, double seconds = 10) {
-  for (double t = 0; t < seconds; t += 0.1) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
-    e2e::sleepSeconds(0.1);
-  }
-  return false;
-}
-
-// xdotool's synchronous move to where the pointer already is waits some 15
-// seconds; between two menu openings answered by keyboard, move it first to
-// an empty spot of the controls column.
-void openFileMenuItem(Program& p, int item) {
-  p.click(p.mainWindow(), 1, 300, 300);
-  p.menu(0, item);
-}
+const char kSaveImage[] = "File/Save Image File";
+const char kOpenPosition[] = "File/Open Position File";
+const char kSavePosition[] = "File/Save Position File";
 
 e2e::Image asImage(const DecodedImage& d) {
   e2e::Image image;
@@ -55,9 +33,10 @@ e2e::Image asImage(const DecodedImage& d) {
 
 class FilesE2e : public ::testing::Test {
  protected:
-  void SetUp() override { dir = makeDir(); }
-  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
-  std::string dir;
+  // Readable for the unprivileged run, writable by root only.
+  void SetUp() override { chmod(dir.c_str(), 0755); }
+  scratch::Dir scratchDir{"quorin-files-e2e"};
+  const std::string& dir = scratchDir.path();
 };
 
 TEST_F(FilesE2e, OpeningASavedPositionRestoresTheFrame) {
@@ -65,7 +44,7 @@ TEST_F(FilesE2e, OpeningASavedPositionRestoresTheFrame) {
   ASSERT_TRUE(p.started()) << p.standardError();
   const e2e::Image before = p.grabSettled(p.modelWindow());
 
-  openFileMenuItem(p, kSavePosition);
+  ASSERT_TRUE(p.menu(kSavePosition));
   ASSERT_TRUE(p.answerFileChooser("Save .pos File", dir + "/pose.pos"));
   ASSERT_TRUE(waitForFile(dir + "/pose.pos"));
 
@@ -76,7 +55,7 @@ TEST_F(FilesE2e, OpeningASavedPositionRestoresTheFrame) {
   const e2e::Image moved = p.grabSettled(p.modelWindow());
   EXPECT_GT(e2e::fractionDiffering(before, moved, 8), 0.01);
 
-  openFileMenuItem(p, kOpenPosition);
+  ASSERT_TRUE(p.menu(kOpenPosition));
   ASSERT_TRUE(p.answerFileChooser("Open .pos File", dir + "/pose.pos"));
   const e2e::Image restored = p.grabSettled(p.modelWindow());
   EXPECT_LT(e2e::fractionDiffering(before, restored, 2), 0.001);
@@ -89,10 +68,9 @@ TEST_F(FilesE2e, SavedImagesAreTheFrameOnScreen) {
   ASSERT_TRUE(p.started()) << p.standardError();
   const e2e::Image screen = p.grabSettled(p.modelWindow());
 
-  openFileMenuItem(p, kSaveImage);
+  ASSERT_TRUE(p.menu(kSaveImage));
   ASSERT_TRUE(p.answerFileChooser("Save Frame As", dir + "/frame.png"));
   ASSERT_TRUE(waitForFile(dir + "/frame.png"));
-  e2e::sleepSeconds(0.3);
   DecodedImage png;
   ASSERT_TRUE(decodePng(dir + "/frame.png", png));
   EXPECT_EQ(png.width, 340);
@@ -100,14 +78,13 @@ TEST_F(FilesE2e, SavedImagesAreTheFrameOnScreen) {
   EXPECT_LT(e2e::fractionDiffering(screen, asImage(png), 2), 0.001);
 
   // JPEG: the prompt, its entry replaced by 50.
-  openFileMenuItem(p, kSaveImage);
+  ASSERT_TRUE(p.menu(kSaveImage));
   ASSERT_TRUE(p.answerFileChooser("Save Frame As", dir + "/frame.jpg"));
   const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
   ASSERT_NE(prompt, 0u);
   p.key(prompt, "ctrl+a 5 0 Return");
   ASSERT_TRUE(waitForFile(dir + "/frame.jpg"));
   EXPECT_TRUE(p.waitWindowGone("Enter JPEG quality setting"));
-  e2e::sleepSeconds(0.3);
   DecodedImage jpeg;
   ASSERT_TRUE(decodeJpeg(dir + "/frame.jpg", jpeg));
   EXPECT_EQ(jpeg.quant0, 16);  // quality 50: libjpeg's table unscaled
@@ -122,29 +99,23 @@ TEST_F(FilesE2e, SavedImagesAreTheFrameOnScreen) {
 // root may write. Every kind of save alerts; the old files stay; the program
 // goes on and ends normally.
 TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
+  if (geteuid() != 0) GTEST_SKIP() << "running the program as another user needs root";
   for (const char* name : {"keep.pos", "keep.png", "keep.jpg"}) {
-    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
-    std::fputs("precious", f);
-    std::fclose(f);
+    scratch::writeFile(dir + "/" + name, "precious");
     chmod((dir + "/" + name).c_str(), 0666);  // the file is writable, its directory is not
   }
   Program p({"--reuid=65534", "--regid=65534", "--clear-groups", e2e::modelerPath()}, dir,
             "/usr/bin/setpriv");
   ASSERT_TRUE(p.started()) << p.standardError();
 
-  const struct {
-    int item;
-    const char* chooser;
-    const char* name;
-    bool prompt;
-  } saves[] = {
+  const struct { const char* item; const char* chooser; const char* name; bool prompt; } saves[] = {
       {kSavePosition, "Save .pos File", "keep.pos", false},
       {kSaveImage, "Save Frame As", "keep.png", false},
       {kSaveImage, "Save Frame As", "keep.jpg", true},
   };
   for (const auto& s : saves) {
     SCOPED_TRACE(s.name);
-    openFileMenuItem(p, s.item);
+    ASSERT_TRUE(p.menu(s.item));
     ASSERT_TRUE(p.answerFileChooser(s.chooser, dir + "/" + s.name));
     if (s.prompt) {
       const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
@@ -157,10 +128,10 @@ TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
     EXPECT_TRUE(p.running());
   }
   for (const char* name : {"keep.pos", "keep.png", "keep.jpg"})
-    EXPECT_EQ(fileContents(dir + "/" + name), "precious") << name;
-  EXPECT_EQ(std::system(("test $(ls -A " + dir + " | wc -l) -eq 3").c_str()), 0);
+    EXPECT_EQ(scratch::readFile(dir + "/" + name), "precious") << name;
+  EXPECT_EQ(scratchDir.entries(), (std::vector<std::string>{"keep.jpg", "keep.png", "keep.pos"}));
 
-  openFileMenuItem(p, 4);  // Exit
+  ASSERT_TRUE(p.menu("File/Exit"));
   EXPECT_EQ(p.waitExit(), 0) << p.standardError();
 }
 
@@ -168,34 +139,24 @@ TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
 // it: every kind of save alerts, the old file stays, no temporary file is
 // left, and the program runs on and ends normally.
 TEST_F(FilesE2e, AFileSizeLimitFailsEverySaveAndTheProgramLivesOn) {
-  constexpr int kSaveRay = 0;
-  const struct {
-    int item;
-    const char* chooser;
-    const char* name;
-    bool prompt;
-  } saves[] = {
+  const struct { const char* item; const char* chooser; const char* name; bool prompt; } saves[] = {
       {kSavePosition, "Save .pos File", "keep.pos", false},
       {kSaveImage, "Save Frame As", "keep.png", false},
       {kSaveImage, "Save Frame As", "keep.jpg", true},
-      {kSaveRay, "Save RAY File", "keep.ray", false},
+      {"File/Save Raytracer File", "Save RAY File", "keep.ray", false},
   };
-  for (const auto& s : saves) {
-    std::FILE* f = std::fopen((dir + "/" + s.name).c_str(), "w");
-    std::fputs("precious", f);
-    std::fclose(f);
-  }
+  for (const auto& s : saves) scratch::writeFile(dir + "/" + s.name, "precious");
   // Below a position file's 290 bytes; prlimit leaves the signal as it is.
   Program p({"--fsize=128", e2e::modelerPath()}, dir, "/usr/bin/prlimit");
   ASSERT_TRUE(p.started()) << p.standardError();
   for (const auto& s : saves) {
     SCOPED_TRACE(s.name);
-    openFileMenuItem(p, s.item);
+    ASSERT_TRUE(p.menu(s.item));
     ASSERT_TRUE(p.answerFileChooser(s.chooser, dir + "/" + s.name));
     if (s.prompt) {
       const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
       ASSERT_NE(prompt, 0u);
-      p.click(prompt, 1, 100, 70);
+      p.key(prompt, "Return");
     }
     const e2e::WindowId alert = p.findWindow("", 10);  // fl_alert's window has no title
     ASSERT_NE(alert, 0u);
@@ -203,10 +164,10 @@ TEST_F(FilesE2e, AFileSizeLimitFailsEverySaveAndTheProgramLivesOn) {
     EXPECT_TRUE(p.waitWindowGone("", 10));
     EXPECT_TRUE(p.running());
   }
-  for (const auto& s : saves) EXPECT_EQ(fileContents(dir + "/" + s.name), "precious") << s.name;
-  EXPECT_EQ(std::system(("test $(ls -A " + dir + " | wc -l) -eq 4").c_str()), 0);
+  for (const auto& s : saves) EXPECT_EQ(scratch::readFile(dir + "/" + s.name), "precious") << s.name;
+  EXPECT_EQ(scratchDir.entries().size(), 4u) << "no temporary file left";
 
-  openFileMenuItem(p, 4);  // Exit
+  ASSERT_TRUE(p.menu("File/Exit"));
   EXPECT_EQ(p.waitExit(), 0) << p.standardError();
 }
 

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "common/controls.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/scratch.h"
+#include "tests/support/startup_pose.h"
 #include "view/camera.h"
 
 namespace {
@@ -35,14 +37,9 @@ class TableControls : public ControlValues {
   std::vector<double> values;
 };
 
-// What Save Position File writes right after start-up.
-const char kStartupFile[] =
-    "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000\n"
-    "0 0.000000\n1 0.000000\n2 0.000000\n3 3.000000\n4 0.500000\n5 0.000000\n"
-    "6 0.000000\n7 20.000000\n8 0.000000\n9 0.000000\n10 20.000000\n11 0.000000\n"
-    "12 0.000000\n13 0.000000\n14 0.000000\n15 0.000000\n16 0.000000\n";
+const char* const kStartupFile = kStartupPositionFile;
 
-TEST(PositionFile, StartupPoseIsTheWorkedFile) {
+TEST(PositionFile, StartupPoseFile) {
   ModelerCamera camera;
   TableControls controls;
   EXPECT_EQ(formatPositionFile(camera, controls), kStartupFile);
@@ -141,7 +138,8 @@ TEST(PositionFile, ReaderRefusesNumbersBeyondTheBound) {
       {"0.5 1 -10 1e39 1 2 3\n" + tail, "the camera's twist is 1e39"},
       {kLine1 + tail + "3 1e20\n", "the value of control 3 is 1e+20"},
       {kLine1 + tail + "16 1e20\n", "the value of control 16 is 1e+20"},
-      {kLine1 + tail + "4 -1e39\n", "the value of control 4 is -1e39"},
+      // Beyond a float, but a double holds it: printed as a number
+      {kLine1 + tail + "4 -1e39\n", "the value of control 4 is -1e+39"},
       {kLine1 + tail + "15 nan\n", "the value of control 15 is nan"},
       {kLine1 + tail + "15 -nan(0x1)\n", "the value of control 15 is -nan(0x1)"},
       {kLine1 + tail + "3 inf\n", "the value of control 3 is inf"},
@@ -204,7 +202,8 @@ TEST(PositionFile, LineBreaksReplacedBySpacesReadTheSame) {
 }
 
 TEST(PositionFile, SaveThenOpenRestoresEverything) {
-  const std::string path = ::testing::TempDir() + "quorin-roundtrip.pos";
+  scratch::Dir dir("quorin-position-file");
+  const std::string path = dir.file("roundtrip.pos");
   ModelerCamera camera;
   camera.setElevation(1.1f);
   camera.setAzimuth(-2.3f);
@@ -220,7 +219,6 @@ TEST(PositionFile, SaveThenOpenRestoresEverything) {
   ASSERT_TRUE(openPositionFile(path, restored, restoredControls));
   EXPECT_EQ(formatPositionFile(restored, restoredControls), formatPositionFile(camera, controls));
   EXPECT_EQ(restoredControls.values[Height], 3.7);
-  std::remove(path.c_str());
 }
 
 // Ends the test process when a read hangs, so that the test fails in its
@@ -282,28 +280,7 @@ TEST(PositionFile, ReadRefusesWhatIsNoRegularFileOrTooLarge) {
   }
 }
 
-// A comma-decimal locale, compiled for the test with localedef, set for both
-// the C library and the C++ streams while the test runs.
-class CommaLocale : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::string dir = ::testing::TempDir() + "quorin-locales";
-    const std::string command = "mkdir -p " + dir + " && localedef -i de_DE -f UTF-8 " + dir +
-                                "/de_DE.UTF-8 >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE.UTF-8";
-    setenv("LOCPATH", dir.c_str(), 1);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 not loadable";
-    previous_ = std::locale::global(std::locale("de_DE.UTF-8"));
-    active_ = true;
-  }
-  void TearDown() override {
-    if (!active_) return;
-    std::locale::global(previous_);
-    std::setlocale(LC_ALL, "C");
-  }
-  std::locale previous_;
-  bool active_ = false;
-};
+using CommaLocale = CommaLocaleTest;
 
 TEST_F(CommaLocale, WritesAndReadsWithAPoint) {
   char probe[16];

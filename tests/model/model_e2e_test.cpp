@@ -12,16 +12,15 @@ TEST(WalkCycle, AnimateEnableMovesTheFigureUntilSwitchedOff) {
   const e2e::Image still = p.grabSettled(p.modelWindow());
   ASSERT_FALSE(still.empty());
 
-  p.menu(3, 0);  // Animate/Enable on
-  e2e::sleepSeconds(0.3);
-  const e2e::Image first = p.grab(p.modelWindow());
-  e2e::sleepSeconds(0.2);
-  const e2e::Image second = p.grab(p.modelWindow());
+  ASSERT_TRUE(p.menu("Animate/Enable"));  // on
+  const e2e::Image first = p.grabChanged(p.modelWindow(), still);
+  const e2e::Image second = p.grabChanged(p.modelWindow(), first);
   EXPECT_GT(e2e::fractionDiffering(still, first, 8), 0.005) << "the walk should start";
   EXPECT_GT(e2e::fractionDiffering(first, second, 8), 0.005) << "the figure should keep moving";
 
-  p.menu(3, 0);  // off
+  ASSERT_TRUE(p.menu("Animate/Enable"));  // off
   const e2e::Image stopped = p.grabSettled(p.modelWindow());
+  // A walk that goes on shows within a few ticks; only time can show it does not.
   e2e::sleepSeconds(0.4);
   EXPECT_EQ(e2e::fractionDiffering(stopped, p.grab(p.modelWindow()), 0), 0.0) << "the walk should stop";
   EXPECT_GT(e2e::fractionDiffering(still, stopped, 8), 0.005) << "the pose stays where the walk stopped";

@@ -22,6 +22,7 @@
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
 #include "model/zemmo_model.h"
+#include "tests/support/scratch.h"
 
 // The test links with -Wl,--wrap for the display-list entry points, so it
 // counts every list the model compiles; each call is passed on to GL.
@@ -232,7 +233,8 @@ class Character : public ::testing::Test {
 
   // The object blocks of one exported frame.
   static std::vector<RayObject> exportedObjects() {
-    const std::string path = testing::TempDir() + "model_frame.ray";
+    scratch::Dir dir("quorin-model");
+    const std::string path = dir.file("frame.ray");
     model->make_current();
     EXPECT_TRUE(beginRayExport(path.c_str()));
     model->draw();

@@ -11,6 +11,15 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// The writes of a log, in order; how often a pose reads a control is its own
+// business.
+Log writes(const Log& log) {
+  Log w;
+  for (const std::string& entry : log)
+    if (entry[0] == 'w') w.push_back(entry);
+  return w;
+}
+
 TEST(WalkTick, StepsFromKnownThighValues) {
   struct Case {
     double leftThigh;
@@ -50,19 +59,16 @@ TEST(WalkTick, StepsFromKnownThighValues) {
   }
 }
 
-TEST(WalkTick, ReadsAndWritesInOrder) {
+// The left thigh is written first: the limbs after it follow its new value.
+TEST(WalkTick, WritesInOrder) {
   RecordingControls controls;
   CharacterPose pose;
   walkTick(controls, pose);
-  EXPECT_EQ(controls.log, (Log{"r11", "r11", "r11", "w11=1", "r11", "w13=-2", "w5=90", "w8=90", "r11", "w6=-58",
-                               "r11", "w9=-62"}));
-  // Beyond +30 the second comparison is not made.
+  EXPECT_EQ(writes(controls.log), (Log{"w11=1", "w13=-2", "w5=90", "w8=90", "w6=-58", "w9=-62"}));
   controls.values[LeftUpperLeg] = 40;
   controls.log.clear();
   walkTick(controls, pose);
-  EXPECT_EQ(controls.log.size(), 11u);
-  EXPECT_EQ(controls.log[1], "r11");
-  EXPECT_EQ(controls.log[2], "w11=39");
+  EXPECT_EQ(writes(controls.log), (Log{"w11=39", "w13=-38", "w5=90", "w8=90", "w6=-22", "w9=-98"}));
 }
 
 TEST(WalkTick, NaNKeepsTheDirection) {
@@ -160,18 +166,17 @@ TEST(JumpPose, RaisesAndLowersTheFigure) {
   EXPECT_DOUBLE_EQ(c.values[PosY], 7.0);  // 2 * Height higher
 }
 
-TEST(JumpPose, ReadsAndWritesInOrder) {
+TEST(JumpPose, WritesInOrder) {
   RecordingControls c;
   CharacterPose pose;
   updateJumpPose(c, pose);
-  EXPECT_EQ(c.log, Log{"r16"}) << "an unchanged Jump applies nothing";
+  EXPECT_EQ(writes(c.log), Log{}) << "an unchanged Jump applies nothing";
 
   c.values[Jump] = 12;
   c.log.clear();
   updateJumpPose(c, pose);
-  EXPECT_EQ(c.log, (Log{"r16", "r16", "w5=91", "r16", "w6=-55.8", "r16", "w7=87", "r16", "w8=82", "r16", "w9=31.8",
-                        "r16", "w10=37", "r16", "w11=37", "r16", "w12=-72", "r16", "w13=81", "w14=-120", "r16", "r1",
-                        "r3", "w1=2.4", "r16"}));
+  EXPECT_EQ(writes(c.log), (Log{"w5=91", "w6=-55.8", "w7=87", "w8=82", "w9=31.8", "w10=37", "w11=37", "w12=-72",
+                                "w13=81", "w14=-120", "w1=2.4"}));
 }
 
 TEST(JumpPose, FractionalValueAppliesOnceWithTheSameLiftPerUnit) {
@@ -185,7 +190,7 @@ TEST(JumpPose, FractionalValueAppliesOnceWithTheSameLiftPerUnit) {
   for (int frame = 0; frame < 10; ++frame) {
     c.log.clear();
     updateJumpPose(c, pose);
-    EXPECT_EQ(c.log, Log{"r16"});
+    EXPECT_EQ(writes(c.log), Log{});
   }
   EXPECT_DOUBLE_EQ(c.values[PosY], 0.5);
   // From 2.5 to 3 lifts by the remaining half unit: as high as 0 to 3.
@@ -201,20 +206,20 @@ TEST(HugPose, SetsTheArmsOnceForEachChange) {
   RecordingControls c;
   CharacterPose pose;
   updateHugPose(c, pose);
-  EXPECT_EQ(c.log, Log{"r15"}) << "an unchanged Hug applies nothing";
+  EXPECT_EQ(writes(c.log), Log{}) << "an unchanged Hug applies nothing";
 
   c.values[Hug] = 45.5;  // only a position file gives a fraction
   c.values[LeftUpperArm] = 30;
   c.values[RightLowerArm] = 100;
   c.log.clear();
   updateHugPose(c, pose);
-  EXPECT_EQ(c.log, (Log{"r15", "r15", "r15", "w5=45.5", "r15", "w8=45.5", "w6=0", "w9=0", "w7=20", "w10=20"}));
+  EXPECT_EQ(writes(c.log), (Log{"w5=45.5", "w8=45.5", "w6=0", "w9=0", "w7=20", "w10=20"}));
   EXPECT_EQ(pose.lastHug, 45);
   // The next frames leave the arms alone, so a walk tick's values stay.
   c.values[LeftArmSwing] = 90;
   c.log.clear();
   updateHugPose(c, pose);
-  EXPECT_EQ(c.log, Log{"r15"});
+  EXPECT_EQ(writes(c.log), Log{});
   EXPECT_EQ(c.values[LeftArmSwing], 90);
 
   c.values[Hug] = 120;

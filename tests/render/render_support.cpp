@@ -21,7 +21,8 @@ namespace render_test {
 
 Run runRender(const std::vector<std::string>& args, const RunLimits& limits) {
   Run run;
-  const std::string dir = makeTempDir();
+  scratch::Dir scratchDir("quorin-render-run");
+  const std::string& dir = scratchDir.path();
   const std::string errPath = dir + "/stderr";
   const std::string outPath = dir + "/stdout";
 
@@ -72,17 +73,7 @@ Run runRender(const std::vector<std::string>& args, const RunLimits& limits) {
   }
   run.err = readFile(errPath);
   run.out = readFile(outPath);
-  std::remove(errPath.c_str());
-  std::remove(outPath.c_str());
-  rmdir(dir.c_str());
   return run;
-}
-
-std::string makeTempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/quorin-render-test-XXXXXX";
-  if (!mkdtemp(pattern.data())) return "";
-  return pattern;
 }
 
 e2e::Image loadPng(const std::string& path) {

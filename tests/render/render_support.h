@@ -27,8 +27,6 @@ struct RunLimits {
 // most limits.timeoutSeconds.
 Run runRender(const std::vector<std::string>& args, const RunLimits& limits = {});
 
-// A fresh empty directory under the system's temporary directory.
-std::string makeTempDir();
 // Names in dir, sorted, temporary dot files included.
 using scratch::listDir;
 using scratch::readFile;

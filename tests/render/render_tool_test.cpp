@@ -16,7 +16,6 @@ namespace {
 using render_test::dataPath;
 using render_test::listDir;
 using render_test::loadPng;
-using render_test::makeTempDir;
 using render_test::readFile;
 using render_test::runRender;
 
@@ -70,7 +69,8 @@ TEST(RenderGolden, PosesMatchTheReferencePictures) {
 
 // PNG, JPEG and ray scene alike: nothing in a file depends on the run.
 TEST(RenderTool, SamePoseGivesTheSameBytesOnEveryRun) {
-  const std::string dir = makeTempDir();
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
   for (const char* name : {"a.png", "a.jpg", "a.ray"}) {
     SCOPED_TRACE(name);
     std::string first;
@@ -80,18 +80,15 @@ TEST(RenderTool, SamePoseGivesTheSameBytesOnEveryRun) {
       ASSERT_EQ(r.status, 0) << r.err;
       const std::string bytes = readFile(out);
       ASSERT_FALSE(bytes.empty());
-      if (run == 0)
-        first = bytes;
-      else
-        EXPECT_TRUE(bytes == first);
-      std::remove(out.c_str());
+      if (run == 0) first = bytes;
+      else EXPECT_TRUE(bytes == first);
     }
   }
-  rmdir(dir.c_str());
 }
 
 TEST(RenderTool, FormatsSizeAndQualityReachTheFile) {
-  const std::string dir = makeTempDir();
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
   ASSERT_EQ(runRender({"--size", "64x48", "-o", dir + "/small.png"}).status, 0);
   const e2e::Image small = loadPng(dir + "/small.png");
   EXPECT_EQ(small.width, 64);
@@ -109,17 +106,14 @@ TEST(RenderTool, FormatsSizeAndQualityReachTheFile) {
   ASSERT_EQ(ray.status, 0) << ray.err;
   EXPECT_EQ(ray.err, "Warning: Ray file may render differently.\n");
   EXPECT_EQ(readFile(dir + "/scene.ray").rfind("QXT-raytracer 1.0\n\ncamera {\n", 0), 0u);
-
-  for (const std::string& name : listDir(dir)) std::remove((dir + "/" + name).c_str());
-  rmdir(dir.c_str());
 }
 
 // Frame i of --frames is the single picture after WALK + i ticks, and the
 // walk repeats after 124 ticks.
 TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
-  const std::string dir = makeTempDir();
-  const render_test::Run frames =
-      runRender({"--walk", "1", "--frames", "3", "-o", dir + "/w-%02d.png"});
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
+  const render_test::Run frames = runRender({"--walk", "1", "--frames", "3", "-o", dir + "/w-%02d.png"});
   ASSERT_EQ(frames.status, 0) << frames.err;
   EXPECT_EQ(frames.err, "");  // no progress when standard error is not a terminal
   EXPECT_EQ(listDir(dir), (std::vector<std::string>{"w-00.png", "w-01.png", "w-02.png"}));
@@ -129,16 +123,14 @@ TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
   EXPECT_TRUE(readFile(dir + "/w-02.png") == readFile(dir + "/walk3.png"));
   EXPECT_TRUE(readFile(dir + "/w-00.png") == readFile(dir + "/walk125.png"));
   EXPECT_FALSE(readFile(dir + "/w-00.png") == readFile(dir + "/w-01.png"));
-
-  for (const std::string& name : listDir(dir)) std::remove((dir + "/" + name).c_str());
-  rmdir(dir.c_str());
 }
 
 // --set and --camera give the pose a position file holding the same values
 // gives; a saved pose opens and saves again to the same bytes, and draws the
 // same frame (no jump is applied again).
 TEST(RenderTool, SetAndCameraEqualTheSamePoseFromAFile) {
-  const std::string dir = makeTempDir();
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
   const std::string partial = dir + "/partial.pos";
   scratch::writeFile(partial,
                      "0.5 2.5 -25 0 1 2.5 -3\n"
@@ -161,7 +153,6 @@ TEST(RenderTool, SetAndCameraEqualTheSamePoseFromAFile) {
   EXPECT_EQ(readFile(dir + "/again.pos"), saved);
   ASSERT_EQ(runRender({dir + "/file.pos", "-o", dir + "/again.ray"}).status, 0);
   EXPECT_EQ(readFile(dir + "/again.ray"), readFile(dir + "/file.ray"));
-  scratch::removeTree(dir);
 }
 
 TEST(RenderTool, HelpGoesToStandardOutput) {
@@ -178,13 +169,10 @@ TEST(RenderTool, HelpGoesToStandardOutput) {
 // Each refusal: one line on standard error, its status, and no file left in
 // the output folder (neither the output nor a temporary one).
 TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
-  const std::string dir = makeTempDir();
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
   const std::string garbage = dir + "/garbage.pos";
-  {
-    std::FILE* f = std::fopen(garbage.c_str(), "w");
-    std::fputs("this is not a pose\n", f);
-    std::fclose(f);
-  }
+  scratch::writeFile(garbage, "this is not a pose\n");
   const std::string out = dir + "/out.png";
   const std::string missingDir = dir + "/no-such-folder/out.png";
   const std::string warning = "Warning: Ray file may render differently.\n";
@@ -244,18 +232,15 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(listDir(dir), std::vector<std::string>{"garbage.pos"});
   }
-  std::remove(garbage.c_str());
-  rmdir(dir.c_str());
 }
 
 // Hostile position files: refused in time (the FIFO too, under the
 // watchdog) with the reason, status 1, and no output.
 TEST(RenderTool, HostilePositionFilesAreRefusedInTime) {
-  const std::string dir = makeTempDir();
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
   const auto write = [&](const std::string& name, const std::string& text) {
-    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
+    scratch::writeFile(dir + "/" + name, text);
     return dir + "/" + name;
   };
   const std::string fifo = dir + "/fifo.pos";
@@ -291,7 +276,6 @@ TEST(RenderTool, HostilePositionFilesAreRefusedInTime) {
               "quorin-render: cannot read position file '" + c.path + "': " + c.reason + "\n");
     EXPECT_EQ(listDir(dir), before);
   }
-  std::system(("rm -rf " + dir).c_str());
 }
 
 // Odd targets for every format: a FIFO and a device through a link are
@@ -302,7 +286,8 @@ TEST(RenderTool, OddSaveTargets) {
   for (const char* ending : {".png", ".jpg", ".ray"}) {
     SCOPED_TRACE(ending);
     const bool ray = std::string(ending) == ".ray";
-    const std::string dir = makeTempDir();
+    scratch::Dir scratchDir("quorin-render-test");
+    const std::string& dir = scratchDir.path();
     const std::string fifo = dir + "/fifo" + ending;
     const std::string device = dir + "/null" + ending;
     const std::string dangling = dir + "/dangling" + ending;
@@ -340,7 +325,6 @@ TEST(RenderTool, OddSaveTargets) {
     ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(listDir(dir).size(), 5u) << "no temporary file left";
-    std::system(("rm -rf " + dir).c_str());
   }
 }
 
@@ -348,13 +332,12 @@ TEST(RenderTool, OddSaveTargets) {
 // with its message and status 1, the old file intact and nothing left over.
 TEST(RenderTool, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
   const std::string warning = "Warning: Ray file may render differently.\n";
-  const std::string dir = makeTempDir();
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
   for (const char* name : {"keep.png", "keep.jpg", "keep.ray"}) {
     SCOPED_TRACE(name);
     const std::string path = dir + "/" + name;
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    std::fputs("precious", f);
-    std::fclose(f);
+    scratch::writeFile(path, "precious");
     render_test::RunLimits limits;
     limits.fileSizeLimit = 512;
     const render_test::Run run = runRender({"-o", path}, limits);
@@ -365,7 +348,6 @@ TEST(RenderTool, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
     EXPECT_EQ(listDir(dir), std::vector<std::string>{name});
     std::remove(path.c_str());
   }
-  rmdir(dir.c_str());
 }
 
 }  // namespace

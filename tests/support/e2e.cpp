@@ -1,5 +1,6 @@
 #include "tests/support/e2e.h"
 
+#include <FL/Fl_Menu_Item.H>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "app/modeler_shell.h"
 
 namespace e2e {
 
@@ -56,16 +59,100 @@ double now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
+// Top-level windows shown with override-redirect: the program's open menus.
+std::vector<Window> shownPopups(Display* d) {
+  std::vector<Window> popups;
+  Window root = DefaultRootWindow(d), parent, *children = nullptr;
+  unsigned int n = 0;
+  if (XQueryTree(d, root, &root, &parent, &children, &n)) {
+    for (unsigned int i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+          a.override_redirect)
+        popups.push_back(children[i]);
+    }
+    if (children) XFree(children);
   }
-  return q + "'";
+  return popups;
+}
+
+// An image of frame's size filled with its first pixel.
+Image uniform(const Image& frame) {
+  Image u = frame;
+  for (std::size_t i = 0; i + 2 < u.rgb.size(); i += 3)
+    for (int c = 0; c < 3; ++c) u.rgb[i + c] = frame.rgb[c];
+  return u;
+}
+
+bool contains(const std::vector<Window>& windows, Window w) {
+  for (Window v : windows)
+    if (v == w) return true;
+  return false;
+}
+
+// Waits until a popup shows that is not among known; then known becomes the
+// popups shown.
+bool waitNewPopup(Display* d, std::vector<Window>& known, double timeoutSeconds) {
+  const double end = now() + timeoutSeconds;
+  do {
+    const std::vector<Window> shown = shownPopups(d);
+    for (Window w : shown) {
+      if (!contains(known, w)) {
+        known = shown;
+        return true;
+      }
+    }
+    sleepSeconds(0.02);
+  } while (now() < end);
+  return false;
+}
+
+// Waits until every popup not among before is gone.
+bool waitPopupsClosed(Display* d, const std::vector<Window>& before, double timeoutSeconds) {
+  const double end = now() + timeoutSeconds;
+  do {
+    bool open = false;
+    for (Window w : shownPopups(d)) open = open || !contains(before, w);
+    if (!open) return true;
+    sleepSeconds(0.02);
+  } while (now() < end);
+  return false;
+}
+
+// The entry after m on m's level of a menu table, past a submenu's items.
+const Fl_Menu_Item* nextOnLevel(const Fl_Menu_Item* m) {
+  if (!(m->flags & FL_SUBMENU)) return m + 1;
+  int depth = 1;
+  for (++m; depth > 0; ++m) {
+    if (!m->text) --depth;
+    else if (m->flags & FL_SUBMENU) ++depth;
+  }
+  return m;
+}
+
+// The entry labelled label on the level that starts at m, and the number of
+// arrow-key steps to it: the toolkit's arrow keys stop on the shown, active
+// entries in table order. Null when no shown, active entry has that label.
+const Fl_Menu_Item* findOnLevel(const Fl_Menu_Item* m, const std::string& label, int& steps) {
+  steps = 0;
+  for (; m->text; m = nextOnLevel(m)) {
+    if (!m->visible() || !m->active()) continue;
+    if (label == m->text) return m;
+    ++steps;
+  }
+  return nullptr;
 }
 
 }  // namespace
+
+bool waitForFile(const std::string& path, double timeoutSeconds) {
+  const double end = now() + timeoutSeconds;
+  do {
+    if (access(path.c_str(), F_OK) == 0) return true;
+    sleepSeconds(0.05);
+  } while (now() < end);
+  return false;
+}
 
 int run(const std::string& command) {
   const int status = std::system(command.c_str());
@@ -151,14 +238,18 @@ Program::Program(const std::vector<std::string>& args, const std::string& workdi
   XMoveWindow(dpy(display_), modelWindow_, 420, 0);
   XMoveWindow(dpy(display_), mainWindow_, 0, 0);
   XSync(dpy(display_), False);
-  // Let the program see its new position and draw its first frames.
   for (int i = 0; i < 50; ++i) {
     int x, y, w, h;
     windowGeometry(modelWindow_, x, y, w, h);
     if (x == 420) break;
     sleepSeconds(0.05);
   }
-  sleepSeconds(0.5);
+  // The first frames: the view shows more than its clear colour and has
+  // stopped changing. The program saw its move before it drew them.
+  const double end = now() + 10;
+  Image frame = grabSettled(modelWindow_);
+  while (now() < end && !frame.empty() && fractionDiffering(frame, uniform(frame)) == 0.0)
+    frame = grabSettled(modelWindow_);
 }
 
 Program::~Program() {
@@ -216,6 +307,8 @@ void Program::click(WindowId window, int button, int x, int y) {
   cmd << "xdotool mousemove --window " << window << ' ' << x << ' ' << y << " sleep 0.05 click "
       << button;
   run(cmd.str());
+  // What a click does differs by widget and nothing shows that the program
+  // has taken it; callers wait on what they expect, this covers the rest.
   sleepSeconds(0.1);
 }
 
@@ -229,38 +322,97 @@ void Program::drag(WindowId window, int button, int x0, int y0, int x1, int y1, 
   }
   cmd << " mouseup " << button;
   run(cmd.str());
-  sleepSeconds(0.1);
+  sleepSeconds(0.1);  // as for a click: the release shows nothing of its own
 }
 
 void Program::key(WindowId window, const std::string& keys) {
   run("xdotool windowfocus --sync " + std::to_string(window) + " key --clearmodifiers " + keys);
-  sleepSeconds(0.1);
+  sleepSeconds(0.1);  // as for a click: a key's effect is the caller's to wait on
 }
 
-void Program::menu(int title, int item) {
-  // Title centres in the menu bar for FLTK's 14 pt Helvetica labels.
-  static const int kTitleX[] = {21, 63, 110, 172};
-  click(mainWindow_, 1, kTitleX[title], 12);
-  sleepSeconds(0.2);
+void Program::parkPointer() {
+  run("xdotool mousemove 2 1100");
+}
+
+bool Program::menu(const std::string& path) {
+  const std::size_t slash = path.find('/');
+  if (slash == std::string::npos || !display_) return false;
+  int titleSteps = 0, itemSteps = 0;
+  const Fl_Menu_Item* title = findOnLevel(mainMenuItems, path.substr(0, slash), titleSteps);
+  if (!title || !(title->flags & FL_SUBMENU)) return false;
+  const Fl_Menu_Item* item = findOnLevel(title + 1, path.substr(slash + 1), itemSteps);
+  if (!item || (item->flags & FL_SUBMENU)) return false;
+
+  Display* d = dpy(display_);
+  const std::vector<Window> before = shownPopups(d);
+  std::vector<Window> known = before;
+  parkPointer();
+  // The first title of the bar sits at its left end whatever follows it.
+  click(mainWindow_, 1, 12, 12);
+  bool opened = waitNewPopup(d, known, 5);
+  // Each step right closes one title's menu and opens the next one's.
+  for (int i = 0; opened && i < titleSteps; ++i) {
+    run("xdotool key Right");
+    opened = waitNewPopup(d, known, 5);
+  }
+  if (!opened) {
+    run("xdotool key Escape");
+    waitPopupsClosed(d, before, 5);
+    return false;
+  }
   std::string keys;
-  for (int i = 0; i <= item; ++i) keys += " Down";
+  for (int i = 0; i <= itemSteps; ++i) keys += " Down";
   run("xdotool key" + keys + " Return");
-  sleepSeconds(0.2);
+  return waitPopupsClosed(d, before, 5);
 }
 
 bool Program::answerFileChooser(const std::string& title, const std::string& path) {
   const WindowId chooser = findWindow(title, 10);
-  if (!chooser) return false;
-  sleepSeconds(0.3);
-  // xclip stays behind to serve the clipboard; it must not hold the test's
-  // output open, or CTest waits for it.
-  run("printf %s " + quote(path) + " | xclip -selection clipboard >/dev/null 2>&1");
+  if (!chooser || !offerClipboard(path)) return false;
   run("xdotool windowfocus --sync " + std::to_string(chooser) +
       " key --clearmodifiers ctrl+a ctrl+v");
+  // The paste is a conversation between the chooser and xclip that shows
+  // nothing outside the program; a key pressed before it ends would confirm
+  // the old name.
   sleepSeconds(0.3);
   run("xdotool key Return");
-  sleepSeconds(0.2);
-  return true;
+  return waitWindowGone(title, 10);
+}
+
+bool Program::offerClipboard(const std::string& text) {
+  Display* d = dpy(display_);
+  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+  const Window previousOwner = XGetSelectionOwner(d, clipboard);
+  int input[2];
+  if (pipe(input) != 0) return false;
+  const pid_t child = fork();
+  if (child == 0) {
+    // xclip stays behind to serve the clipboard; holding any descriptor of
+    // the test (CTest's output pipes above all) it would make the test look
+    // hung until the timeout.
+    dup2(input[0], 0);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    execlp("xclip", "xclip", "-selection", "clipboard", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  const bool written = write(input[1], text.data(), text.size()) == ssize_t(text.size());
+  close(input[1]);
+  if (child < 0) return false;
+  int status = 0;
+  waitpid(child, &status, 0);  // xclip's first process ends once its server runs
+  if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  // The server owns the clipboard a moment after it starts.
+  const double end = now() + 5;
+  do {
+    const Window owner = XGetSelectionOwner(d, clipboard);
+    if (owner != None && owner != previousOwner) return true;
+    sleepSeconds(0.02);
+  } while (now() < end);
+  return false;
 }
 
 void Program::closeWindow(WindowId window) {
@@ -308,6 +460,17 @@ Image Program::grab(WindowId window) const {
   }
   XDestroyImage(x);
   return image;
+}
+
+Image Program::grabChanged(WindowId window, const Image& reference, int tolerance,
+                           double share, double timeoutSeconds) const {
+  const double end = now() + timeoutSeconds;
+  Image next = grab(window);
+  while (fractionDiffering(reference, next, tolerance) <= share && now() < end) {
+    sleepSeconds(0.05);
+    next = grab(window);
+  }
+  return next;
 }
 
 Image Program::grabSettled(WindowId window, double timeoutSeconds) const {

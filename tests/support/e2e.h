@@ -50,11 +50,19 @@ class Program {
   bool waitWindowGone(const std::string& title, double timeoutSeconds = 10) const;
   void windowGeometry(WindowId window, int& x, int& y, int& w, int& h) const;
 
-  // Opens a menu of the main window's menu bar (0 File, 1 Edit, 2 View, 3 Animate)
-  // and picks the item with that index inside it (dividers do not count).
-  void menu(int title, int item);
-  // Waits for a file chooser titled title, pastes path into it and confirms.
+  // Picks an item of the main window's menu bar by its path of labels
+  // ("View/Wireframe"), found in the program's own menu table: opens the
+  // title's menu, moves to the item with the keyboard once each menu shows,
+  // and returns when the menus are closed. False (and nothing picked) when
+  // the path names no item or the menus do not open.
+  bool menu(const std::string& path);
+  // Waits for a file chooser titled title, pastes path into it, confirms and
+  // waits for the chooser to close. False when it never shows or stays open.
   bool answerFileChooser(const std::string& title, const std::string& path);
+  // Moves the pointer to a spot of the screen outside both windows: xdotool
+  // waits long for a motion event that never comes when the pointer is sent
+  // where it already is, and a parked pointer opens no menu by hovering.
+  void parkPointer();
 
   void click(WindowId window, int button, int x, int y);
   void drag(WindowId window, int button, int x0, int y0, int x1, int y1, int steps = 10);
@@ -66,6 +74,10 @@ class Program {
   Image grab(WindowId window) const;
   // Grabs the view until two grabs in a row agree (the frame has settled).
   Image grabSettled(WindowId window, double timeoutSeconds = 5) const;
+  // Grabs until the window shows something else than reference (more than
+  // share of the pixels differing by more than tolerance); the last grab.
+  Image grabChanged(WindowId window, const Image& reference, int tolerance = 8,
+                    double share = 0.005, double timeoutSeconds = 5) const;
 
   bool running();
   // Exit status, or -1000 when the program did not end in time, -1001 when
@@ -74,6 +86,9 @@ class Program {
   std::string standardError() const;  // what the program wrote so far
 
  private:
+  // Puts text on the clipboard through xclip; true once xclip owns it.
+  bool offerClipboard(const std::string& text);
+
   void* display_ = nullptr;  // Display*
   int pid_ = -1;
   int status_ = -1000;
@@ -85,5 +100,8 @@ class Program {
 // Runs a shell command, returns its exit status.
 int run(const std::string& command);
 void sleepSeconds(double seconds);
+// Waits until path exists. The program's saves rename a finished file into
+// place, so a file that exists is whole.
+bool waitForFile(const std::string& path, double timeoutSeconds = 10);
 
 }  // namespace e2e

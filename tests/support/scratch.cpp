@@ -18,7 +18,7 @@ Dir::Dir(const char* tag) {
 }
 
 Dir::~Dir() {
-  if (!path_.empty()) removeTree(path_);
+  if (!path_.empty() && !keep_) removeTree(path_);
 }
 
 std::vector<std::string> Dir::entries() const { return listDir(path_); }

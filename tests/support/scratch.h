@@ -18,6 +18,8 @@ class Dir {
   Dir& operator=(const Dir&) = delete;
 
   const std::string& path() const { return path_; }
+  // Leaves the directory in place, for a failure's files to be looked at.
+  void keep() { keep_ = true; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   // Every entry but "." and "..", sorted: a leftover temporary file
   // (".name.XXXXXX") shows here too.
@@ -25,6 +27,7 @@ class Dir {
 
  private:
   std::string path_;
+  bool keep_ = false;
 };
 
 std::vector<std::string> listDir(const std::string& dir);

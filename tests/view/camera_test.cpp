@@ -50,8 +50,8 @@ TEST(ModelerCamera, NewCameraLooksAtTheOriginFromPlusZ) {
   EXPECT_EQ(c.up.y, 1.0f);
 }
 
-// The worked drags: each starts from a new camera (or the state named).
-TEST(ModelerCamera, DragsMoveTheParametersAsSpecified) {
+// Drags of each mode: each starts from a new camera (or the state named).
+TEST(ModelerCamera, DragsMoveTheirParameters) {
   const CameraCase cases[] = {
       {"pan 10 right", [](ModelerCamera& c) { c = dragged(CameraMode::Pan, 10, 0); },
        0.2f, 3.1415927f, -20, {-0.3f, 0, 0}, 1e-6f},
@@ -150,56 +150,89 @@ TEST(ModelerCamera, SetElevationAddsTwoPiOnceToNegativeValues) {
   EXPECT_LT(c.getElevation(), 0.0f);  // once only
 }
 
-// The exact arithmetic of a pan step and of the look-at rows, rebuilt step
-// by step: the pan basis from the unnormalised eye offset in single
-// precision, the look-at rows with plain vecNormalize in double precision.
-TEST(ModelerCamera, PanAndLookAtFollowTheirArithmeticExactly) {
-  const auto normalized = [](Vec3f v) {
-    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return Vec3f{v.x / len, v.y / len, v.z / len};
-  };
-  const auto cross = [](Vec3f a, Vec3f b) {
-    return Vec3f{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-  };
-  const struct {
-    float elevation, azimuth, dolly;
-    Vec3f lookAt;
-    int dx, dy;
-  } cases[] = {
-      {0.2f, 3.1415927f, -20, {0, 0, 0}, 7, -3},
-      {1.1f, -2.3f, -7.5f, {0.5f, -0.25f, 4}, -13, 11},
-      {2.5f, 0.7f, 3.3f, {-3, 2, 1}, 5, 9},
-      {0.9f, 0.4f, -11, {0, 0, 0}, 23, 17},
-      {0.35f, -1.3f, -6.25f, {0, 0, 0}, -31, 8},
-  };
-  for (const auto& k : cases) {
-    ModelerCamera c = cameraAt(k.elevation, k.azimuth, k.dolly, k.lookAt);
-    const Vec3f eye = c.eye, up = c.up, look = c.lookAt;
+double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// Cameras from all around the orbit, some looking at points off the origin.
+const struct {
+  float elevation, azimuth, dolly;
+  Vec3f lookAt;
+  int dx, dy;
+} kPoses[] = {
+    {0.2f, 3.1415927f, -20, {0, 0, 0}, 7, -3},
+    {1.1f, -2.3f, -7.5f, {0.5f, -0.25f, 4}, -13, 11},
+    {2.5f, 0.7f, 3.3f, {-3, 2, 1}, 5, 9},
+    {0.9f, 0.4f, -11, {0, 0, 0}, 23, 17},
+    {0.35f, -1.3f, -6.25f, {0, 0, 0}, -31, 8},
+    {4.0f, 2.0f, -40, {10, 0, -10}, 0, -25},
+};
+
+// The look-at rows are a right-handed orthonormal basis: the third row
+// points from the target back to the eye, the second keeps the camera's up
+// on top, and the eye lands on the origin.
+TEST(LookAt, RowsAreOrthonormalAndTheEyeGoesToTheOrigin) {
+  for (const auto& k : kPoses) {
+    SCOPED_TRACE(k.azimuth);
+    const ModelerCamera c = cameraAt(k.elevation, k.azimuth, k.dolly, k.lookAt);
     double m[16];
-    lookAtMatrix(eye.x, eye.y, eye.z, look.x, look.y, look.z, up.x, up.y, up.z, m);
-    Vec3d f{double(look.x) - eye.x, double(look.y) - eye.y, double(look.z) - eye.z};
-    Vec3d u{up.x, up.y, up.z}, side, top;
-    vecNormalize(f, f);
-    vecNormalize(u, u);
-    vecCross(f, u, side);
-    vecNormalize(side, side);
-    vecCross(side, f, top);
-    vecNormalize(top, top);
-    const double rows[12] = {side.x, top.x, -f.x, 0, side.y, top.y, -f.y, 0,
-                             side.z, top.z, -f.z, 0};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(m[i], rows[i]) << "entry " << i;
+    lookAtMatrix(c.eye.x, c.eye.y, c.eye.z, c.lookAt.x, c.lookAt.y, c.lookAt.z, c.up.x, c.up.y,
+                 c.up.z, m);
+    const double side[3] = {m[0], m[4], m[8]}, top[3] = {m[1], m[5], m[9]},
+                 back[3] = {m[2], m[6], m[10]};
+    const double* rows[3] = {side, top, back};
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) EXPECT_NEAR(dot3(rows[a], rows[b]), a == b ? 1 : 0, 1e-12);
+    // side x top = back: right-handed.
+    EXPECT_NEAR(side[1] * top[2] - side[2] * top[1], back[0], 1e-12);
+    EXPECT_NEAR(side[2] * top[0] - side[0] * top[2], back[1], 1e-12);
+    EXPECT_NEAR(side[0] * top[1] - side[1] * top[0], back[2], 1e-12);
 
-    const Vec3f d{eye.x - look.x, eye.y - look.y, eye.z - look.z};
-    const Vec3f s = normalized(cross(up, d));
-    const Vec3f t = normalized(cross(d, s));
-    const float ps = static_cast<float>(-0.03 * static_cast<float>(k.dx));
-    const float pt = static_cast<float>(0.03 * static_cast<float>(k.dy));
+    double toEye[3] = {double(c.eye.x) - c.lookAt.x, double(c.eye.y) - c.lookAt.y,
+                       double(c.eye.z) - c.lookAt.z};
+    const double distance = std::sqrt(dot3(toEye, toEye));
+    for (double& v : toEye) v /= distance;
+    EXPECT_NEAR(dot3(back, toEye), 1, 1e-12);
+    const double up[3] = {c.up.x, c.up.y, c.up.z};
+    EXPECT_GT(dot3(top, up), 0);
+
+    for (int r = 0; r < 3; ++r) {
+      const double eyeInView = m[r] * c.eye.x + m[4 + r] * c.eye.y + m[8 + r] * c.eye.z + m[12 + r];
+      EXPECT_NEAR(eyeInView, 0, 1e-9 * distance + 1e-12);
+    }
+    EXPECT_EQ(m[3], 0);
+    EXPECT_EQ(m[7], 0);
+    EXPECT_EQ(m[11], 0);
+    EXPECT_EQ(m[15], 1);
+  }
+}
+
+// A pan slides the camera across the view without turning it: 0.03 a pixel,
+// the target following the pointer's opposite sideways (the scene moves
+// with the pointer) and moving up as the pointer moves down.
+TEST(ModelerCamera, PanSlidesAcrossTheViewWithoutTurning) {
+  for (const auto& k : kPoses) {
+    SCOPED_TRACE(k.azimuth);
+    ModelerCamera c = cameraAt(k.elevation, k.azimuth, k.dolly, k.lookAt);
+    double m[16];
+    lookAtMatrix(c.eye.x, c.eye.y, c.eye.z, c.lookAt.x, c.lookAt.y, c.lookAt.z, c.up.x, c.up.y,
+                 c.up.z, m);
+    const double side[3] = {m[0], m[4], m[8]}, top[3] = {m[1], m[5], m[9]},
+                 back[3] = {m[2], m[6], m[10]};
+    const Vec3f look = c.lookAt, eye = c.eye;
+
     c.beginDrag(CameraMode::Pan, 0, 0);
     c.drag(k.dx, k.dy);
-    EXPECT_EQ(c.lookAt.x, look.x + s.x * ps + t.x * pt);
-    EXPECT_EQ(c.lookAt.y, look.y + s.y * ps + t.y * pt);
-    EXPECT_EQ(c.lookAt.z, look.z + s.z * ps + t.z * pt);
+    const double shift[3] = {double(c.lookAt.x) - look.x, double(c.lookAt.y) - look.y,
+                             double(c.lookAt.z) - look.z};
+    const double tolerance = 1e-5 * (1 + std::fabs(look.x) + std::fabs(look.y) + std::fabs(look.z));
+    EXPECT_NEAR(dot3(shift, side), -0.03 * k.dx, tolerance);
+    EXPECT_NEAR(dot3(shift, top), 0.03 * k.dy, tolerance);
+    EXPECT_NEAR(dot3(shift, back), 0, tolerance);
+
+    c.computeEyeAndUp();
+    const double eyeTolerance = 1e-5 * (1 + std::fabs(k.dolly)) + tolerance;
+    EXPECT_NEAR(double(c.eye.x) - eye.x, shift[0], eyeTolerance);
+    EXPECT_NEAR(double(c.eye.y) - eye.y, shift[1], eyeTolerance);
+    EXPECT_NEAR(double(c.eye.z) - eye.z, shift[2], eyeTolerance);
   }
 }
 
