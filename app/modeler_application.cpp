@@ -104,8 +104,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
     label->box(FL_FLAT_BOX);
     labels[i] = label;
 
-    Fl_Value_Slider* slider =
-        new ControlSlider(0, 0, width, 20, decimalsForStep(specs[i].step));
+    Fl_Value_Slider* slider = new ControlSlider(0, 0, width, 20, decimalsForStep(specs[i].step));
     slider->type(FL_HOR_SLIDER);
     slider->bounds(specs[i].minimum, specs[i].maximum);
     slider->step(static_cast<double>(specs[i].step));

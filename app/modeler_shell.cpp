@@ -26,6 +26,8 @@ void* choice(T value) {
 // Used in place: the toolkit keeps the marks of the radio and toggle items
 // in this array.
 // Fields: label, shortcut, callback, user data, flags, label type, font, size, colour.
+// One item a line.
+// clang-format off
 Fl_Menu_Item mainMenuItems[] = {
     {"File", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Save Raytracer File", 0, saveRayFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
@@ -56,6 +58,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
+// clang-format on
 
 ModelerShell::ModelerShell() : imageChooser(nullptr) {
   mainWindow = new Fl_Window(395, 326, "Quorin Modeler");
@@ -157,6 +160,7 @@ void frameFigureCallback(Fl_Widget* widget, void*) {
   // A tenth of the frame's half extent stays free on every side.
   constexpr double kMargin = 1.1;
   const int height = view->h() > 0 ? view->h() : 1;
-  frameSpheres(*view->camera, view->sceneBounds(), static_cast<double>(view->w()) / height, kMargin);
+  frameSpheres(*view->camera, view->sceneBounds(), static_cast<double>(view->w()) / height,
+               kMargin);
   view->redraw();
 }

@@ -141,8 +141,7 @@ int render(const RenderOptions& options) {
   // Then the command line's own controls, each as a line of a partial
   // position file, and its camera.
   if (!options.settings.empty()) {
-    for (const ControlSetting& s : options.settings)
-      controls.set(s.index, s.value);
+    for (const ControlSetting& s : options.settings) controls.set(s.index, s.value);
     settlePoses(view, false);
   }
   if (options.camera) {

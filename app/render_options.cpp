@@ -77,12 +77,13 @@ bool parseSetting(const std::string& text, ControlSetting& setting) {
 
 bool parseCamera(const std::string& text, CameraSetting& camera) {
   float* const fields[] = {&camera.elevation, &camera.azimuth, &camera.dolly,
-                           &camera.x, &camera.y, &camera.z};
+                           &camera.x,         &camera.y,       &camera.z};
   std::size_t start = 0;
   for (std::size_t i = 0; i < 6; ++i) {
     const std::size_t comma = text.find(',', start);
     if ((comma == std::string::npos) != (i == 5)) return false;
-    const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const std::string part =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (!parseFloat(part, *fields[i])) return false;
     start = comma + 1;
   }
@@ -102,7 +103,8 @@ bool outputFormatOf(const std::string& name, OutputFormat& format) {
   if (extension == ".png") format = OutputFormat::Png;
   else if (extension == ".jpg") format = OutputFormat::Jpeg;
   else if (endsWithNoCase(name, ".ray")) format = OutputFormat::Ray;
-  else if (endsWithNoCase(name, ".pos")) format = OutputFormat::Position;
+  else if (endsWithNoCase(name, ".pos"))
+    format = OutputFormat::Position;
   else return false;
   return true;
 }
@@ -185,8 +187,9 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
       value = arg.substr(equals + 1);
       inlineValue = true;
     }
-    static const char* const kValued[] = {"-o", "--output", "--quality", "--size", "--mode",
-                                          "--detail", "--walk", "--frames", "--set", "--camera"};
+    static const char* const kValued[] = {"-o",     "--output", "--quality", "--size",
+                                          "--mode", "--detail", "--walk",    "--frames",
+                                          "--set",  "--camera"};
     bool known = false;
     for (const char* valued : kValued) known = known || name == valued;
     if (!known) return fail(error, "unknown option '" + arg + "' (see --help)");
@@ -217,13 +220,16 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     } else if (name == "--set") {
       ControlSetting setting{};
       if (!parseSetting(value, setting))
-        return fail(error, "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number, not '" +
-                               value + "'");
+        return fail(
+            error,
+            "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number, not '" +
+                value + "'");
       options.settings.push_back(setting);
     } else if (name == "--camera") {
       CameraSetting camera{};
       if (!parseCamera(value, camera))
-        return fail(error, "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z, not '" + value + "'");
+        return fail(
+            error, "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z, not '" + value + "'");
       options.camera = camera;
     } else {
       if (!parseCount(value, 1, 1000000, options.frames))

@@ -36,7 +36,7 @@ struct RenderOptions {
   int walk = 0;              // walk ticks before the first frame
   int frames = 0;            // 0: one file; N: N frames, one walk tick apart
   std::vector<ControlSetting> settings;  // in command-line order, after the file
-  std::optional<CameraSetting> camera;    // after the file and the settings
+  std::optional<CameraSetting> camera;   // after the file and the settings
   bool help = false;         // --help: print renderUsage() and do nothing else
   bool version = false;      // --version: print renderVersion() and do nothing else
 };

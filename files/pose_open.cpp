@@ -20,8 +20,10 @@ bool holdsEveryControl(const PositionFile& file, int count) {
 }  // namespace
 
 void settlePoses(ModelerView& view, bool everyControl) {
-  if (everyControl) view.markPosesApplied();
-  else view.applyPendingPoses();
+  if (everyControl)
+    view.markPosesApplied();
+  else
+    view.applyPendingPoses();
 }
 
 void applyPose(const PositionFile& file, ModelerView& view, ControlValues& controls) {

@@ -14,7 +14,8 @@ struct Affine {
     double out[3][4];
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 4; ++j) {
-        out[i][j] = m[i][0] * r[0][j] + m[i][1] * r[1][j] + m[i][2] * r[2][j] + (j == 3 ? m[i][3] : 0);
+        out[i][j] =
+            m[i][0] * r[0][j] + m[i][1] * r[1][j] + m[i][2] * r[2][j] + (j == 3 ? m[i][3] : 0);
       }
     }
     std::copy(&out[0][0], &out[0][0] + 12, &m[0][0]);
@@ -46,7 +47,8 @@ struct Affine {
   BoundingSphere apply(const BoundingSphere& s) const {
     double stretch = 0;
     for (int j = 0; j < 3; ++j)
-      stretch = std::max(stretch, std::sqrt(m[0][j] * m[0][j] + m[1][j] * m[1][j] + m[2][j] * m[2][j]));
+      stretch =
+          std::max(stretch, std::sqrt(m[0][j] * m[0][j] + m[1][j] * m[1][j] + m[2][j] * m[2][j]));
     return {m[0][0] * s.x + m[0][1] * s.y + m[0][2] * s.z + m[0][3],
             m[1][0] * s.x + m[1][1] * s.y + m[1][2] * s.z + m[1][3],
             m[2][0] * s.x + m[2][1] * s.y + m[2][2] * s.z + m[2][3], s.radius * stretch};
@@ -61,7 +63,8 @@ class Collector {
   // spheres close to the surface.
   void cylinder(const Affine& t, double height, double baseRadius, double topRadius) {
     const double r = std::max(baseRadius, topRadius);
-    const int slices = std::max(1, static_cast<int>(std::ceil(std::fabs(height) / std::max(r, 1e-9))));
+    const int slices =
+        std::max(1, static_cast<int>(std::ceil(std::fabs(height) / std::max(r, 1e-9))));
     const double slice = height / slices;
     for (int i = 0; i < slices; ++i)
       out.push_back(t.apply({0, 0, (i + 0.5) * slice, std::hypot(slice / 2, r)}));

@@ -47,8 +47,8 @@ void frameSpheres(ModelerCamera& camera, const std::vector<BoundingSphere>& sphe
 
   // The viewing directions at a unit distance, from the camera's own rule
   const float sign = camera.getDolly() > 0 ? 1.0f : -1.0f;
-  camera.setLookAt({static_cast<float>(centre.x), static_cast<float>(centre.y),
-                    static_cast<float>(centre.z)});
+  camera.setLookAt(
+      {static_cast<float>(centre.x), static_cast<float>(centre.y), static_cast<float>(centre.z)});
   camera.setDolly(sign);
   camera.computeEyeAndUp();
   const V target{camera.lookAt.x, camera.lookAt.y, camera.lookAt.z};

@@ -216,11 +216,18 @@ TEST_F(Shell, EditMenuSitsBetweenFileAndViewWithItsShortcuts) {
   std::vector<std::string> titles;
   for (const Fl_Menu_Item* m = menu; m && m->label(); m = m->next()) titles.push_back(m->label());
   EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Animate"}));
-  const struct { const char* path; int shortcut; } items[] = {
-      {"File/Open Position File", FL_CTRL + 'o'}, {"File/Save Position File", FL_CTRL + 's'},
-      {"File/Exit", FL_CTRL + 'q'},               {"Edit/Undo", FL_CTRL + 'z'},
-      {"Edit/Redo", FL_CTRL + FL_SHIFT + 'z'},    {"Edit/Reset Pose", 0},
-      {"View/Reset Camera", 0},                   {"View/Frame Figure", 0},
+  const struct {
+    const char* path;
+    int shortcut;
+  } items[] = {
+      {"File/Open Position File", FL_CTRL + 'o'},
+      {"File/Save Position File", FL_CTRL + 's'},
+      {"File/Exit", FL_CTRL + 'q'},
+      {"Edit/Undo", FL_CTRL + 'z'},
+      {"Edit/Redo", FL_CTRL + FL_SHIFT + 'z'},
+      {"Edit/Reset Pose", 0},
+      {"View/Reset Camera", 0},
+      {"View/Frame Figure", 0},
   };
   for (const auto& i : items) {
     const Fl_Menu_Item* item = shell->menuBar->find_item(i.path);
@@ -231,8 +238,8 @@ TEST_F(Shell, EditMenuSitsBetweenFileAndViewWithItsShortcuts) {
 
 // The value box prints the step's decimals; the value keeps its own.
 TEST_F(Shell, ValueBoxesShowTheDecimalsOfTheirStep) {
-  const char* expected[ControlIndexCount] = {"0.0", "0.0", "0.0", "3.0", "0.5", "0", "0", "20",
-                                             "0",   "0",   "20",  "0",   "0",   "0", "0", "0", "0"};
+  const char* expected[ControlIndexCount] = {"0.0", "0.0", "0.0", "3.0", "0.5", "0", "0", "20", "0",
+                                             "0",   "20",  "0",   "0",   "0",   "0", "0", "0"};
   for (int i = 0; i < ControlIndexCount; ++i) {
     Fl_Value_Slider* slider = nullptr;
     int seen = -1;

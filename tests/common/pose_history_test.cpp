@@ -57,18 +57,33 @@ TEST(PoseHistory, KeepsTheNewestStepsUpToItsCapacity) {
 }
 
 TEST(DecimalsForStep, AsManyAsTheStepNeeds) {
-  const struct { double step; int decimals; } cases[] = {
-      {static_cast<double>(0.1f), 1}, {1, 0}, {0.25, 2}, {static_cast<double>(0.05f), 2},
-      {10, 0}, {0.001, 3}, {1e-9, 6},
+  const struct {
+    double step;
+    int decimals;
+  } cases[] = {
+      {static_cast<double>(0.1f), 1},
+      {1, 0},
+      {0.25, 2},
+      {static_cast<double>(0.05f), 2},
+      {10, 0},
+      {0.001, 3},
+      {1e-9, 6},
   };
   for (const auto& c : cases) EXPECT_EQ(decimalsForStep(c.step), c.decimals) << c.step;
 }
 
 TEST(FileNames, EndingAddedOnlyToANameWithoutOne) {
-  const struct { const char* name; const char* ending; const char* result; } cases[] = {
-      {"/a/frame", ".png", "/a/frame.png"}, {"/a/frame.jpg", ".png", "/a/frame.jpg"},
-      {"/a.b/frame", ".jpg", "/a.b/frame.jpg"}, {"frame.", ".png", "frame."},
-      {"frame", "", "frame"},                  {"/a/", ".png", "/a/"},
+  const struct {
+    const char* name;
+    const char* ending;
+    const char* result;
+  } cases[] = {
+      {"/a/frame", ".png", "/a/frame.png"},
+      {"/a/frame.jpg", ".png", "/a/frame.jpg"},
+      {"/a.b/frame", ".jpg", "/a.b/frame.jpg"},
+      {"frame.", ".png", "frame."},
+      {"frame", "", "frame"},
+      {"/a/", ".png", "/a/"},
   };
   for (const auto& c : cases) EXPECT_EQ(withEndingIfNone(c.name, c.ending), c.result) << c.name;
   EXPECT_EQ(directoryOf("/a/b/c.pos"), "/a/b");

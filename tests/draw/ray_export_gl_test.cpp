@@ -228,13 +228,18 @@ TEST_F(RayFrame, SaveRaytracerFileCommand) {
     bool warns;
   } cases[] = {
       {"cancel", "", nullptr, {}, false},
-      {"no such directory", dir + "/missing/scene.ray", nullptr,
-       {"Error opening file.\n" + dir + "/missing/scene.ray: No such file or directory|Close"}, true},
+      {"no such directory",
+       dir + "/missing/scene.ray",
+       nullptr,
+       {"Error opening file.\n" + dir + "/missing/scene.ray: No such file or directory|Close"},
+       true},
       {"written", good, nullptr, {}, true},
       // The name is taken by a directory while the frame is drawn.
-      {"not moved into place", dir + "/late.ray",
+      {"not moved into place",
+       dir + "/late.ray",
        [this] { mkdir((dir + "/late.ray").c_str(), 0755); },
-       {"Error writing file.\n" + dir + "/late.ray: Is a directory|Close"}, true},
+       {"Error writing file.\n" + dir + "/late.ray: Is a directory|Close"},
+       true},
   };
   Fl::add_timeout(0.05, answerModalWindows);
   for (const auto& c : cases) {

@@ -22,7 +22,9 @@ const char kFrameFigure[] = "View/Frame Figure";
 const char kSaveImage[] = "File/Save Image File";
 const char kCamera[] = "0.200000 3.141593 -20.000000 0.000000 0.000000 0.000000 0.000000\n";
 
-bool same(const e2e::Image& a, const e2e::Image& b) { return e2e::fractionDiffering(a, b, 2) < 0.001; }
+bool same(const e2e::Image& a, const e2e::Image& b) {
+  return e2e::fractionDiffering(a, b, 2) < 0.001;
+}
 
 // Grabs until the window shows expected; false when it does not in time.
 bool waitForFrame(const Program& p, e2e::WindowId window, const e2e::Image& expected,

@@ -297,7 +297,8 @@ TEST_F(FileCommands, HostilePositionFilesReportAndChangeNothing) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Error: couldn't read position file " + c.path + ": " + c.reason + "\n");
     alarm(0);
-    EXPECT_EQ(gAlerts, std::vector<std::string>{"Error opening file.\n" + c.path + ": " + c.reason});
+    EXPECT_EQ(gAlerts,
+              std::vector<std::string>{"Error opening file.\n" + c.path + ": " + c.reason});
     EXPECT_EQ(formatPositionFile(camera, *app), before);
   }
 }
@@ -327,8 +328,10 @@ TEST_F(FileCommands, PngHasTheViewsSizeTopRowOnTopAndChannelsInOrder) {
 // Quality as libjpeg scales its standard luminance table (first entry 16):
 // 95 gives 2, 100 gives 1, and 1 (what 0 becomes) gives 255 in a baseline file.
 TEST_F(FileCommands, JpegQualityFromThePrompt) {
-  const struct { const char* entry; int quant0; } cases[] = {
-      {"", 2}, {"0", 255}, {"100", 1}, {" 50 ", 16}};
+  const struct {
+    const char* entry;
+    int quant0;
+  } cases[] = {{"", 2}, {"0", 255}, {"100", 1}, {" 50 ", 16}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
     const std::string path = dir + "/frame.jpg";
@@ -349,7 +352,13 @@ TEST_F(FileCommands, JpegQualityFromThePrompt) {
 // The typed ending decides; the filter only for a name without one.
 TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
   // written: the file's name; a name typed without an ending gets the filter's.
-  const struct { const char* name; int filter; bool prompt; const char* written; const char* magic; } cases[] = {
+  const struct {
+    const char* name;
+    int filter;
+    bool prompt;
+    const char* written;
+    const char* magic;
+  } cases[] = {
       {"a.jpg", 0, true, "a.jpg", "\xff\xd8\xff"},
       {"b.JPEG", 0, true, "b.JPEG", "\xff\xd8\xff"},
       {"c.PNG", 1, false, "c.PNG", "\x89PNG"},
@@ -387,7 +396,8 @@ TEST_F(FileCommands, QualityPromptRefusesWhatIsOutOfRange) {
         entry->value(text);
         ok->do_callback();
         const bool message = findChild<Fl_Box>(window, "Enter a whole number from 0 to 100.");
-        r->refused.push_back(std::string(text) + (message && window->shown() ? ": refused" : ": taken"));
+        r->refused.push_back(std::string(text) +
+                             (message && window->shown() ? ": refused" : ": taken"));
       }
       entry->value("50");
       ok->do_callback();
@@ -485,7 +495,8 @@ TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
     gAlerts.clear();
     const std::string nowhere = "/nonexistent-quorin-dir/" + std::string(k.name);
     save(nowhere);
-    EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!\n" + nowhere + ": No such file or directory"});
+    EXPECT_EQ(gAlerts,
+              std::vector<std::string>{"Save failed!\n" + nowhere + ": No such file or directory"});
 
     const std::string path = dir + "/" + k.name;
     std::FILE* f = std::fopen(path.c_str(), "w");

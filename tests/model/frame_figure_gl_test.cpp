@@ -57,10 +57,24 @@ TEST(FrameFigure, EveryPoseFitsTheFrameWithAMargin) {
       {"start-up", {}, 0.2f, 3.1415927f, 340, 296},
       {"jump", {{Jump, 30}}, 0.2f, 3.1415927f, 340, 296},
       {"hug", {{Hug, 120}}, 0.2f, 3.1415927f, 340, 296},
-      {"arms up", {{LeftUpperArm, 90}, {RightUpperArm, 90}, {LeftArmSwing, 120}}, 0.2f, 2.5f, 340, 296},
-      {"kick", {{LeftUpperLeg, 120}, {LeftLowerLeg, -120}, {RightUpperLeg, -30}}, 0.1f, 1.6f, 340, 296},
-      {"big, far from the origin", {{Height, 5}, {Chubbiness, 1.5}, {PosX, 5}, {PosY, 5}, {PosZ, -5}},
-       0.2f, 3.1415927f, 340, 296},
+      {"arms up",
+       {{LeftUpperArm, 90}, {RightUpperArm, 90}, {LeftArmSwing, 120}},
+       0.2f,
+       2.5f,
+       340,
+       296},
+      {"kick",
+       {{LeftUpperLeg, 120}, {LeftLowerLeg, -120}, {RightUpperLeg, -30}},
+       0.1f,
+       1.6f,
+       340,
+       296},
+      {"big, far from the origin",
+       {{Height, 5}, {Chubbiness, 1.5}, {PosX, 5}, {PosY, 5}, {PosZ, -5}},
+       0.2f,
+       3.1415927f,
+       340,
+       296},
       {"from above", {{LeftArmSwing, 60}}, 1.2f, 0.7f, 340, 296},
       {"upside down", {}, 2.0f, 3.1415927f, 340, 296},
       {"wide view", {{Hug, 60}}, 0.2f, 3.1415927f, 600, 200},
@@ -87,13 +101,16 @@ TEST(FrameFigure, EveryPoseFitsTheFrameWithAMargin) {
     frameSpheres(*view.camera, view.sceneBounds(), double(c.width) / c.height, 1.1);
     view.valid(0);
     view.draw();
-    const std::vector<unsigned char> rgb = readBackFrame(EglContext::drawBuffer(), c.width, c.height);
+    const std::vector<unsigned char> rgb =
+        readBackFrame(EglContext::drawBuffer(), c.width, c.height);
     int minX, maxX, minY, maxY;
     EXPECT_TRUE(measure(rgb, c.width, c.height, 3, minX, maxX, minY, maxY))
-        << "the figure touches the border: x " << minX << ".." << maxX << ", y " << minY << ".." << maxY;
+        << "the figure touches the border: x " << minX << ".." << maxX << ", y " << minY << ".."
+        << maxY;
     ASSERT_GE(maxX, 0) << "nothing drawn";
     // Fitted, not lost in the distance: it spans most of one dimension.
-    const double spanX = double(maxX - minX + 1) / c.width, spanY = double(maxY - minY + 1) / c.height;
+    const double spanX = double(maxX - minX + 1) / c.width,
+                 spanY = double(maxY - minY + 1) / c.height;
     EXPECT_GT(std::max(spanX, spanY), 0.6) << spanX << " x " << spanY;
   }
 }

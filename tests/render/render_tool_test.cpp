@@ -138,9 +138,9 @@ TEST(RenderTool, SetAndCameraEqualTheSamePoseFromAFile) {
   for (const char* ending : {".ray", ".pos"}) {
     SCOPED_TRACE(ending);
     ASSERT_EQ(runRender({partial, "-o", dir + "/file" + ending}).status, 0);
-    const render_test::Run set = runRender({"--set", "Height=4.5", "--set", "X Position=-0.3",
-                                            "--set", "16=12", "--camera", "0.5,2.5,-25,1,2.5,-3",
-                                            "-o", dir + "/set" + ending});
+    const render_test::Run set =
+        runRender({"--set", "Height=4.5", "--set", "X Position=-0.3", "--set", "16=12", "--camera",
+                   "0.5,2.5,-25,1,2.5,-3", "-o", dir + "/set" + ending});
     ASSERT_EQ(set.status, 0) << set.err;
     EXPECT_EQ(readFile(dir + "/set" + ending), readFile(dir + "/file" + ending));
   }

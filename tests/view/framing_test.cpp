@@ -24,7 +24,10 @@ void project(const ModelerCamera& camera, double aspect, double x, double y, dou
 
 TEST(FrameSpheres, EverySphereInsideTheMarginAndOneAtIt) {
   const std::vector<BoundingSphere> spheres = {{0, 0, 0, 1}, {3, 4, -2, 0.5}, {-2, -6, 1, 1.5}};
-  const struct { float elevation, azimuth, dolly; double aspect; } cases[] = {
+  const struct {
+    float elevation, azimuth, dolly;
+    double aspect;
+  } cases[] = {
       {0.2f, 3.1415927f, -20, 340.0 / 296}, {1.2f, 0.5f, -2, 2}, {2.5f, 4, 30, 0.5}, {0, 0, 0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.elevation);
