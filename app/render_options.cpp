@@ -11,6 +11,7 @@
 #include "common/c_locale.h"
 #include "common/controls.h"
 #include "common/file_names.h"
+#include "files/position_reader.h"
 
 namespace {
 
@@ -56,23 +57,32 @@ bool parseSize(const std::string& text, int& width, int& height) {
          parseCount(text.substr(x + 1), 1, 1 << 20, height);
 }
 
-// A whole, finite number that a float holds, in the C locale.
-bool parseFloat(const std::string& text, float& value) {
+// A whole number in the C locale within what a position file may hold
+// (kPositionValueLimit), so that --set and --camera give what a file's line
+// would.
+bool parseNumber(const std::string& text, double& value) {
   if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
   ScopedCLocale c;
   errno = 0;
   char* end = nullptr;
   const double parsed = std::strtod(text.c_str(), &end);
-  if (errno == ERANGE || *end != '\0' || !std::isfinite(parsed)) return false;
+  if (errno == ERANGE || *end != '\0' || !(std::fabs(parsed) <= kPositionValueLimit)) return false;
+  value = parsed;
+  return true;
+}
+
+bool parseNumber(const std::string& text, float& value) {
+  double parsed = 0;
+  if (!parseNumber(text, parsed)) return false;
   value = static_cast<float>(parsed);
-  return std::isfinite(value);
+  return true;
 }
 
 bool parseSetting(const std::string& text, ControlSetting& setting) {
   const std::size_t equals = text.find('=');
   if (equals == std::string::npos) return false;
   return controlByName(text.substr(0, equals), setting.index) &&
-         parseFloat(text.substr(equals + 1), setting.value);
+         parseNumber(text.substr(equals + 1), setting.value);
 }
 
 bool parseCamera(const std::string& text, CameraSetting& camera) {
@@ -84,7 +94,7 @@ bool parseCamera(const std::string& text, CameraSetting& camera) {
     if ((comma == std::string::npos) != (i == 5)) return false;
     const std::string part =
         text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (!parseFloat(part, *fields[i])) return false;
+    if (!parseNumber(part, *fields[i])) return false;
     start = comma + 1;
   }
   return true;
@@ -220,16 +230,18 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     } else if (name == "--set") {
       ControlSetting setting{};
       if (!parseSetting(value, setting))
-        return fail(
-            error,
-            "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number, not '" +
-                value + "'");
+        return fail(error,
+                    "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number "
+                    "from -1000000 to 1000000, not '" +
+                        value + "'");
       options.settings.push_back(setting);
     } else if (name == "--camera") {
       CameraSetting camera{};
       if (!parseCamera(value, camera))
-        return fail(
-            error, "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z, not '" + value + "'");
+        return fail(error,
+                    "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to "
+                    "1000000, not '" +
+                        value + "'");
       options.camera = camera;
     } else {
       if (!parseCount(value, 1, 1000000, options.frames))
@@ -281,7 +293,8 @@ const char* renderUsage() {
          "all 17 controls (as the program saves them) restores that pose exactly. A\n"
          "file may also list only some controls: the rest keep their values, and a\n"
          "Jump (16) or Hug (15) line poses the figure as moving that slider would;\n"
-         "--set does the same.\n"
+         "--set does the same. Every number lies between -1000000 and 1000000; a file\n"
+         "with one beyond, or with nan or inf, is refused.\n"
          "\n"
          "The walk cycle is 124 ticks long: --walk 1 --frames 124 -o walk-%03d.png gives\n"
          "one seamless loop. Progress goes to standard error when it is a terminal.\n"

@@ -11,11 +11,11 @@
 
 enum class OutputFormat { Png, Jpeg, Ray, Position };
 
-// --set NAME=VALUE: a control by index, its value in single precision as a
-// position file holds it.
+// --set NAME=VALUE: a control by index and its value, read as a position
+// file's value is (double precision, within kPositionValueLimit).
 struct ControlSetting {
   int index;
-  float value;
+  double value;
 };
 
 // --camera ELEVATION,AZIMUTH,DOLLY,X,Y,Z: the camera's parameters as the

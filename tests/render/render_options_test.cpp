@@ -127,28 +127,40 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"-o", "a.pos", "b.pos", "c.png"},
        "more than one position file given ('b.pos' and 'c.png')"},
       {{"-o", "a.png", "--set", "Height"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number, not "
+       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
+       "-1000000 to 1000000, not "
        "'Height'"},
       {{"-o", "a.png", "--set", "height=4"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number, not "
+       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
+       "-1000000 to 1000000, not "
        "'height=4'"},
       {{"-o", "a.png", "--set", "17=4"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number, not '17=4'"},
+       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
+       "-1000000 to 1000000, not '17=4'"},
       {{"-o", "a.png", "--set", "Height=4x"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number, not "
+       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
+       "-1000000 to 1000000, not "
        "'Height=4x'"},
       {{"-o", "a.png", "--set", "Height=nan"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number, not "
+       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
+       "-1000000 to 1000000, not "
        "'Height=nan'"},
-      {{"-o", "a.png", "--set", "Height=1e39"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number, not "
-       "'Height=1e39'"},
+      {{"-o", "a.png", "--set", "Height=1000001"},
+       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
+       "-1000000 to 1000000, not "
+       "'Height=1000001'"},
       {{"-o", "a.png", "--camera", "1,2,3,4,5"},
-       "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z, not '1,2,3,4,5'"},
+       "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to 1000000, not "
+       "'1,2,3,4,5'"},
       {{"-o", "a.png", "--camera", "1,2,3,4,5,6,7"},
-       "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z, not '1,2,3,4,5,6,7'"},
+       "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to 1000000, not "
+       "'1,2,3,4,5,6,7'"},
       {{"-o", "a.png", "--camera", "1,2,,4,5,6"},
-       "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z, not '1,2,,4,5,6'"},
+       "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to 1000000, not "
+       "'1,2,,4,5,6'"},
+      {{"-o", "a.png", "--camera", "1,2,-3e6,4,5,6"},
+       "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to 1000000, not "
+       "'1,2,-3e6,4,5,6'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -179,11 +191,11 @@ TEST(RenderOptions, SetAndCameraAfterTheFile) {
   EXPECT_EQ(o.format, OutputFormat::Position);
   ASSERT_EQ(o.settings.size(), 3u);
   EXPECT_EQ(o.settings[0].index, Jump);
-  EXPECT_EQ(o.settings[0].value, 12.0f);
+  EXPECT_EQ(o.settings[0].value, 12.0);
   EXPECT_EQ(o.settings[1].index, Height);
-  EXPECT_EQ(o.settings[1].value, 4.5f);
+  EXPECT_EQ(o.settings[1].value, 4.5);
   EXPECT_EQ(o.settings[2].index, PosX);
-  EXPECT_EQ(o.settings[2].value, -0.1f);
+  EXPECT_EQ(o.settings[2].value, -0.1) << "a double, as a file's value";
   ASSERT_TRUE(o.camera.has_value());
   EXPECT_EQ(o.camera->elevation, 0.5f);
   EXPECT_EQ(o.camera->azimuth, -2.0f);
