@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/files/decode.h"
 #include "tests/support/e2e.h"
 #include "tests/support/scratch.h"
+#include "tests/support/startup_pose.h"
 
 namespace {
 
@@ -190,21 +192,31 @@ TEST_F(PosingE2e, ResetCameraAndFrameFigure) {
   EXPECT_EQ(p.waitExit(), 0);
 }
 
+// Through the chooser and from the command line: the alert shows, the line
+// on standard error stays, the pose is the start-up pose and the program runs on.
 TEST_F(PosingE2e, GarbageFileAlertsAndChangesNothing) {
-  scratch::writeFile(dir.file("garbage.pos"), "this is not a pose\n");
-  Program p({}, dir.path());
-  ASSERT_TRUE(p.started()) << p.standardError();
-  const e2e::Image start = p.grabSettled(p.modelWindow());
-  openPose(p, dir.file("garbage.pos"));
-  const e2e::WindowId alert = p.findWindow("", 10);  // fl_alert's window has no title
-  ASSERT_NE(alert, 0u);
-  p.key(alert, "Return");
-  EXPECT_TRUE(same(p.grabSettled(p.modelWindow()), start));
-  EXPECT_NE(p.standardError().find("Error: couldn't read position file " + dir.file("garbage.pos")),
-            std::string::npos);
-  EXPECT_TRUE(p.running());
-  p.closeWindow(p.mainWindow());
-  EXPECT_EQ(p.waitExit(), 0);
+  const std::string garbage = dir.file("garbage.pos");
+  scratch::writeFile(garbage, "this is not a pose\n");
+  for (const bool atStart : {false, true}) {
+    SCOPED_TRACE(atStart ? "quorin-modeler garbage.pos" : "File/Open Position File");
+    Program p(atStart ? std::vector<std::string>{garbage} : std::vector<std::string>{}, dir.path());
+    ASSERT_TRUE(p.started()) << p.standardError();
+    if (!atStart) openPose(p, garbage);
+    const e2e::WindowId alert = p.findWindow("", 10);  // fl_alert's window has no title
+    ASSERT_NE(alert, 0u);
+    p.key(alert, "Return");
+    EXPECT_TRUE(p.waitWindowGone("", 10));
+    EXPECT_NE(p.standardError().find("Error: couldn't read position file " + garbage +
+                                     ": not a "
+                                     "position file"),
+              std::string::npos)
+        << p.standardError();
+    savePose(p, dir.file("after.pos"));
+    EXPECT_EQ(scratch::readFile(dir.file("after.pos")), kStartupPositionFile);
+    EXPECT_TRUE(p.running());
+    p.closeWindow(p.mainWindow());
+    EXPECT_EQ(p.waitExit(), 0);
+  }
 }
 
 TEST_F(PosingE2e, QualityPromptKeys) {
@@ -217,6 +229,11 @@ TEST_F(PosingE2e, QualityPromptKeys) {
   ASSERT_TRUE(p.answerFileChooser("Save Frame As", jpeg));
   e2e::WindowId prompt = p.findWindow(kPrompt);
   ASSERT_NE(prompt, 0u);
+  int mx, my, mw, mh, px, py, pw, ph;
+  p.windowGeometry(p.mainWindow(), mx, my, mw, mh);
+  p.windowGeometry(prompt, px, py, pw, ph);
+  EXPECT_TRUE(px >= mx && py >= my && px + pw <= mx + mw && py + ph <= my + mh)
+      << "the prompt opens over the main window";
   p.key(prompt, "Escape");
   EXPECT_TRUE(p.waitWindowGone(kPrompt));
   EXPECT_TRUE(dir.entries().empty()) << "Escape cancels";
@@ -227,9 +244,12 @@ TEST_F(PosingE2e, QualityPromptKeys) {
   ASSERT_NE(prompt, 0u);
   const e2e::Image asked = p.grabSettled(prompt);
   p.key(prompt, "ctrl+a 1 5 0");
-  const e2e::Image typed = p.grabChanged(prompt, asked);
+  // A few glyphs in a small window: a small share of its pixels.
+  const e2e::Image typed = p.grabChanged(prompt, asked, 8, 0.001);
+  EXPECT_GT(e2e::fractionDiffering(asked, typed, 8), 0.001) << "150 typed";
   p.key(prompt, "Return");
-  EXPECT_FALSE(same(p.grabChanged(prompt, typed), typed)) << "the refusal's message shows";
+  EXPECT_GT(e2e::fractionDiffering(p.grabChanged(prompt, typed, 8, 0.001), typed, 8), 0.001)
+      << "the refusal's message shows";
   EXPECT_NE(p.findWindow(kPrompt, 1), 0u) << "150 is refused";
   EXPECT_TRUE(dir.entries().empty());
   p.key(prompt, "ctrl+a 5 0 Return");
