@@ -16,6 +16,7 @@
 #include "common/safe_save.h"
 #include "files/file_alert.h"
 #include "files/frame_capture.h"
+#include "files/mesh_file.h"
 #include "files/position_file.h"
 #include "files/quality_prompt.h"
 #include "files/save_image.h"
@@ -56,7 +57,8 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   const char* pattern = imageChooser->filter();  // the current one, chosen in its menu
   const std::string extension = imageExtensionFor(chosen, pattern ? pattern : "");
   // A name typed without an ending gets the chosen filter's.
-  const std::string name = withEndingIfNone(chosen, extension);
+  std::string name = chosen;
+  if (lacksEnding(name)) name += extension;
   imageDirectory = directoryOf(name);
 
   // Read before the prompt opens, so the prompt is never in the picture.
@@ -113,6 +115,59 @@ void ModelerShell::OpenPositionFileNamed(const std::string& name) {
   view->redraw();
 }
 
+void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
+  delete meshChooser;
+  meshChooser = new Fl_File_Chooser(chooserStart(meshDirectory).c_str(),
+                                    "glTF binary (*.glb)\tWavefront OBJ (*.obj)",
+                                    Fl_File_Chooser::CREATE, "Export Mesh As");
+  meshChooser->show();
+  while (meshChooser->shown()) Fl::wait();
+  const char* chosen = meshChooser->value(1);
+  if (!chosen) return;
+  std::string name = chosen;
+  const char* pattern = meshChooser->filter();
+  const std::string extension = meshExtensionFor(name, pattern ? pattern : "");
+  if (extension != ".glb" && extension != ".obj") {
+    alertFileFailure("Save failed!", name, "not a mesh file name (.glb or .obj)");
+    return;
+  }
+  if (lacksEnding(name)) name += extension;
+  meshDirectory = directoryOf(name);
+  modelWindow->show();
+  const MeshFormat format = extension == ".glb" ? MeshFormat::Glb : MeshFormat::Obj;
+  errno = 0;
+  if (exportMeshFrame(*view, name, format) != MeshExportResult::Written)
+    alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
+}
+
+void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
+  const char* chosen =
+      fl_file_chooser("Export Walk Cycle As", "*.glb", chooserStart(meshDirectory).c_str(), 0);
+  if (!chosen) return;
+  std::string name = chosen;
+  if (lacksEnding(name)) name += ".glb";
+  meshDirectory = directoryOf(name);
+  // One loop from the walk's own pose (a first tick puts every walking limb
+  // on the cycle); the controls are put back afterwards, so the export does
+  // not move the figure.
+  ModelerApplication* app = ModelerApplication::Instance();
+  std::vector<double> saved;
+  for (int i = 0; i < app->ControlCount(); ++i) saved.push_back(app->ControlValue(i));
+  modelWindow->show();
+  view->animationTick();
+  errno = 0;
+  const MeshExportResult result = exportWalkCycle(*view, kWalkCycleTicks, name);
+  const int error = errno;
+  for (int i = 0; i < app->ControlCount(); ++i) app->SetControlValue(i, saved[static_cast<std::size_t>(i)]);
+  view->redraw();
+  if (result == MeshExportResult::ShapeChanged)
+    alertFileFailure("Save failed!", name, "the figure changed its make-up during the walk");
+  else if (result != MeshExportResult::Written)
+    alertFileFailure("Save failed!", name, systemReason(error, "the file could not be written"));
+}
+
+void exportMeshFileCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportMeshFile(w, d); }
+void exportWalkCycleCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportWalkCycle(w, d); }
 void saveImageFileCallback(Fl_Widget* w, void* d) { shellOf(w)->SaveImageFile(w, d); }
 void openPositionFileCallback(Fl_Widget* w, void* d) { shellOf(w)->OpenPositionFile(w, d); }
 void savePositionFileCallback(Fl_Widget* w, void* d) { shellOf(w)->SavePositionFile(w, d); }

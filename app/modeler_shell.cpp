@@ -34,6 +34,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {"Save Image File", 0, saveImageFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
     {"Open Position File", FL_CTRL + 'o', openPositionFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Save Position File", FL_CTRL + 's', savePositionFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Export Mesh File", FL_CTRL + 'e', exportMeshFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
     {"Exit", FL_CTRL + 'q', exitCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"Edit", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
@@ -55,6 +56,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"Animate", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Enable", 0, animateCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Export Walk Cycle", 0, exportWalkCycleCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };

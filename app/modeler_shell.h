@@ -27,9 +27,12 @@ class ModelerShell {
   // The open command once a name is chosen (also `quorin-modeler FILE`): one
   // undo step; a file that cannot be read alerts and changes nothing.
   void OpenPositionFileNamed(const std::string& path);
+  void ExportMeshFile(Fl_Widget* widget, void* data);
+  void ExportWalkCycle(Fl_Widget* widget, void* data);
 
   Fl_Window* mainWindow;
   Fl_File_Chooser* imageChooser;  // the latest Save Image File chooser, or null
+  Fl_File_Chooser* meshChooser = nullptr;  // the latest Export Mesh File chooser, or null
   Fl_Menu_Bar* menuBar;
   Fl_Browser* controlsBrowser;
   Fl_Scroll* controlsScroll;
@@ -39,7 +42,7 @@ class ModelerShell {
 
   // Where each kind of file chooser starts: the directory last used for
   // that kind; empty until then (the working directory).
-  std::string positionDirectory, rayDirectory, imageDirectory;
+  std::string positionDirectory, rayDirectory, imageDirectory, meshDirectory;
 };
 
 // The name a chooser for a kind of file starts with: its last directory
@@ -77,3 +80,5 @@ void resetPoseCallback(Fl_Widget* widget, void* data);
 // View / Reset Camera and View / Frame Figure.
 void resetCameraCallback(Fl_Widget* widget, void* data);
 void frameFigureCallback(Fl_Widget* widget, void* data);
+void exportMeshFileCallback(Fl_Widget* widget, void* data);
+void exportWalkCycleCallback(Fl_Widget* widget, void* data);

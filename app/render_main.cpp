@@ -18,6 +18,7 @@
 #include "common/safe_save.h"
 #include "draw/draw_state.h"
 #include "files/frame_capture.h"
+#include "files/mesh_file.h"
 #include "files/pose_open.h"
 #include "files/position_file.h"
 #include "files/position_reader.h"
@@ -77,6 +78,15 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
   if (options.format == OutputFormat::Position) {
     errno = 0;
     if (!savePositionFile(path, *view.camera, *view.controls())) {
+      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
+      return false;
+    }
+    return true;
+  }
+  if (options.format == OutputFormat::Glb || options.format == OutputFormat::Obj) {
+    errno = 0;
+    const MeshFormat format = options.format == OutputFormat::Glb ? MeshFormat::Glb : MeshFormat::Obj;
+    if (exportMeshFrame(view, path, format) != MeshExportResult::Written) {
       complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
       return false;
     }
@@ -154,6 +164,16 @@ int render(const RenderOptions& options) {
   for (int i = 0; i < options.walk; ++i) view.animationTick();
 
   if (options.frames == 0) return writeFrame(view, options, options.output) ? 0 : 1;
+  if (options.walkCycle) {
+    errno = 0;
+    const MeshExportResult result = exportWalkCycle(view, options.frames, options.output);
+    if (result == MeshExportResult::Written) return 0;
+    if (result == MeshExportResult::ShapeChanged)
+      complain("cannot write '%s': the figure changed its make-up during the walk", options.output.c_str());
+    else
+      complain("cannot write '%s'%s", options.output.c_str(), reason(errno).c_str());
+    return 1;
+  }
 
   const bool progress = isatty(STDERR_FILENO) == 1;
   for (int frame = 0; frame < options.frames; ++frame) {

@@ -113,6 +113,8 @@ bool outputFormatOf(const std::string& name, OutputFormat& format) {
   if (extension == ".png") format = OutputFormat::Png;
   else if (extension == ".jpg") format = OutputFormat::Jpeg;
   else if (endsWithNoCase(name, ".ray")) format = OutputFormat::Ray;
+  else if (meshExtensionFor(name, "") == ".glb") format = OutputFormat::Glb;
+  else if (meshExtensionFor(name, "") == ".obj") format = OutputFormat::Obj;
   else if (endsWithNoCase(name, ".pos"))
     format = OutputFormat::Position;
   else return false;
@@ -253,8 +255,11 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
   if (!haveOutput) return fail(error, "no output file given (-o OUT)");
   if (!outputFormatOf(options.output, options.format))
     return fail(error, "cannot tell the format of '" + options.output +
-                           "': use a name ending in .png, .jpg, .jpeg, .ray or .pos");
-  if (options.frames > 0 && !isFramePattern(options.output))
+                           "': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj or .pos");
+  // One animated glTF file holds the whole walk.
+  options.walkCycle = options.frames > 0 && options.format == OutputFormat::Glb &&
+                      options.output.find('%') == std::string::npos;
+  if (options.frames > 0 && !options.walkCycle && !isFramePattern(options.output))
     return fail(error, "--frames wants an output pattern with one %d, such as walk-%04d.png, not '" +
                            options.output + "'");
   return true;
@@ -267,8 +272,9 @@ const char* renderUsage() {
          "\n"
          "POSFILE is a position file saved by File/Save Position File; without one the\n"
          "character is drawn in its start-up pose. OUT ending in .png or .jpg/.jpeg is\n"
-         "an image, ending in .ray a scene file for the ray tracer, ending in .pos a\n"
-         "position file of the pose drawn.\n"
+         "an image, ending in .ray a scene file for the ray tracer, ending in .glb\n"
+         "(glTF binary) or .obj (Wavefront OBJ, with its .mtl beside it) the posed\n"
+         "figure as a mesh, ending in .pos a position file of the pose drawn.\n"
          "\n"
          "  -o, --output OUT   file to write (with --frames: a pattern such as walk-%04d.png)\n"
          "  --set NAME=VALUE   set a control after POSFILE, by its name in the Controls\n"
@@ -297,7 +303,9 @@ const char* renderUsage() {
          "with one beyond, or with nan or inf, is refused.\n"
          "\n"
          "The walk cycle is 124 ticks long: --walk 1 --frames 124 -o walk-%03d.png gives\n"
-         "one seamless loop. Progress goes to standard error when it is a terminal.\n"
+         "one seamless loop. --frames N with an output ending in .glb and no %d in its\n"
+         "name writes one animated glTF file of the N ticks (0.025 s each), looping.\n"
+         "Progress goes to standard error when it is a terminal.\n"
          "Exit status: 0 when everything was written, 1 when rendering or writing failed,\n"
          "2 for an invalid command line. A failed write leaves no partial file behind.\n";
 }

@@ -9,7 +9,7 @@
 // The command line of quorin-render, as plain data, parsed without touching
 // the toolkit or GL so that every rule can be tested directly.
 
-enum class OutputFormat { Png, Jpeg, Ray, Position };
+enum class OutputFormat { Png, Jpeg, Ray, Glb, Obj, Position };
 
 // --set NAME=VALUE: a control by index and its value, read as a position
 // file's value is (double precision, within kPositionValueLimit).
@@ -37,6 +37,7 @@ struct RenderOptions {
   int frames = 0;            // 0: one file; N: N frames, one walk tick apart
   std::vector<ControlSetting> settings;  // in command-line order, after the file
   std::optional<CameraSetting> camera;   // after the file and the settings
+  bool walkCycle = false;    // frames > 0 into one animated .glb (no pattern in output)
   bool help = false;         // --help: print renderUsage() and do nothing else
   bool version = false;      // --version: print renderVersion() and do nothing else
 };
@@ -52,7 +53,7 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
                         std::string& error);
 
 // The output format told by the name's ending (.png, .jpg or .jpeg, .ray,
-// .pos, in any letter case); false for any other ending.
+// .glb, .obj, .pos, in any letter case); false for any other ending.
 bool outputFormatOf(const std::string& name, OutputFormat& format);
 
 // True when pattern holds exactly one integer conversion (%d, %05d, %i, %u,

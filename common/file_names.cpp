@@ -22,12 +22,15 @@ std::string imageExtensionFor(const std::string& name, const std::string& patter
   return pattern.size() > 1 ? pattern.substr(1) : "";
 }
 
-std::string withEndingIfNone(const std::string& name, const std::string& ending) {
-  const std::size_t slash = name.rfind('/');
-  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  if (ending.empty() || base == name.size() || name.find('.', base) != std::string::npos)
-    return name;
-  return name + ending;
+std::string meshExtensionFor(const std::string& name, const std::string& pattern) {
+  if (endsWithNoCase(name, ".glb")) return ".glb";
+  if (endsWithNoCase(name, ".obj")) return ".obj";
+  return pattern.size() > 1 ? pattern.substr(1) : "";
+}
+
+bool lacksEnding(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos;
 }
 
 std::string directoryOf(const std::string& path) {

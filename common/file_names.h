@@ -15,9 +15,12 @@ bool endsWithNoCase(const std::string& name, const char* ending);
 // ".png", the all-files "*" gives ""), which may be one no format has.
 std::string imageExtensionFor(const std::string& name, const std::string& pattern);
 
-// name with ending appended when its last path component has no '.' at all
-// (a name typed without an ending) and ending is not empty; otherwise name.
-std::string withEndingIfNone(const std::string& name, const std::string& ending);
+// The mesh extension for a chosen name: ".glb" or ".obj" for a name with
+// that ending (any case); otherwise the chooser's current pattern without
+// its first character, as for images.
+std::string meshExtensionFor(const std::string& name, const std::string& pattern);
+// Whether the last component of path has no '.' at all.
+bool lacksEnding(const std::string& path);
 
 // The directory of a path: "/" for a file in the root, "." for a bare name.
 std::string directoryOf(const std::string& path);

@@ -3,8 +3,10 @@
 #include <GL/gl.h>
 
 #include <cassert>
+#include <string>
 
 #include "draw/draw_state.h"
+#include "draw/frame_recorder.h"
 #include "draw/primitives.h"
 #include "model/figure_bounds.h"
 
@@ -28,7 +30,10 @@ constexpr double kPalmDepth = 0.8f;
 constexpr double kLowerPalmDepth = 0.6f;
 constexpr double kFingerDepth = 0.7f;
 
-void setMaterial(const float* color) { glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, color); }
+// Names the piece that follows, on the figure's left (-x) or right side.
+void beginSidePiece(int x, const char* part) {
+  if (activeRecorder()) beginPiece(((x < 0 ? "left " : "right ") + std::string(part)).c_str());
+}
 
 void sculptAlong(Clay& clay, KernelType kernel, double radius, const Vec3d& direction, const Vec3d& point,
                  double amount) {
@@ -87,19 +92,19 @@ void ZemmoModel::draw() {
   applyPendingPoses();
   const FigureArgs f = figureFromControls(values());
 
-  glPushMatrix();
-  glTranslated(f.posX, f.posY, f.posZ);
+  pushMatrix();
+  translated(f.posX, f.posY, f.posZ);
   drawBody(f.body.radius, f.body.height, f.body.chubbiness);
   for (const LegArgs* leg : {&f.leftLeg, &f.rightLeg})
     drawLeg(leg->radius, leg->length, leg->x, leg->y, leg->upperAngle, leg->lowerAngle);
   for (const ArmArgs* arm : {&f.leftArm, &f.rightArm})
     drawArm(arm->radius, arm->length, arm->x, arm->y, arm->swingAngle, arm->upperAngle,
             arm->lowerAngle, arm->side);
-  glPushMatrix();
-  glTranslatef(0, 1.8f, 0);
+  pushMatrix();
+  translatef(0, 1.8f, 0);
   drawHeadAssembly();
-  glPopMatrix();
-  glPopMatrix();
+  popMatrix();
+  popMatrix();
 }
 
 void ZemmoModel::applyPendingPoses() {
@@ -129,121 +134,131 @@ void ZemmoModel::animationTick() {
 void ZemmoModel::drawBody(double r, double h, double chubbiness) {
   const double c = clampedChubbiness(chubbiness, r);
   setMaterial(kBlue);
-  glPushMatrix();
-  glScaled(1.5, 1, 1);
-  // Shoulders.
+  pushMatrix();
+  scaled(1.5, 1, 1);
+  beginPiece("shoulders");
   renderSphere(r);
   // Trunk: the rotation turns +z into -y, so it runs from y = 0 to -h.
-  glPushMatrix();
-  glRotatef(90, 1, 0, 0);
+  beginPiece("trunk");
+  pushMatrix();
+  rotatef(90, 1, 0, 0);
   renderCylinder(h, r, r);
-  glPopMatrix();
-  // Hips.
-  glPushMatrix();
-  glTranslated(0, -h, 0);
+  popMatrix();
+  beginPiece("hips");
+  pushMatrix();
+  translated(0, -h, 0);
   renderSphere(r);
-  glPopMatrix();
+  popMatrix();
   // Belly, pushed forward by the chubbiness.
-  glPushMatrix();
-  glTranslated(0, -(h - 0.5 * r), c);
+  beginPiece("belly");
+  pushMatrix();
+  translated(0, -(h - 0.5 * r), c);
   renderSphere(r);
-  glPopMatrix();
-  glPopMatrix();
+  popMatrix();
+  popMatrix();
 }
 
 void ZemmoModel::drawLeg(double r, double len, int x, int y, int upperAngle, int lowerAngle) {
   setMaterial(kBlue);
-  glPushMatrix();
-  glTranslated(x, y, 0);
-  glRotatef(90, 1, 0, 0);  // the leg's +z points down
-  // Hip joint, thigh and knee.
+  pushMatrix();
+  translated(x, y, 0);
+  rotatef(90, 1, 0, 0);  // the leg's +z points down
+  beginSidePiece(x, "hip joint");
   renderSphere(r);
-  glRotatef(static_cast<float>(upperAngle), 1, 0, 0);
+  rotatef(static_cast<float>(upperAngle), 1, 0, 0);
+  beginSidePiece(x, "thigh");
   renderCylinder(len / 2, r, r);
-  glTranslated(0, 0, len / 2);
+  translated(0, 0, len / 2);
+  beginSidePiece(x, "knee");
   renderSphere(r);
-  // Shin and ankle.
-  glRotatef(static_cast<float>(lowerAngle), 1, 0, 0);
+  rotatef(static_cast<float>(lowerAngle), 1, 0, 0);
+  beginSidePiece(x, "shin");
   renderCylinder(len / 2, r, r);
-  glTranslated(0, 0, len / 2);
+  translated(0, 0, len / 2);
+  beginSidePiece(x, "ankle");
   renderSphere(r);
-  glTranslated(0, 0, 0.5);
+  translated(0, 0, 0.5);
+  beginSidePiece(x, "shoe");
   drawShoe();
-  glPopMatrix();
+  popMatrix();
 }
 
 void ZemmoModel::drawArm(double r, double len, int x, int y, int swingAngle, int upperAngle,
                          int lowerAngle, int side) {
   setMaterial(kRed);
-  glPushMatrix();
-  glTranslated(x, y, 0);
+  pushMatrix();
+  translated(x, y, 0);
   // The arm's +z points away from the body along x.
-  glRotatef(static_cast<float>(side * 90), 0, 1, 0);
-  renderSphere(r);  // shoulder joint
+  rotatef(static_cast<float>(side * 90), 0, 1, 0);
+  beginSidePiece(x, "shoulder joint");
+  renderSphere(r);
   // Rotations about y keep the arm's y axis vertical, so a positive angle
   // raises the arm on both sides.
-  glRotatef(static_cast<float>(-(swingAngle * side)), 0, 1, 0);
-  glRotatef(static_cast<float>(-upperAngle), 1, 0, 0);
-  // Upper arm and elbow.
+  rotatef(static_cast<float>(-(swingAngle * side)), 0, 1, 0);
+  rotatef(static_cast<float>(-upperAngle), 1, 0, 0);
+  beginSidePiece(x, "upper arm");
   renderCylinder(len / 2, r, r);
-  glTranslated(0, 0, len / 2);
+  translated(0, 0, len / 2);
+  beginSidePiece(x, "elbow");
   renderSphere(r);
   // Forearm; the hand covers the wrist.
-  glRotatef(static_cast<float>(-lowerAngle), 1, 0, 0);
+  rotatef(static_cast<float>(-lowerAngle), 1, 0, 0);
+  beginSidePiece(x, "forearm");
   renderCylinder(len / 2, r, r);
-  glTranslated(0, 0, len / 2);
-  glRotatef(-90, 1, 0, 0);
-  glRotatef(90, 0, 1, 0);
+  translated(0, 0, len / 2);
+  rotatef(-90, 1, 0, 0);
+  rotatef(90, 0, 1, 0);
+  beginSidePiece(x, "hand");
   drawHand(r);
-  glPopMatrix();
+  popMatrix();
 }
 
 void ZemmoModel::drawHand(double s) {
   const double palm = (s * 5) * 0.25;
   const double finger = 0.25 * s;
   setMaterial(kWhite);
-  glPushMatrix();
+  pushMatrix();
   // Palm: two flattened spheres.
-  glPushMatrix();
-  glScaled(1, kPalmThickness, kPalmDepth);
+  pushMatrix();
+  scaled(1, kPalmThickness, kPalmDepth);
   renderSphere(palm);
-  glPopMatrix();
-  glPushMatrix();
-  glScaled(1, 1, kLowerPalmDepth);
-  glTranslated(0, -s, 0);
+  popMatrix();
+  pushMatrix();
+  scaled(1, 1, kLowerPalmDepth);
+  translated(0, -s, 0);
   renderSphere(palm);
-  glPopMatrix();
+  popMatrix();
   // Thumb and fingers, pointing along -y.
-  glPushMatrix();
-  glTranslated(0, -s, 0);
-  glScaled(1, 1, kFingerDepth);
-  glPushMatrix();
-  glTranslated(-0.87 * palm, -0.5 * palm, 0);
+  pushMatrix();
+  translated(0, -s, 0);
+  scaled(1, 1, kFingerDepth);
+  pushMatrix();
+  translated(-0.87 * palm, -0.5 * palm, 0);
   renderSphere(finger);
-  glRotatef(-20, 0, 0, 1);
-  glRotatef(90, 1, 0, 0);
+  rotatef(-20, 0, 0, 1);
+  rotatef(90, 1, 0, 0);
   const double thumb = (s + s) / 3;
   renderCylinder(thumb, finger, finger);
-  glTranslated(0, 0, thumb);
+  translated(0, 0, thumb);
   renderSphere(finger);
-  glPopMatrix();
+  popMatrix();
   drawFinger(-0.37 * palm, -0.93 * palm, s, finger);
   drawFinger(0, -palm, s, finger);
   drawFinger(0.37 * palm, -0.93 * palm, s, finger);
   drawFinger(0.69 * palm, -0.72 * palm, 0.5 * s, finger);
-  glPopMatrix();
-  glPopMatrix();
+  popMatrix();
+  popMatrix();
 }
 
 void ZemmoModel::drawFinger(double x, double y, double length, double radius) {
-  glPushMatrix();
-  glTranslated(x, y, 0);
+  pushMatrix();
+  translated(x, y, 0);
   renderSphere(radius);
-  glRotatef(90, 1, 0, 0);  // +z into -y
+  rotatef(90, 1, 0, 0);  // +z into -y
   renderCylinder(length, radius, radius);
-  glTranslated(0, 0, length);
+  translated(0, 0, length);
   renderSphere(radius);
-  glPopMatrix();
+  popMatrix();
 }
 
 // Recipes. Every piece is sculpted in its own frame with the mesh's poles on
@@ -341,103 +356,128 @@ void ZemmoModel::sculptShoe() {
 }
 
 void ZemmoModel::drawEar() {
-  glScalef(0.7f, 0.7f, 0.7f);
-  glTranslatef(0.3f, 1, -0.5f);
-  earClay.draw();
+  scalef(0.7f, 0.7f, 0.7f);
+  translatef(0.3f, 1, -0.5f);
+  drawClay(earClay);
 }
 
 void ZemmoModel::drawEye() {
   setMaterial(kWhite);
-  glRotatef(30, -0.6f, 1, 0);
-  glTranslatef(0, 0, 0.2f);
-  glScalef(1.3f, 1.3f, 1.3f);
-  eyeClay.draw();
+  rotatef(30, -0.6f, 1, 0);
+  translatef(0, 0, 0.2f);
+  scalef(1.3f, 1.3f, 1.3f);
+  drawClay(eyeClay);
 }
 
 void ZemmoModel::drawHair() {
   setMaterial(kBrown);
-  glTranslatef(0, 0.2f, 0);
-  glScalef(1.05f, 1.05f, 1.05f);
-  hairClay.draw();
+  translatef(0, 0.2f, 0);
+  scalef(1.05f, 1.05f, 1.05f);
+  drawClay(hairClay);
 }
 
 void ZemmoModel::drawCap() {
   setMaterial(kCapRed);
-  glScaled(1.3, 1.3, 1.2);
-  glTranslatef(0, -0.7f, -0.3f);
-  capClay.draw();
+  scaled(1.3, 1.3, 1.2);
+  translatef(0, -0.7f, -0.3f);
+  drawClay(capClay);
 }
 
 void ZemmoModel::drawHeadAssembly() {
+  // A mesh export must see every piece, which a list would hide; the ray
+  // file leaves what the lists replay out, so its export does not step in.
+  if (activeRecorder()) {
+    drawHeadPieces();
+    return;
+  }
   if (headList == -1) {
     headList = static_cast<int>(glGenLists(1));
     glNewList(static_cast<GLuint>(headList), GL_COMPILE);
-    // The nose and ears have no material of their own: they keep the skin
-    // colour, since the head's last vertex material is unpainted skin.
-    setMaterial(skinColor);
-    glTranslatef(0, 2, 0);  // the head's centre; not undone inside the list
-    headClay.draw();
-    // Nose.
-    glPushMatrix();
-    glTranslatef(0, -0.8f, 2.8f);
-    glScalef(1.1f, 0.9f, 0.8f);
-    renderSphere(1.0);
-    glPopMatrix();
-    // Ears; the mirrored one reverses the winding, so cull its front faces.
-    glPushMatrix();
-    glTranslatef(2.3f, -0.8f, 0);
-    drawEar();
-    glPopMatrix();
-    glPushMatrix();
-    glCullFace(GL_FRONT);
-    glScalef(-1, 1, 1);
-    glTranslatef(2.3f, -0.8f, 0);
-    drawEar();
-    glCullFace(GL_BACK);
-    glPopMatrix();
-    // Eyes, mirrored likewise.
-    glPushMatrix();
-    glTranslatef(0.8f, 0.3f, 1.87f);
-    drawEye();
-    glPopMatrix();
-    glPushMatrix();
-    glCullFace(GL_FRONT);
-    glScalef(-1, 1, 1);
-    glTranslatef(0.8f, 0.3f, 1.9f);
-    drawEye();
-    glCullFace(GL_BACK);
-    glPopMatrix();
-    glPushMatrix();
-    drawHair();
-    glPopMatrix();
-    glPushMatrix();
-    drawCap();
-    glPopMatrix();
+    drawHeadPieces();
     glEndList();
   }
   glCallList(static_cast<GLuint>(headList));
 }
 
+void ZemmoModel::drawHeadPieces() {
+  // The nose and ears have no material of their own: they keep the skin
+  // colour, since the head's last vertex material is unpainted skin.
+  setMaterial(skinColor);
+  translatef(0, 2.0f, 0);  // the head's centre; not undone inside the list
+  beginPiece("head");
+  drawClay(headClay);
+  beginPiece("nose");
+  pushMatrix();
+  translatef(0, -0.8f, 2.8f);
+  scalef(1.1f, 0.9f, 0.8f);
+  renderSphere(1.0);
+  popMatrix();
+  // Ears; the mirrored one reverses the winding, so cull its front faces.
+  beginPiece("right ear");
+  pushMatrix();
+  translatef(2.3f, -0.8f, 0);
+  drawEar();
+  popMatrix();
+  beginPiece("left ear");
+  pushMatrix();
+  glCullFace(GL_FRONT);
+  scalef(-1, 1, 1);
+  translatef(2.3f, -0.8f, 0);
+  drawEar();
+  glCullFace(GL_BACK);
+  popMatrix();
+  // Eyes, mirrored likewise.
+  beginPiece("right eye");
+  pushMatrix();
+  translatef(0.8f, 0.3f, 1.87f);
+  drawEye();
+  popMatrix();
+  beginPiece("left eye");
+  pushMatrix();
+  glCullFace(GL_FRONT);
+  scalef(-1, 1, 1);
+  translatef(0.8f, 0.3f, 1.9f);
+  drawEye();
+  glCullFace(GL_BACK);
+  popMatrix();
+  beginPiece("hair");
+  pushMatrix();
+  drawHair();
+  popMatrix();
+  beginPiece("cap");
+  pushMatrix();
+  drawCap();
+  popMatrix();
+}
+
 void ZemmoModel::drawShoe() {
+  if (activeRecorder()) {
+    drawShoePieces();
+    return;
+  }
   if (shoeList == -1) {
     shoeList = static_cast<int>(glGenLists(1));
     glNewList(static_cast<GLuint>(shoeList), GL_COMPILE);
-    setMaterial(kBrown);
-    // Upper.
-    glPushMatrix();
-    glTranslated(0, -0.3, 0);
-    glScaled(1.3, 1.3, 1.3);
-    shoeClay.draw();
-    glPopMatrix();
-    // Heel, along the shin from the ankle frame's origin.
-    renderCylinder(1.0, 0.9, 0.9);
-    // Sole under the toes.
-    glPushMatrix();
-    glTranslated(0, 1.8, 0);
-    glScaled(1, 1.2, 1);
-    renderCylinder(1.0, 1.0, 1.0);
-    glPopMatrix();
+    drawShoePieces();
     glEndList();
   }
   glCallList(static_cast<GLuint>(shoeList));
+}
+
+void ZemmoModel::drawShoePieces() {
+  setMaterial(kBrown);
+  // Upper.
+  pushMatrix();
+  translated(0, -0.3, 0);
+  scaled(1.3, 1.3, 1.3);
+  drawClay(shoeClay);
+  popMatrix();
+  // Heel, along the shin from the ankle frame's origin.
+  renderCylinder(1.0, 0.9, 0.9);
+  // Sole under the toes.
+  pushMatrix();
+  translated(0, 1.8, 0);
+  scaled(1, 1.2, 1);
+  renderCylinder(1.0, 1.0, 1.0);
+  popMatrix();
 }

@@ -17,7 +17,8 @@ class ZemmoModel : public ModelerView {
   ~ZemmoModel() override;
 
   // Applies a pending jump or hug pose, then draws the figure. The first call
-  // compiles the head and shoe display lists; later calls replay them.
+  // compiles the head and shoe display lists; later calls replay them, but
+  // for a frame that a mesh export records, which draws every piece.
   void draw() override;
   // One step of the walk cycle, and a redraw.
   void animationTick() override;
@@ -69,6 +70,9 @@ class ZemmoModel : public ModelerView {
   void drawHair();
   void drawCap();
   void drawFinger(double x, double y, double length, double radius);
+  // The contents of the two display lists.
+  void drawHeadPieces();
+  void drawShoePieces();
 };
 
 // The program's model factory: a new ZemmoModel, owned by the caller.

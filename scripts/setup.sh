@@ -6,20 +6,26 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_pkgs=(build-essential cmake pkg-config libfltk1.3-dev fluid libgl-dev libglu1-mesa-dev
-  libgl1-mesa-dri libegl-dev libpng-dev libjpeg-dev zlib1g-dev libx11-dev)
+  libgl1-mesa-dri libegl-dev libpng-dev libjpeg-dev zlib1g-dev libx11-dev
+  libtinygltf-dev nlohmann-json3-dev libstb-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip fonts-dejavu-core clang
-  libclang-rt-14-dev util-linux locales)
+  libclang-rt-14-dev util-linux locales libtinyobjloader-dev)
 
 bench_pkgs=(libbenchmark-dev xvfb xauth fonts-dejavu-core valgrind)
 
 pkgs=("${build_pkgs[@]}")
+tests=0
 for arg in "$@"; do
   case "$arg" in
-    --test) pkgs+=("${test_pkgs[@]}") ;;
+    --test) pkgs+=("${test_pkgs[@]}"); tests=1 ;;
     --bench) pkgs+=("${bench_pkgs[@]}") ;;
     *) echo "usage: $0 [--test] [--bench]" >&2; exit 2 ;;
   esac
 done
+
+# The tests read glTF files with the Khronos validator, an npm package run
+# with node; Debian's node and npm serve unless the machine has its own.
+if [ $tests -eq 1 ] && ! command -v npm >/dev/null; then pkgs+=(nodejs npm); fi
 
 missing=()
 for p in "${pkgs[@]}"; do
@@ -43,4 +49,9 @@ if [ ! -f third_party/cimg/usr/include/CImg.h ] && [ ! -f /usr/include/CImg.h ];
   mkdir -p third_party/cimg
   dpkg -x "$tmp"/cimg-dev_*.deb third_party/cimg
   rm -rf "$tmp"
+fi
+
+# The validator goes where the tests look for it, third_party/node_modules.
+if [ $tests -eq 1 ] && [ ! -f third_party/node_modules/gltf-validator/package.json ]; then
+  npm install --prefix third_party --no-audit --no-fund --loglevel=error gltf-validator@2.0.0-dev.3.10
 fi

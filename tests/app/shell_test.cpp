@@ -201,6 +201,18 @@ TEST_F(Shell, TimerCallsAnimationTickOnlyWhileAnimating) {
   EXPECT_EQ(gTicks, ticks);
 }
 
+TEST_F(Shell, ExportItemsSitWhereTheyBelong) {
+  const Fl_Menu_Item* mesh = shell->menuBar->find_item("File/Export Mesh File");
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->shortcut(), FL_CTRL + 'e');
+  EXPECT_EQ(mesh->callback(), exportMeshFileCallback);
+  EXPECT_EQ(mesh->next()->label(), std::string("Exit"));
+  const Fl_Menu_Item* walk = shell->menuBar->find_item("Animate/Export Walk Cycle");
+  ASSERT_NE(walk, nullptr);
+  EXPECT_EQ(walk->callback(), exportWalkCycleCallback);
+  EXPECT_EQ(shell->menuBar->find_item("Animate/Enable")->next(), walk);
+}
+
 TEST_F(Shell, ViewRadioItemsKeepTheirGroupsApart) {
   const auto item = [this](const char* path) { return shell->menuBar->find_item(path); };
   shell->menuBar->picked(item("View/Flat Shaded"));

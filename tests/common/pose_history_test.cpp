@@ -72,20 +72,15 @@ TEST(DecimalsForStep, AsManyAsTheStepNeeds) {
   for (const auto& c : cases) EXPECT_EQ(decimalsForStep(c.step), c.decimals) << c.step;
 }
 
-TEST(FileNames, EndingAddedOnlyToANameWithoutOne) {
+TEST(FileNames, EndingsAndDirectories) {
   const struct {
     const char* name;
-    const char* ending;
-    const char* result;
+    bool lacksEnding;
   } cases[] = {
-      {"/a/frame", ".png", "/a/frame.png"},
-      {"/a/frame.jpg", ".png", "/a/frame.jpg"},
-      {"/a.b/frame", ".jpg", "/a.b/frame.jpg"},
-      {"frame.", ".png", "frame."},
-      {"frame", "", "frame"},
-      {"/a/", ".png", "/a/"},
+      {"/a/frame", true}, {"/a/frame.jpg", false}, {"/a.b/frame", true},
+      {"frame.", false},  {"frame", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(withEndingIfNone(c.name, c.ending), c.result) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(lacksEnding(c.name), c.lacksEnding) << c.name;
   EXPECT_EQ(directoryOf("/a/b/c.pos"), "/a/b");
   EXPECT_EQ(directoryOf("/c.pos"), "/");
   EXPECT_EQ(directoryOf("c.pos"), ".");

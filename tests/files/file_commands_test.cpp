@@ -121,8 +121,11 @@ void answerWhenShown(void* data) {
     Fl::handle(FL_CLOSE, window);
     return;
   }
-  if (a->filter >= 0)
-    ModelerApplication::Instance()->Shell()->imageChooser->filter_value(a->filter);
+  if (a->filter >= 0) {
+    ModelerShell* shell = ModelerApplication::Instance()->Shell();
+    const bool mesh = std::strcmp(a->title, "Export Mesh As") == 0;
+    (mesh ? shell->meshChooser : shell->imageChooser)->filter_value(a->filter);
+  }
   if (Fl_File_Input* name = findChild<Fl_File_Input>(window)) {
     name->value(a->text.c_str());
     findChild<Fl_Return_Button>(window)->do_callback();
@@ -417,6 +420,36 @@ TEST_F(FileCommands, QualityPromptRefusesWhatIsOutOfRange) {
   EXPECT_TRUE(gAlerts.empty());
 }
 
+// As for images: the typed ending decides, else the filter, whose ending a
+// bare name gets.
+TEST_F(FileCommands, MeshFormatFollowsTheTypedNameElseTheFilter) {
+  const struct {
+    const char* name;
+    int filter;
+    const char* written;
+    const char* magic;
+  } cases[] = {
+      {"a.glb", 1, "a.glb", "glTF"},
+      {"b.OBJ", 0, "b.OBJ", "# Quorin"},
+      {"c", 0, "c.glb", "glTF"},
+      {"d", 1, "d.obj", "# Quorin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Answer> a = {{"Export Mesh As", dir + "/" + c.name, c.filter}};
+    run(&ModelerShell::ExportMeshFile, a);
+    ASSERT_TRUE(a[0].answered);
+    EXPECT_EQ(scratch::readFile(dir + "/" + c.written).substr(0, std::strlen(c.magic)), c.magic);
+  }
+  EXPECT_EQ(scratch::readFile(dir + "/d.mtl").substr(0, 8), "# Quorin");
+  EXPECT_TRUE(gAlerts.empty());
+
+  std::vector<Answer> a = {{"Export Mesh As", dir + "/missing/e.glb", 0}};
+  run(&ModelerShell::ExportMeshFile, a);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!\n" + dir +
+                                              "/missing/e.glb: No such file or directory"});
+}
+
 TEST_F(FileCommands, ClosingTheQualityPromptCancelsTheSave) {
   std::vector<Answer> a = {{"Save Frame As", dir + "/closed.jpg", 1},
                            {"Enter JPEG quality setting", "", -1, true}};
@@ -456,6 +489,15 @@ TEST_F(FileCommands, ChoosersStartInTheLastDirectoryOfTheirKind) {
 
   ASSERT_TRUE(saveImageAs(images + "/b.png", 0, nullptr));
   EXPECT_EQ(std::string(shell->imageChooser->directory()), images);
+
+  const std::string meshes = dir + "/meshes";
+  mkdir(meshes.c_str(), 0755);
+  for (const char* name : {"/a.glb", "/b.glb"}) {
+    std::vector<Answer> a = {{"Export Mesh As", meshes + name, 0}};
+    run(&ModelerShell::ExportMeshFile, a);
+    ASSERT_TRUE(a[0].answered);
+  }
+  EXPECT_EQ(std::string(shell->meshChooser->directory()), meshes);
   EXPECT_TRUE(gAlerts.empty());
 }
 

@@ -73,6 +73,8 @@ TEST(RenderOptions, NamesAndEndingsMapToTheirValues) {
       {{"--mode", "wireframe", "--detail", "low", "-o", "a.Ray"}, DrawMode::Wireframe, Quality::Low, OutputFormat::Ray},
       // "--" ends the options: a position file may start with a dash.
       {{"-o", "a.jpg", "--", "-odd.pos"}, DrawMode::Normal, Quality::Medium, OutputFormat::Jpeg},
+      {{"-o", "figure.GLB"}, DrawMode::Normal, Quality::Medium, OutputFormat::Glb},
+      {{"-o", "figure.obj"}, DrawMode::Normal, Quality::Medium, OutputFormat::Obj},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);
@@ -82,6 +84,25 @@ TEST(RenderOptions, NamesAndEndingsMapToTheirValues) {
     EXPECT_EQ(o.drawMode, c.drawMode);
     EXPECT_EQ(o.detail, c.detail);
     EXPECT_EQ(o.format, c.format);
+  }
+}
+
+// Frames into one .glb without a pattern are one animated file; with a
+// pattern, one file per tick.
+TEST(RenderOptions, FramesIntoAGlbWithoutAPatternAreOneWalkCycle) {
+  const struct {
+    const char* output;
+    const char* frames;
+    bool walkCycle;
+  } cases[] = {{"walk.glb", "124", true}, {"walk-%03d.glb", "124", false}, {"walk.glb", nullptr, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    RenderOptions o;
+    std::string error;
+    std::vector<const char*> args = {"-o", c.output};
+    if (c.frames) args.insert(args.end(), {"--frames", c.frames});
+    ASSERT_TRUE(parse(args, o, error)) << error;
+    EXPECT_EQ(o.walkCycle, c.walkCycle);
   }
 }
 
@@ -98,9 +119,11 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"p.pos"}, "no output file given (-o OUT)"},
       {{"-o", ""}, "empty output file name"},
       {{"-o", "a.tga"},
-       "cannot tell the format of 'a.tga': use a name ending in .png, .jpg, .jpeg, .ray or .pos"},
+       "cannot tell the format of 'a.tga': use a name ending in .png, .jpg, .jpeg, .ray, .glb, "
+       ".obj or .pos"},
       {{"-o", "png"},
-       "cannot tell the format of 'png': use a name ending in .png, .jpg, .jpeg, .ray or .pos"},
+       "cannot tell the format of 'png': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj "
+       "or .pos"},
       {{"-o", "a.png", "--quality", "0"}, "--quality wants a whole number from 1 to 100, not '0'"},
       {{"-o", "a.png", "--quality", "101"},
        "--quality wants a whole number from 1 to 100, not '101'"},
@@ -124,6 +147,10 @@ TEST(RenderOptions, RefusesWithOneLine) {
        "--frames wants a whole number from 1 to 1000000, not '0'"},
       {{"-o", "f.png", "--frames", "2"},
        "--frames wants an output pattern with one %d, such as walk-%04d.png, not 'f.png'"},
+      {{"-o", "f.obj", "--frames", "2"},
+       "--frames wants an output pattern with one %d, such as walk-%04d.png, not 'f.obj'"},
+      {{"-o", "f%.glb", "--frames", "2"},
+       "--frames wants an output pattern with one %d, such as walk-%04d.png, not 'f%.glb'"},
       {{"-o", "a.pos", "b.pos", "c.png"},
        "more than one position file given ('b.pos' and 'c.png')"},
       {{"-o", "a.png", "--set", "Height"},

@@ -155,6 +155,29 @@ TEST(RenderTool, SetAndCameraEqualTheSamePoseFromAFile) {
   EXPECT_EQ(readFile(dir + "/again.ray"), readFile(dir + "/file.ray"));
 }
 
+// Mesh files by their ending; frames into one .glb are one animated file.
+TEST(RenderTool, MeshFilesByTheirEnding) {
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{"-o", dir + "/f.glb"}, {"f.glb"}},
+      {{"-o", dir + "/f.obj"}, {"f.mtl", "f.obj"}},
+      {{"--frames", "2", "-o", dir + "/w-%d.glb"}, {"w-0.glb", "w-1.glb"}},
+      {{"--frames", "3", "-o", dir + "/walk.glb"}, {"walk.glb"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const render_test::Run run = runRender(c.args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(listDir(dir), c.files);
+    for (const std::string& name : listDir(dir)) std::remove((dir + "/" + name).c_str());
+  }
+}
+
 TEST(RenderTool, HelpGoesToStandardOutput) {
   const render_test::Run run = runRender({"-o", "x.bmp", "--help"});
   EXPECT_EQ(run.status, 0);
@@ -188,7 +211,7 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
       {{"-o", dir + "/out.bmp"},
        2,
        "quorin-render: cannot tell the format of '" + dir +
-           "/out.bmp': use a name ending in .png, .jpg, .jpeg, .ray or .pos\n"},
+           "/out.bmp': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj or .pos\n"},
       {{"--size", "0x296", "-o", out},
        2,
        "quorin-render: --size wants WIDTHxHEIGHT in pixels, such as 640x480, not '0x296'\n"},
@@ -213,6 +236,18 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
       {{"-o", missingDir},
        1,
        "quorin-render: cannot write '" + missingDir + "': No such file or directory\n"},
+      {{"-o", dir + "/no-such-folder/out.glb"},
+       1,
+       "quorin-render: cannot write '" + dir +
+           "/no-such-folder/out.glb': No such file or directory\n"},
+      {{"-o", dir + "/no-such-folder/out.obj"},
+       1,
+       "quorin-render: cannot write '" + dir +
+           "/no-such-folder/out.obj': No such file or directory\n"},
+      {{"--frames", "2", "-o", dir + "/no-such-folder/walk.glb"},
+       1,
+       "quorin-render: cannot write '" + dir +
+           "/no-such-folder/walk.glb': No such file or directory\n"},
       {{"-o", dir + "/no-such-folder/out.ray"},
        1,
        warning + "quorin-render: cannot write '" + dir +

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,16 @@ std::string titleOf(Display* d, Window w) {
 bool viewable(Display* d, Window w) {
   XWindowAttributes a;
   return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+}
+
+// The program's menus, alerts and choosers come and go between a listing of
+// the windows and a question about one of them; Xlib's default handler would
+// end the test process on the BadWindow that follows. The failed call returns
+// its failure, which the callers already handle.
+int tolerateVanishedWindows(Display*, XErrorEvent* e) {
+  if (e->error_code != BadWindow && e->error_code != BadDrawable && e->error_code != BadMatch)
+    std::fprintf(stderr, "e2e: X error %d (request %d)\n", e->error_code, e->request_code);
+  return 0;
 }
 
 double now() {
@@ -224,6 +235,7 @@ double fractionDiffering(const Image& a, const Image& b, int tolerance) {
 
 Program::Program(const std::vector<std::string>& args, const std::string& workdir,
                  const std::string& path) {
+  XSetErrorHandler(tolerateVanishedWindows);
   display_ = XOpenDisplay(nullptr);
   if (!display_) return;
   XSetErrorHandler(ignoreVanishedWindows);
@@ -233,6 +245,9 @@ Program::Program(const std::vector<std::string>& args, const std::string& workdi
 
   pid_ = fork();
   if (pid_ == 0) {
+    // A test process killed by CTest's timeout must not leave its program
+    // running: the next tests would find that program's windows by title.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (!workdir.empty() && chdir(workdir.c_str()) != 0) _exit(127);
     dup2(errFd, 2);
     // Nothing of the test's own (its X connection, CTest's pipes) leaks in.

@@ -1,0 +1,241 @@
+#include "draw/figure_recording.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "clay/clay.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// GL_TRIANGLE_STRIP's winding alternates: every odd triangle is sent
+// reversed.
+void appendClayStrip(const ClayStrip& strip, MeshGeometry& out) {
+  const std::vector<int>& s = strip.indices;
+  for (std::size_t k = 0; k + 2 < s.size(); ++k) {
+    std::uint32_t a, b, c;
+    if (strip.primitive == 6) {  // GL_TRIANGLE_FAN
+      a = s[0], b = s[k + 1], c = s[k + 2];
+    } else if (k % 2 == 0) {
+      a = s[k], b = s[k + 1], c = s[k + 2];
+    } else {
+      a = s[k + 1], b = s[k], c = s[k + 2];
+    }
+    out.triangles.insert(out.triangles.end(), {a, b, c});
+  }
+}
+
+}  // namespace
+
+Mat4d Mat4d::of(const MatrixOp& op) {
+  Mat4d r;
+  switch (op.kind) {
+    case MatrixOp::Translate:
+      r.m[12] = op.x, r.m[13] = op.y, r.m[14] = op.z;
+      break;
+    case MatrixOp::Scale:
+      r.m[0] = op.x, r.m[5] = op.y, r.m[10] = op.z;
+      break;
+    case MatrixOp::Rotate: {
+      // glRotate's matrix for the normalised axis.
+      const double length = std::sqrt(op.x * op.x + op.y * op.y + op.z * op.z);
+      if (length == 0) break;
+      const double x = op.x / length, y = op.y / length, z = op.z / length;
+      const double a = op.angle * kPi / 180;
+      const double c = std::cos(a), s = std::sin(a), t = 1 - c;
+      r.m[0] = x * x * t + c, r.m[4] = x * y * t - z * s, r.m[8] = x * z * t + y * s;
+      r.m[1] = y * x * t + z * s, r.m[5] = y * y * t + c, r.m[9] = y * z * t - x * s;
+      r.m[2] = x * z * t - y * s, r.m[6] = y * z * t + x * s, r.m[10] = z * z * t + c;
+      break;
+    }
+  }
+  return r;
+}
+
+Mat4d Mat4d::operator*(const Mat4d& o) const {
+  Mat4d r;
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 4; ++row) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += m[4 * k + row] * o.m[4 * col + k];
+      r.m[4 * col + row] = sum;
+    }
+  return r;
+}
+
+void Mat4d::applyPoint(const double in[3], double out[3]) const {
+  for (int row = 0; row < 3; ++row)
+    out[row] = m[row] * in[0] + m[4 + row] * in[1] + m[8 + row] * in[2] + m[12 + row];
+}
+
+double Mat4d::determinant3() const {
+  return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
+         m[8] * (m[1] * m[6] - m[5] * m[2]);
+}
+
+void Mat4d::applyNormal(const double in[3], double out[3]) const {
+  // The inverse transpose up to a factor: the cofactor matrix.
+  const double c00 = m[5] * m[10] - m[9] * m[6], c01 = m[9] * m[2] - m[1] * m[10],
+               c02 = m[1] * m[6] - m[5] * m[2];
+  const double c10 = m[8] * m[6] - m[4] * m[10], c11 = m[0] * m[10] - m[8] * m[2],
+               c12 = m[4] * m[2] - m[0] * m[6];
+  const double c20 = m[4] * m[9] - m[8] * m[5], c21 = m[8] * m[1] - m[0] * m[9],
+               c22 = m[0] * m[5] - m[4] * m[1];
+  // M^-T = C / det, with C the cofactor matrix (cRC for row R, column C).
+  const double sign = determinant3() < 0 ? -1 : 1;
+  double v[3] = {c00 * in[0] + c01 * in[1] + c02 * in[2], c10 * in[0] + c11 * in[1] + c12 * in[2],
+                 c20 * in[0] + c21 * in[1] + c22 * in[2]};
+  const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  for (int i = 0; i < 3; ++i) out[i] = length > 0 ? sign * v[i] / length : in[i];
+}
+
+bool RecordedPart::vertexColors() const { return clay && clay->hasColors(); }
+
+bool RecordedPart::sameGeometry(const RecordedPart& o) const {
+  if (clay || o.clay) return clay == o.clay;
+  return shape.kind == o.shape.kind && shape.radius == o.shape.radius &&
+         shape.topRadius == o.shape.topRadius && shape.height == o.shape.height &&
+         shape.z == o.shape.z && shape.inside == o.shape.inside && shape.slices == o.shape.slices &&
+         shape.stacks == o.shape.stacks;
+}
+
+Mat4d FigureRecording::nodeMatrix(int node) const {
+  Mat4d result;
+  for (; node >= 0; node = nodes[node].parent) result = Mat4d::of(nodes[node].op) * result;
+  return result;
+}
+
+bool FigureRecording::sameStructure(const FigureRecording& o) const {
+  if (nodes.size() != o.nodes.size() || parts.size() != o.parts.size()) return false;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const RecordedNode &a = nodes[i], &b = o.nodes[i];
+    if (a.parent != b.parent || a.op.kind != b.op.kind) return false;
+    if (a.op.kind == MatrixOp::Rotate && (a.op.x != b.op.x || a.op.y != b.op.y || a.op.z != b.op.z))
+      return false;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const RecordedPart &a = parts[i], &b = o.parts[i];
+    if (a.piece != b.piece || a.node != b.node || a.color != b.color || !a.sameGeometry(b))
+      return false;
+  }
+  return true;
+}
+
+MeshGeometry partGeometry(const RecordedPart& part) {
+  MeshGeometry g;
+  if (!part.clay) {
+    appendGluShape(part.shape, g);
+    return g;
+  }
+  const Clay& c = *part.clay;
+  g.positions.reserve(3 * static_cast<std::size_t>(c.vertexCount));
+  g.normals.reserve(g.positions.capacity());
+  for (int i = 0; i < c.vertexCount; ++i) {
+    g.positions.insert(g.positions.end(), {c.vertices[i].x, c.vertices[i].y, c.vertices[i].z});
+    // Clay::draw computes missing normals first; so does the export.
+    if (c.hasNormals())
+      g.normals.insert(g.normals.end(), {c.normals[i].x, c.normals[i].y, c.normals[i].z});
+  }
+  if (!c.hasNormals()) g.normals.assign(g.positions.size(), 0.0);
+  if (c.hasColors()) g.colors = c.colors;
+  for (const ClayStrip& strip : c.strips) appendClayStrip(strip, g);
+  return g;
+}
+
+std::vector<WorldPiece> worldPieces(const FigureRecording& recording) {
+  std::vector<WorldPiece> pieces;
+  for (const RecordedPart& part : recording.parts) {
+    // Join the part to the last run of its piece when they agree in colour.
+    WorldPiece* piece = nullptr;
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+      if (it->name != part.piece) continue;
+      if (it->vertexColors == part.vertexColors() &&
+          (part.vertexColors() || it->color == part.color))
+        piece = &*it;
+      break;
+    }
+    if (!piece) {
+      pieces.emplace_back();
+      piece = &pieces.back();
+      piece->name = part.piece;
+      piece->color = part.vertexColors() ? std::array<float, 4>{1, 1, 1, 1} : part.color;
+      piece->vertexColors = part.vertexColors();
+    }
+
+    const MeshGeometry local = partGeometry(part);
+    const Mat4d m = recording.nodeMatrix(part.node);
+    MeshGeometry& g = piece->geometry;
+    const auto base = static_cast<std::uint32_t>(g.vertexCount());
+    const std::size_t offset = g.positions.size();
+    g.positions.resize(offset + local.positions.size());
+    g.normals.resize(offset + local.normals.size());
+    for (std::size_t v = 0; v < local.positions.size(); v += 3) {
+      m.applyPoint(&local.positions[v], &g.positions[offset + v]);
+      m.applyNormal(&local.normals[v], &g.normals[offset + v]);
+    }
+    g.colors.insert(g.colors.end(), local.colors.begin(), local.colors.end());
+    const bool mirrored = m.determinant3() < 0;
+    for (std::size_t t = 0; t < local.triangles.size(); t += 3) {
+      const std::uint32_t a = base + local.triangles[t], b = base + local.triangles[t + 1],
+                          c = base + local.triangles[t + 2];
+      if (mirrored)
+        g.triangles.insert(g.triangles.end(), {a, c, b});
+      else
+        g.triangles.insert(g.triangles.end(), {a, b, c});
+    }
+  }
+  return pieces;
+}
+
+void MeshRecorder::clear() {
+  recording_ = FigureRecording();
+  stack_.clear();
+  current_ = -1;
+  piece_ = "figure";
+  color_ = {0.8f, 0.8f, 0.8f, 1};
+}
+
+void MeshRecorder::pushMatrix() { stack_.push_back(current_); }
+
+void MeshRecorder::popMatrix() {
+  // GL ignores a pop of the last matrix (a stack underflow); so does this.
+  if (stack_.empty()) return;
+  current_ = stack_.back();
+  stack_.pop_back();
+}
+
+void MeshRecorder::matrixOp(const MatrixOp& op) {
+  recording_.nodes.push_back({current_, op});
+  current_ = static_cast<int>(recording_.nodes.size()) - 1;
+}
+
+void MeshRecorder::beginPiece(const char* name) { piece_ = name; }
+
+void MeshRecorder::material(const float color[4]) {
+  color_ = {color[0], color[1], color[2], color[3]};
+}
+
+void MeshRecorder::shape(const GluShape& shape) {
+  RecordedPart part;
+  part.piece = piece_;
+  part.node = current_;
+  part.color = color_;
+  part.shape = shape;
+  recording_.parts.push_back(part);
+}
+
+void MeshRecorder::clay(const Clay& clay) {
+  RecordedPart part;
+  part.piece = piece_;
+  part.node = current_;
+  part.color = color_;
+  part.clay = &clay;
+  recording_.parts.push_back(part);
+  // Clay::draw leaves the material of the last index it sends (the final
+  // fan's closing one) in force.
+  if (clay.hasColors() && !clay.strips.empty() && !clay.strips.back().indices.empty()) {
+    const std::size_t i = 4 * static_cast<std::size_t>(clay.strips.back().indices.back());
+    color_ = {clay.colors[i], clay.colors[i + 1], clay.colors[i + 2], clay.colors[i + 3]};
+  }
+}

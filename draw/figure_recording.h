@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "draw/frame_recorder.h"
+#include "draw/glu_tessellation.h"
+
+// One frame of the figure as its drawing code built it: a tree of the
+// matrix operations it applied (a push starts a branch, a pop returns to
+// where the push was) and the geometry drawn under each, in drawing order.
+
+// A 4x4 transform in GL's column-major layout.
+struct Mat4d {
+  double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+  static Mat4d of(const MatrixOp& op);
+  Mat4d operator*(const Mat4d& other) const;
+  void applyPoint(const double in[3], double out[3]) const;
+  // The upper 3x3's inverse transpose applied to a direction, normalised.
+  void applyNormal(const double in[3], double out[3]) const;
+  double determinant3() const;  // of the upper 3x3
+};
+
+struct RecordedNode {
+  int parent = -1;  // -1: the frame's root, the identity modelview
+  MatrixOp op;
+};
+
+// One draw call: a GLU shape or a clay mesh, under node (-1: the root).
+struct RecordedPart {
+  std::string piece;
+  int node = -1;
+  std::array<float, 4> color{1, 1, 1, 1};  // the material in force
+  GluShape shape;                          // when clay is null
+  const Clay* clay = nullptr;              // vertex colours of its own, when it has any
+
+  bool vertexColors() const;
+  // The same geometry, so one tessellation serves both.
+  bool sameGeometry(const RecordedPart& other) const;
+};
+
+struct FigureRecording {
+  std::vector<RecordedNode> nodes;
+  std::vector<RecordedPart> parts;
+
+  Mat4d nodeMatrix(int node) const;  // root to node, the modelview there
+  // Whether other has the same nodes (kind, parent, a rotation's axis) and
+  // the same parts with the same geometry, so that only op values differ.
+  bool sameStructure(const FigureRecording& other) const;
+};
+
+// The part's triangles in its node's coordinates.
+MeshGeometry partGeometry(const RecordedPart& part);
+
+// A named piece in world coordinates: its parts' triangles, transformed
+// (a mirroring transform reverses their winding) and joined in drawing
+// order. Pieces keep the order in which the frame first names them.
+struct WorldPiece {
+  std::string name;
+  std::array<float, 4> color{1, 1, 1, 1};  // base colour
+  bool vertexColors = false;
+  MeshGeometry geometry;
+};
+// A piece whose parts differ in colour or in having vertex colours comes out
+// as several WorldPieces of the same name, one per run of equal parts.
+std::vector<WorldPiece> worldPieces(const FigureRecording& recording);
+
+// The recorder that builds a FigureRecording.
+class MeshRecorder : public FrameRecorder {
+ public:
+  const FigureRecording& recording() const { return recording_; }
+  void clear();
+
+  void pushMatrix() override;
+  void popMatrix() override;
+  void matrixOp(const MatrixOp& op) override;
+  void beginPiece(const char* name) override;
+  void material(const float color[4]) override;
+  void shape(const GluShape& shape) override;
+  void clay(const Clay& clay) override;
+
+ private:
+  FigureRecording recording_;
+  std::vector<int> stack_;
+  int current_ = -1;
+  std::string piece_ = "figure";
+  std::array<float, 4> color_{0.8f, 0.8f, 0.8f, 1};  // GL's default diffuse
+};

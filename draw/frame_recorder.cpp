@@ -1,0 +1,87 @@
+#include "draw/frame_recorder.h"
+
+#include <GL/gl.h>
+
+#include <cassert>
+
+#include "clay/clay.h"
+#include "draw/draw_state.h"
+
+namespace {
+
+FrameRecorder* gRecorder = nullptr;
+
+void record(MatrixOp::Kind kind, double x, double y, double z, double angle = 0) {
+  if (!gRecorder) return;
+  MatrixOp op;
+  op.kind = kind;
+  op.x = x;
+  op.y = y;
+  op.z = z;
+  op.angle = angle;
+  gRecorder->matrixOp(op);
+}
+
+}  // namespace
+
+FrameRecorder* activeRecorder() { return gRecorder; }
+
+RecordingScope::RecordingScope(FrameRecorder& recorder) {
+  assert(!gRecorder && "one recording at a time");
+  gRecorder = &recorder;
+  ++DrawState::Instance()->recorders;
+}
+
+RecordingScope::~RecordingScope() {
+  gRecorder = nullptr;
+  --DrawState::Instance()->recorders;
+}
+
+void pushMatrix() {
+  glPushMatrix();
+  if (gRecorder) gRecorder->pushMatrix();
+}
+
+void popMatrix() {
+  glPopMatrix();
+  if (gRecorder) gRecorder->popMatrix();
+}
+
+void translated(double x, double y, double z) {
+  glTranslated(x, y, z);
+  record(MatrixOp::Translate, x, y, z);
+}
+
+void translatef(float x, float y, float z) {
+  glTranslatef(x, y, z);
+  record(MatrixOp::Translate, x, y, z);
+}
+
+void rotatef(float angle, float x, float y, float z) {
+  glRotatef(angle, x, y, z);
+  record(MatrixOp::Rotate, x, y, z, angle);
+}
+
+void scaled(double x, double y, double z) {
+  glScaled(x, y, z);
+  record(MatrixOp::Scale, x, y, z);
+}
+
+void scalef(float x, float y, float z) {
+  glScalef(x, y, z);
+  record(MatrixOp::Scale, x, y, z);
+}
+
+void setMaterial(const float color[4]) {
+  glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, color);
+  if (gRecorder) gRecorder->material(color);
+}
+
+void beginPiece(const char* name) {
+  if (gRecorder) gRecorder->beginPiece(name);
+}
+
+void drawClay(Clay& clay) {
+  if (gRecorder) gRecorder->clay(clay);
+  clay.draw();
+}

@@ -1,0 +1,53 @@
+// The built program's two mesh commands, worked through its menus and real
+// choosers: ctrl+e exports the frame, Animate/Export Walk Cycle one loop,
+// and the figure on screen stays where it stood.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/mesh/mesh_support.h"
+#include "tests/support/e2e.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+using e2e::Program;
+using e2e::waitForFile;
+
+TEST(MeshE2e, ShortcutExportsTheFrameAndTheWalkLoopLeavesTheFigureAsItStood) {
+  scratch::Dir dir;
+  Program p({}, dir.path());
+  ASSERT_TRUE(p.started());
+  const e2e::Image before = p.grabSettled(p.modelWindow());
+
+  // A bare name gets the first filter's ending.
+  p.key(p.mainWindow(), "ctrl+e");
+  ASSERT_TRUE(p.answerFileChooser("Export Mesh As", dir.file("figure")));
+  ASSERT_TRUE(waitForFile(dir.file("figure.glb")));
+  tinygltf::Model frame;
+  std::string error;
+  ASSERT_TRUE(mesh_test::loadGlb(dir.file("figure.glb"), frame, error)) << error;
+  EXPECT_TRUE(frame.animations.empty());
+  bool head = false;
+  for (const tinygltf::Node& n : frame.nodes) head = head || (n.name == "head" && n.mesh >= 0);
+  EXPECT_TRUE(head);
+
+  ASSERT_TRUE(p.menu("Animate/Export Walk Cycle"));
+  ASSERT_TRUE(p.answerFileChooser("Export Walk Cycle As", dir.file("walk")));
+  // One loop of drawing and recording takes a while under llvmpipe.
+  ASSERT_TRUE(waitForFile(dir.file("walk.glb"), 60));
+  tinygltf::Model walk;
+  ASSERT_TRUE(mesh_test::loadGlb(dir.file("walk.glb"), walk, error)) << error;
+  ASSERT_EQ(walk.animations.size(), 1u);
+  const std::vector<float> times =
+      mesh_test::readFloats(walk, walk.animations[0].samplers.at(0).input);
+  ASSERT_EQ(times.size(), 125u);
+  EXPECT_NEAR(times.back(), 3.1, 1e-6);
+
+  EXPECT_EQ(e2e::fractionDiffering(before, p.grabSettled(p.modelWindow())), 0.0);
+  ASSERT_TRUE(p.menu("File/Exit"));
+  EXPECT_EQ(p.waitExit(), 0) << p.standardError();
+}
+
+}  // namespace

@@ -1,0 +1,662 @@
+// The posed figure exported as glTF and OBJ, read back with other readers
+// and compared with the frame GL draws: validity, geometry, counts, the
+// picture, and failing writes.
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <tiny_obj_loader.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "draw/draw_state.h"
+#include "draw/figure_recording.h"
+#include "files/mesh_file.h"
+#include "files/ray_frame.h"
+#include "model/zemmo_model.h"
+#include "tests/mesh/mesh_support.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+using namespace mesh_test;
+
+const Pose kPoses[] = {Pose::Startup, Pose::Jump, Pose::Hug, Pose::Walk};
+const Quality kQualities[] = {Quality::High, Quality::Poor};
+
+std::string caseName(Pose pose, Quality quality) {
+  return std::string(poseName(pose)) + (quality == Quality::High ? "-high" : "-poor");
+}
+
+std::vector<Piece> exportAndLoad(const std::string& path, tinygltf::Model& model) {
+  EXPECT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb), MeshExportResult::Written);
+  std::string error;
+  EXPECT_TRUE(loadGlb(path, model, error)) << error;
+  return meshPieces(model);
+}
+
+TEST(MeshExport, ValidatorFindsNothingInAnyPoseOrQuality) {
+  scratch::Dir dir;
+  for (Pose pose : kPoses)
+    for (Quality quality : kQualities) {
+      SCOPED_TRACE(caseName(pose, quality));
+      setPose(pose, quality);
+      const std::string path = dir.file(caseName(pose, quality) + ".glb");
+      ASSERT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb), MeshExportResult::Written);
+      Validation v;
+      ASSERT_TRUE(validate(path, v)) << "the validator did not run";
+      EXPECT_EQ(v.errors, 0) << v.messages;
+      EXPECT_EQ(v.warnings, 0) << v.messages;
+    }
+}
+
+// --- Geometry against the ray export's transforms and GL's own matrices ---
+
+struct RayObject {
+  double m[16];  // column-major
+  bool sphere;
+  double radius, height, base, top;
+};
+
+std::vector<RayObject> rayObjects(const std::string& text) {
+  std::vector<RayObject> objects;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line != "transform(") continue;
+    RayObject o{};
+    for (int row = 0; row < 4; ++row) {
+      std::getline(in, line);
+      std::sscanf(line.c_str(), " (%lf, %lf, %lf, %lf)", &o.m[row], &o.m[4 + row], &o.m[8 + row],
+                  &o.m[12 + row]);
+    }
+    std::getline(in, line);
+    o.sphere = std::sscanf(line.c_str(), "scale(%lf", &o.radius) == 1;
+    if (!o.sphere)
+      std::sscanf(line.c_str(), "cone { height=%lf; bottom_radius=%lf; top_radius=%lf", &o.height,
+                  &o.base, &o.top);
+    objects.push_back(o);
+  }
+  return objects;
+}
+
+// p mapped back by the inverse of the affine m.
+std::array<double, 3> inverseApply(const double m[16], const std::array<double, 3>& p) {
+  Mat4d a;
+  std::copy(m, m + 16, a.m);
+  const double q[3] = {p[0] - m[12], p[1] - m[13], p[2] - m[14]};
+  const double det = a.determinant3();
+  // Cramer's rule on the upper 3x3.
+  std::array<double, 3> out{};
+  for (int c = 0; c < 3; ++c) {
+    Mat4d b = a;
+    for (int r = 0; r < 3; ++r) b.m[4 * c + r] = q[r];
+    out[c] = b.determinant3() / det;
+  }
+  return out;
+}
+
+// Vertices GLU sends for a sphere, and for a capped cylinder (side and the
+// caps of positive radius), at n slices and stacks.
+std::size_t sphereVertices(int n) { return static_cast<std::size_t>(n) * 2 * (n + 1); }
+std::size_t cylinderVertices(const RayObject& o, int n) {
+  const std::size_t disk = (n + 2) + static_cast<std::size_t>(n - 1) * 2 * (n + 1);
+  return sphereVertices(n) + (o.base > 0 ? disk : 0) + (o.top > 0 ? disk : 0);
+}
+
+// The clay piece each named piece starts with, if any.
+const Clay* clayOf(const std::string& piece) {
+  ZemmoModel& m = *figure().model;
+  if (piece == "head") return &m.headClay;
+  if (piece == "left ear" || piece == "right ear") return &m.earClay;
+  if (piece == "left eye" || piece == "right eye") return &m.eyeClay;
+  if (piece == "hair") return &m.hairClay;
+  if (piece == "cap") return &m.capClay;
+  if (piece.find("shoe") != std::string::npos) return &m.shoeClay;
+  return nullptr;
+}
+
+// Records what a plain MeshRecorder does and, beside it, GL's own view of
+// the frame: the modelview at each clay draw, and per piece the triangles GL
+// makes of what is sent (feedback mode, which returns every triangle after
+// GL has split the strips, fans and quads; nothing is culled or clipped, as
+// a projection far larger than the figure replaces the camera's).
+class GlWitness : public MeshRecorder {
+ public:
+  GlWitness() : buffer_(4 << 20) {}
+
+  void beginPiece(const char* name) override {
+    finish();
+    MeshRecorder::beginPiece(name);
+    current_ = name;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-100, 100, -100, 100, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_CULL_FACE);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer_.size()), GL_3D, buffer_.data());
+    glRenderMode(GL_FEEDBACK);
+  }
+  void clay(const Clay& c) override {
+    MeshRecorder::clay(c);
+    std::array<double, 16> m;
+    glGetDoublev(GL_MODELVIEW_MATRIX, m.data());
+    clayMatrices.push_back(m);
+  }
+  void finish() {
+    if (current_.empty()) return;
+    const GLint values = glRenderMode(GL_RENDER);
+    ASSERT_GE(values, 0) << current_ << ": feedback buffer too small";
+    for (GLint i = 0; i < values;) {
+      const GLint token = static_cast<GLint>(buffer_[i++]);
+      if (token == GL_POLYGON_TOKEN) {
+        const GLint n = static_cast<GLint>(buffer_[i++]);
+        triangles[current_] += static_cast<std::uint64_t>(n - 2);
+        i += 3 * n;
+      } else if (token == GL_PASS_THROUGH_TOKEN || token == GL_POINT_TOKEN) {
+        i += token == GL_POINT_TOKEN ? 3 : 1;
+      } else {
+        i += 6;  // a line
+      }
+    }
+    glEnable(GL_CULL_FACE);
+    current_.clear();
+  }
+
+  std::vector<std::array<double, 16>> clayMatrices;
+  std::map<std::string, std::uint64_t> triangles;  // by piece
+
+ private:
+  std::vector<GLfloat> buffer_;
+  std::string current_;
+};
+
+// The ray file leaves out what display lists compiled before it replay (the
+// nose, the shoes' soles). A frame that a mesh recorder records meanwhile
+// draws every piece directly, so the file then holds every primitive.
+void exportRayWithEveryPrimitive(const std::string& path) {
+  MeshRecorder bystander;
+  RecordingScope scope(bystander);
+  ASSERT_EQ(exportRayFrame(*figure().view, path), RayExportResult::Written);
+}
+
+TEST(MeshExport, EveryPrimitiveLiesOnItsShapeUnderTheRayTransform) {
+  scratch::Dir dir;
+  for (Pose pose : {Pose::Startup, Pose::Hug}) {
+    for (Quality quality : kQualities) {
+      SCOPED_TRACE(caseName(pose, quality));
+      setPose(pose, quality);
+      figure().view->draw();  // the pose is applied before either export
+      exportRayWithEveryPrimitive(dir.file("frame.ray"));
+      if (HasFatalFailure()) return;
+      const std::vector<RayObject> objects = rayObjects(scratch::readFile(dir.file("frame.ray")));
+      tinygltf::Model model;
+      const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model);
+      const int n = slicesForQuality(quality);
+
+      // Pieces hold their primitives in drawing order, after their clay.
+      std::size_t next = 0;
+      for (const Piece& piece : pieces) {
+        std::size_t v = clayOf(piece.name) ? clayOf(piece.name)->vertexCount : 0;
+        while (v < piece.positions.size()) {
+          ASSERT_LT(next, objects.size()) << piece.name << ": more vertices than primitives";
+          const RayObject& o = objects[next++];
+          const std::size_t count = o.sphere ? sphereVertices(n) : cylinderVertices(o, n);
+          ASSERT_LE(v + count, piece.positions.size()) << piece.name;
+          constexpr double eps = 5e-4;
+          for (std::size_t i = v; i < v + count; ++i) {
+            const std::array<double, 3> p = inverseApply(o.m, piece.positions[i]);
+            const double rho = std::hypot(p[0], p[1]);
+            if (o.sphere) {
+              ASSERT_NEAR(std::hypot(rho, p[2]) / o.radius, 1.0, eps)
+                  << piece.name << " vertex " << i;
+              continue;
+            }
+            const double r = o.base + (o.top - o.base) * p[2] / o.height;
+            const bool side = std::fabs(rho - r) < eps && p[2] > -eps && p[2] < o.height + eps;
+            const bool cap = (std::fabs(p[2]) < eps && rho < o.base + eps) ||
+                             (std::fabs(p[2] - o.height) < eps && rho < o.top + eps);
+            ASSERT_TRUE(side || cap)
+                << piece.name << " vertex " << i << " at " << p[0] << ", " << p[1] << ", " << p[2];
+          }
+          v += count;
+        }
+      }
+      EXPECT_EQ(next, objects.size()) << "primitives missing from the mesh file";
+    }
+  }
+}
+
+// Vertex counts per primitive are those GLU sends; the test above consumes
+// each piece's vertices in exactly those counts.
+TEST(MeshExport, ClayAndTriangleCountsMatchWhatGlDraws) {
+  scratch::Dir dir;
+  for (Quality quality : kQualities) {
+    SCOPED_TRACE(caseName(Pose::Walk, quality));
+    setPose(Pose::Walk, quality);
+    figure().view->draw();
+    // GL's view of the same frame, drawn while a witness records it.
+    GlWitness witness;
+    {
+      RecordingScope scope(witness);
+      figure().view->draw();
+      witness.finish();
+    }
+    tinygltf::Model model;
+    const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model);
+
+    std::map<std::string, std::uint64_t> triangles;
+    std::size_t clayIndex = 0;
+    for (const Piece& piece : pieces) {
+      triangles[piece.name] += piece.indices.size() / 3;
+      const Clay* clay = clayOf(piece.name);
+      if (!clay) continue;
+      // Clay vertices under the modelview GL drew them with.
+      ASSERT_LT(clayIndex, witness.clayMatrices.size());
+      const std::array<double, 16>& m = witness.clayMatrices[clayIndex++];
+      double worst = 0;
+      for (int i = 0; i < clay->vertexCount; ++i) {
+        const Vec3d& c = clay->vertices[i];
+        const double expected[3] = {m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12],
+                                    m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13],
+                                    m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14]};
+        for (int k = 0; k < 3; ++k)
+          worst = std::max(worst, std::fabs(piece.positions[i][k] - expected[k]));
+      }
+      EXPECT_LT(worst, 1e-5) << piece.name;
+    }
+    EXPECT_EQ(clayIndex, witness.clayMatrices.size());
+
+    for (const auto& [name, count] : witness.triangles) EXPECT_EQ(triangles[name], count) << name;
+    EXPECT_EQ(triangles.size(), witness.triangles.size());
+  }
+}
+
+// Triangles of a flat shape in the plane z = 0, counter-clockwise and
+// clockwise seen from +z.
+struct Winding {
+  int ccw = 0, cw = 0;
+};
+void countWinding(const double* a, const double* b, const double* c, Winding& w) {
+  const double area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  if (area > 1e-9) ++w.ccw;
+  if (area < -1e-9) ++w.cw;
+}
+
+// Disks are flat, so every triangle's winding can be compared with what GLU
+// itself sends (read back through feedback): the export's caps face the way
+// the frame's do.
+TEST(GluTessellation, DisksWindAsGluSendsThem) {
+  figure();  // a current context
+  const struct {
+    bool inside;
+    int slices, loops;
+  } cases[] = {{false, 4, 1}, {false, 9, 3}, {true, 4, 1}, {true, 9, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.inside ? "inside " : "outside ") + std::to_string(c.slices) + "x" +
+                 std::to_string(c.loops));
+    std::vector<GLfloat> buffer(1 << 16);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -2, 2, -2, 2);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    GLUquadric* q = gluNewQuadric();
+    gluQuadricTexture(q, GL_TRUE);
+    gluQuadricOrientation(q, c.inside ? GLU_INSIDE : GLU_OUTSIDE);
+    gluDisk(q, 0, 1, c.slices, c.loops);
+    gluDeleteQuadric(q);
+    const GLint values = glRenderMode(GL_RENDER);
+    Winding gl;
+    for (GLint i = 0; i < values;) {
+      const GLint token = static_cast<GLint>(buffer[i++]);
+      ASSERT_EQ(token, GL_POLYGON_TOKEN);
+      const GLint n = static_cast<GLint>(buffer[i++]);
+      ASSERT_EQ(n, 3);
+      double v[3][3];
+      for (int k = 0; k < 9; ++k) v[k / 3][k % 3] = buffer[i + k];
+      countWinding(v[0], v[1], v[2], gl);
+      i += 9;
+    }
+
+    GluShape shape;
+    shape.kind = GluShape::Disk;
+    shape.radius = 1;
+    shape.inside = c.inside;
+    shape.slices = c.slices;
+    shape.stacks = c.loops;
+    MeshGeometry g;
+    appendGluShape(shape, g);
+    Winding exported;
+    for (std::size_t t = 0; t < g.triangles.size(); t += 3)
+      countWinding(&g.positions[3 * g.triangles[t]], &g.positions[3 * g.triangles[t + 1]],
+                   &g.positions[3 * g.triangles[t + 2]], exported);
+    EXPECT_EQ(exported.ccw, gl.ccw);
+    EXPECT_EQ(exported.cw, gl.cw);
+    EXPECT_EQ(gl.ccw + gl.cw, static_cast<int>(g.triangleCount()));
+  }
+}
+
+// --- The picture ---
+
+std::vector<bool> coverage() {
+  std::vector<float> depth(kWidth * kHeight);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glReadBuffer(EglContext::drawBuffer());
+  glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  std::vector<bool> covered(depth.size());
+  for (std::size_t i = 0; i < depth.size(); ++i) covered[i] = depth[i] < 1.0f;
+  return covered;
+}
+
+TEST(MeshExport, FigureSeenByTheExportedCameraCoversTheFramesPixels) {
+  scratch::Dir dir;
+  for (Pose pose : kPoses) {
+    SCOPED_TRACE(poseName(pose));
+    setPose(pose, Quality::High);
+    figure().view->camera->setAzimuth(0.6f);
+    figure().view->camera->setElevation(0.3f);
+    tinygltf::Model model;
+    const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model);
+    const std::vector<bool> frame = coverage();  // the export drew the frame
+
+    // The file's camera: its node's inverse on the perspective projection.
+    const tinygltf::Node* cameraNode = nullptr;
+    for (const tinygltf::Node& n : model.nodes)
+      if (n.camera >= 0) cameraNode = &n;
+    ASSERT_TRUE(cameraNode && cameraNode->matrix.size() == 16);
+    const tinygltf::PerspectiveCamera& c = model.cameras[cameraNode->camera].perspective;
+    EXPECT_NEAR(c.yfov, 30 * M_PI / 180, 1e-9);
+    EXPECT_NEAR(c.aspectRatio, static_cast<double>(kWidth) / kHeight, 1e-9);
+    const std::vector<double>& w = cameraNode->matrix;  // rigid: inverse is the transpose
+    const double view[16] = {w[0],
+                             w[4],
+                             w[8],
+                             0,
+                             w[1],
+                             w[5],
+                             w[9],
+                             0,
+                             w[2],
+                             w[6],
+                             w[10],
+                             0,
+                             -(w[0] * w[12] + w[1] * w[13] + w[2] * w[14]),
+                             -(w[4] * w[12] + w[5] * w[13] + w[6] * w[14]),
+                             -(w[8] * w[12] + w[9] * w[13] + w[10] * w[14]),
+                             1};
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(c.yfov * 180 / M_PI, c.aspectRatio, c.znear, c.zfar);
+    glMultMatrixd(view);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBegin(GL_TRIANGLES);
+    for (const Piece& p : pieces)
+      for (unsigned i : p.indices) glVertex3dv(p.positions[i].data());
+    glEnd();
+    const std::vector<bool> exported = coverage();
+    // The view's own state comes back with its next draw.
+    glEnable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+
+    std::size_t both = 0, either = 0;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      both += frame[i] && exported[i];
+      either += frame[i] || exported[i];
+    }
+    ASSERT_GT(either, 5000u) << "the figure is not in the picture";
+    EXPECT_GT(static_cast<double>(both) / either, 0.99) << both << " of " << either;
+  }
+  figure().view->camera->setAzimuth(0);
+  figure().view->camera->setElevation(0);
+}
+
+std::vector<unsigned char> framePixels() {
+  std::vector<unsigned char> rgb(3 * kWidth * kHeight);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(EglContext::drawBuffer());
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  return rgb;
+}
+
+// The export draws the pieces itself, beside the display lists: its frame
+// is the lists' frame, and the lists stay and draw it on.
+TEST(MeshExport, DisplayListsKeepWorkingAndDrawTheExportedFrame) {
+  scratch::Dir dir;
+  setPose(Pose::Walk, Quality::Medium);
+  ZemmoModel& m = *figure().model;
+  figure().view->draw();
+  const std::vector<unsigned char> listed = framePixels();
+  const int headList = m.headList, shoeList = m.shoeList;
+  ASSERT_NE(headList, -1);
+  ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("f.glb"), MeshFormat::Glb),
+            MeshExportResult::Written);
+  EXPECT_TRUE(framePixels() == listed) << "the export's own frame";
+  figure().view->draw();
+  EXPECT_TRUE(framePixels() == listed) << "the next frame";
+  EXPECT_EQ(m.headList, headList);
+  EXPECT_EQ(m.shoeList, shoeList);
+}
+
+// --- OBJ ---
+
+TEST(MeshExport, ObjReadsBackWithTheGltfPiecesCountsAndColours) {
+  scratch::Dir dir;
+  setPose(Pose::Hug, Quality::Poor);
+  tinygltf::Model model;
+  const std::vector<Piece> pieces = exportAndLoad(dir.file("figure.glb"), model);
+  ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("figure.obj"), MeshFormat::Obj),
+            MeshExportResult::Written);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"figure.glb", "figure.mtl", "figure.obj"}));
+
+  tinyobj::attrib_t attrib;
+  std::vector<tinyobj::shape_t> shapes;
+  std::vector<tinyobj::material_t> materials;
+  std::string warning, error;
+  ASSERT_TRUE(tinyobj::LoadObj(&attrib, &shapes, &materials, &warning, &error,
+                               dir.file("figure.obj").c_str(), (dir.path() + "/").c_str(), false))
+      << error;
+  EXPECT_EQ(warning, "");
+  ASSERT_EQ(shapes.size(), pieces.size());
+  std::size_t vertexBase = 0;
+  for (std::size_t s = 0; s < shapes.size(); ++s) {
+    const Piece& piece = pieces[s];
+    const tinyobj::mesh_t& mesh = shapes[s].mesh;
+    SCOPED_TRACE(piece.name);
+    EXPECT_EQ(shapes[s].name, piece.name);
+    EXPECT_EQ(mesh.indices.size(), piece.indices.size());
+    // Every face a triangle, on the piece's own run of vertices.
+    int lowest = 1 << 30, highest = -1;
+    for (const tinyobj::index_t& i : mesh.indices) {
+      lowest = std::min(lowest, i.vertex_index);
+      highest = std::max(highest, i.vertex_index);
+      EXPECT_EQ(i.normal_index, i.vertex_index);
+    }
+    for (unsigned char v : mesh.num_face_vertices) {
+      ASSERT_EQ(v, 3);
+    }
+    EXPECT_EQ(lowest, static_cast<int>(vertexBase));
+    EXPECT_EQ(static_cast<std::size_t>(highest - lowest + 1), piece.positions.size());
+    ASSERT_FALSE(mesh.material_ids.empty());
+    const tinyobj::material_t& m = materials[mesh.material_ids[0]];
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.diffuse[k], piece.baseColor[k], 1e-6);
+    for (std::size_t v = 0; v < piece.colors.size(); ++v) {
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_NEAR(attrib.colors[3 * (vertexBase + v) + k], piece.colors[v][k], 1e-3);
+      }
+    }
+    vertexBase += piece.positions.size();
+  }
+  EXPECT_EQ(attrib.vertices.size() / 3, vertexBase);
+  EXPECT_EQ(attrib.normals.size() / 3, vertexBase);
+}
+
+TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
+  scratch::Dir dir;
+  setPose(Pose::Startup, Quality::Poor);
+  tinygltf::Model model;
+  const std::vector<Piece> pieces = exportAndLoad(dir.file("figure.glb"), model);
+  std::map<std::string, const Piece*> byName;
+  for (const Piece& p : pieces) byName[p.name] = &p;
+  for (const char* name : {"head", "nose", "left ear", "right ear", "left eye", "right eye", "hair",
+                           "cap", "shoulders", "trunk", "hips", "belly", "left thigh", "right shin",
+                           "left upper arm", "right forearm", "left hand", "right shoe"})
+    EXPECT_TRUE(byName.count(name)) << name;
+  // The painted pieces hold their paint; the others their material.
+  ASSERT_TRUE(byName.count("head") && byName.count("left eye") && byName.count("left thigh"));
+  EXPECT_FALSE(byName["head"]->colors.empty());
+  EXPECT_FALSE(byName["left eye"]->colors.empty());
+  EXPECT_TRUE(byName["left thigh"]->colors.empty());
+  EXPECT_NEAR(byName["left thigh"]->baseColor[2], 1.0, 1e-6);  // blue legs
+  EXPECT_NEAR(byName["nose"]->baseColor[1], 0.75, 1e-6);       // skin
+  bool black = false;
+  for (const auto& c : byName["head"]->colors) black = black || (c[0] < 0.01 && c[1] < 0.01);
+  EXPECT_TRUE(black) << "the moustache";
+  // Normals point outwards: away from each piece's centre, for the nose.
+  const Piece& nose = *byName["nose"];
+  std::array<double, 3> centre{};
+  for (const auto& p : nose.positions)
+    for (int k = 0; k < 3; ++k) centre[k] += p[k] / nose.positions.size();
+  for (std::size_t i = 0; i < nose.positions.size(); ++i) {
+    double dot = 0;
+    for (int k = 0; k < 3; ++k) dot += (nose.positions[i][k] - centre[k]) * nose.normals[i][k];
+    ASSERT_GT(dot, 0) << "vertex " << i;
+  }
+  // Front faces wind counter-clockwise towards their normals in every piece,
+  // the mirrored ears and eyes too. Triangles with no area (at the poles)
+  // have no winding.
+  for (const Piece& p : pieces) {
+    std::size_t agree = 0, wound = 0;
+    for (std::size_t t = 0; t < p.indices.size(); t += 3) {
+      const auto &a = p.positions[p.indices[t]], &b = p.positions[p.indices[t + 1]],
+                 &c = p.positions[p.indices[t + 2]];
+      const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const double face[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                              u[0] * v[1] - u[1] * v[0]};
+      const double area = std::sqrt(face[0] * face[0] + face[1] * face[1] + face[2] * face[2]);
+      if (area < 1e-9) continue;
+      double dot = 0;
+      for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) dot += face[k] * p.normals[p.indices[t + i]][k];
+      ++wound;
+      agree += dot > 0;
+    }
+    EXPECT_GT(static_cast<double>(agree) / wound, 0.99)
+        << p.name << ": " << agree << " of " << wound;
+  }
+  // The draw mode changes nothing in the file.
+  const std::string normal = scratch::readFile(dir.file("figure.glb"));
+  setDrawMode(DrawMode::Wireframe);
+  ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("wire.glb"), MeshFormat::Glb),
+            MeshExportResult::Written);
+  setDrawMode(DrawMode::Normal);
+  EXPECT_TRUE(scratch::readFile(dir.file("wire.glb")) == normal);
+}
+
+// --- Failing writes ---
+
+// A full disk for this process: writes past limit bytes fail with EFBIG
+// instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_;
+  void (*previous_)(int);
+};
+
+// Root writes past a directory's mode; this process acts as an ordinary
+// user meanwhile.
+class OrdinaryUser {
+ public:
+  OrdinaryUser() : root_(geteuid() == 0) {
+    if (root_) {
+      EXPECT_EQ(seteuid(65534), 0);
+    }
+  }
+  ~OrdinaryUser() {
+    if (root_) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
+  }
+
+ private:
+  bool root_;
+};
+
+TEST(MeshExport, AFailedWriteKeepsTheOldFilesAndLeavesNoTemporary) {
+  setPose(Pose::Startup, Quality::Poor);
+  const struct {
+    const char* how;
+    bool fullDisk;
+    MeshFormat format;
+  } cases[] = {{"full disk, glb", true, MeshFormat::Glb},
+               {"full disk, obj", true, MeshFormat::Obj},
+               {"unwritable directory, glb", false, MeshFormat::Glb},
+               {"unwritable directory, obj", false, MeshFormat::Obj}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    scratch::Dir dir;
+    const std::string target = dir.file(c.format == MeshFormat::Glb ? "figure.glb" : "figure.obj");
+    scratch::writeFile(target, "old figure");
+    scratch::writeFile(dir.file("figure.mtl"), "old materials");
+    const std::vector<std::string> before = dir.entries();
+    MeshExportResult result;
+    if (c.fullDisk) {
+      // Room for the .mtl, not for the figure.
+      FileSizeLimit limit(64 * 1024);
+      result = exportMeshFrame(*figure().view, target, c.format);
+    } else {
+      chmod(dir.path().c_str(), 0555);
+      OrdinaryUser user;
+      result = exportMeshFrame(*figure().view, target, c.format);
+    }
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(result, MeshExportResult::WriteFailed);
+    EXPECT_EQ(scratch::readFile(target), "old figure");
+    EXPECT_EQ(scratch::readFile(dir.file("figure.mtl")), "old materials");
+    EXPECT_EQ(dir.entries(), before);
+  }
+}
+
+TEST(MeshExport, MtlNameReplacesTheEnding) {
+  const struct {
+    const char* obj;
+    const char* mtl;
+  } cases[] = {{"a/figure.obj", "a/figure.mtl"},
+               {"figure.OBJ", "figure.mtl"},
+               {"dir.v2/figure", "dir.v2/figure.mtl"},
+               {"x.y.obj", "x.y.mtl"}};
+  for (const auto& c : cases) EXPECT_EQ(mtlPathFor(c.obj), c.mtl) << c.obj;
+}
+
+}  // namespace
