@@ -154,19 +154,6 @@ const Fl_Menu_Item* findOnLevel(const Fl_Menu_Item* m, const std::string& label,
   return nullptr;
 }
 
-// The program opens and closes windows while the driver looks at them: a
-// window listed by XQueryTree may be gone by the next request. Xlib's own
-// handler would end the test process for that (and leave the program
-// running); the request then just fails.
-int ignoreVanishedWindows(Display* d, XErrorEvent* e) {
-  if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch)
-    return 0;
-  char text[256];
-  XGetErrorText(d, e->error_code, text, sizeof text);
-  std::fprintf(stderr, "e2e: X error %s (request %d)\n", text, e->request_code);
-  return 0;
-}
-
 }  // namespace
 
 bool waitForFile(const std::string& path, double timeoutSeconds) {
@@ -238,7 +225,6 @@ Program::Program(const std::vector<std::string>& args, const std::string& workdi
   XSetErrorHandler(tolerateVanishedWindows);
   display_ = XOpenDisplay(nullptr);
   if (!display_) return;
-  XSetErrorHandler(ignoreVanishedWindows);
   char templ[] = "/tmp/quorin-e2e-stderr-XXXXXX";
   const int errFd = mkstemp(templ);
   stderrPath_ = templ;
