@@ -3,10 +3,10 @@
 #include <FL/Fl_File_Chooser.H>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "common/file_names.h"
+#include "common/safe_save.h"
 #include "files/ray_frame.h"
 
 void saveRayFileCallback(Fl_Widget* widget, void*) {
@@ -21,5 +21,5 @@ void saveRayFileCallback(Fl_Widget* widget, void*) {
   const int error = errno;
   if (result != RayExportResult::Written)
     alertFileFailure(rayExportFailureText(result), name,
-                     error ? std::strerror(error) : "the file could not be written");
+                     error ? saveErrorText(error) : "the file could not be written");
 }
