@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/controls.h"
+#include "tests/support/comma_locale.h"
 
 #include <string>
 #include <vector>
@@ -232,6 +233,19 @@ TEST(RenderOptions, SetAndCameraAfterTheFile) {
   ASSERT_TRUE(parse({"-o", "a.png", "--version", "--bogus"}, o, error));
   EXPECT_TRUE(o.version);
   EXPECT_EQ(std::string(renderVersion()).rfind("quorin-render ", 0), 0u);
+}
+
+// The point stays a point whatever the user's locale, as in a position file.
+using RenderOptionsCommaLocale = CommaLocaleTest;
+TEST_F(RenderOptionsCommaLocale, SetAndCameraReadAPoint) {
+  RenderOptions o;
+  std::string error;
+  ASSERT_TRUE(
+      parse({"--set", "3=4.5", "--camera", "0.5,-2,-25.5,1,2.5,-3", "-o", "a.pos"}, o, error))
+      << error;
+  EXPECT_EQ(o.settings.at(0).value, 4.5);
+  EXPECT_EQ(o.camera->dolly, -25.5f);
+  EXPECT_FALSE(parse({"--set", "3=4,5", "-o", "a.pos"}, o, error));
 }
 
 TEST(RenderOptions, FramePatternsTakeExactlyOneInteger) {
