@@ -34,6 +34,8 @@
 #include "files/position_file.h"
 #include "files/save_image.h"
 #include "tests/files/decode.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/odd_targets.h"
 #include "tests/support/scratch.h"
 #include "tests/support/startup_pose.h"
 #include "view/modeler_view.h"
@@ -147,27 +149,6 @@ std::vector<std::string> otherFiles(const std::string& dir, const std::string& k
   }
   return names;
 }
-
-// A full disk for this process: writes past limit bytes fail with EFBIG
-// instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_;
-  void (*previous_)(int);
-};
 
 const char* const kStartupFile = kStartupPositionFile;
 
@@ -572,23 +553,9 @@ TEST_F(FileCommands, OddSaveTargets) {
     SCOPED_TRACE(k.ending);
     const std::string sub = dir + "/" + (k.ending + 1);
     mkdir(sub.c_str(), 0755);
-    const std::string fifo = sub + "/fifo" + k.ending;
-    const std::string device = sub + "/null" + k.ending;
-    const std::string dangling = sub + "/dangling" + k.ending;
-    const std::string longName =
-        sub + "/" + std::string(250 - std::strlen(k.ending), 'n') + k.ending;
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
-    ASSERT_EQ(symlink("named", dangling.c_str()), 0);
-    const struct {
-      std::string path;
-      bool refused;
-      std::string written;
-    } cases[] = {{fifo, true, ""},
-                 {device, true, ""},
-                 {longName, false, longName},
-                 {dangling, false, sub + "/named"}};
-    for (const auto& c : cases) {
+    const OddTargets odd(sub, k.ending);
+    ASSERT_TRUE(odd.made());
+    for (const auto& c : odd.targets()) {
       SCOPED_TRACE(c.path.substr(sub.size()));
       gAlerts.clear();
       if (k.filter < 0)
@@ -602,16 +569,7 @@ TEST_F(FileCommands, OddSaveTargets) {
         EXPECT_EQ(scratch::readFile(c.written).substr(0, std::strlen(k.magic)), k.magic);
       }
     }
-    struct stat st;
-    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    ASSERT_EQ(stat("/dev/null", &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
-    for (const std::string& link : {device, dangling}) {
-      ASSERT_EQ(lstat(link.c_str(), &st), 0);
-      EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " is still a link";
-    }
-    EXPECT_EQ(otherFiles(sub, "").size(), 5u) << "no temporary file left";
+    odd.expectKept();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/render/render_support.h"
+#include "tests/support/odd_targets.h"
 
 namespace {
 
@@ -323,22 +324,9 @@ TEST(RenderTool, OddSaveTargets) {
     const bool ray = std::string(ending) == ".ray";
     scratch::Dir scratchDir("quorin-render-test");
     const std::string& dir = scratchDir.path();
-    const std::string fifo = dir + "/fifo" + ending;
-    const std::string device = dir + "/null" + ending;
-    const std::string dangling = dir + "/dangling" + ending;
-    const std::string longName = dir + "/" + std::string(246, 'n') + ending;
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
-    ASSERT_EQ(symlink("named", dangling.c_str()), 0);
-    const struct {
-      std::string path;
-      bool refused;
-      std::string written;
-    } cases[] = {{fifo, true, ""},
-                 {device, true, ""},
-                 {longName, false, longName},
-                 {dangling, false, dir + "/named"}};
-    for (const auto& c : cases) {
+    const OddTargets odd(dir, ending);
+    ASSERT_TRUE(odd.made());
+    for (const auto& c : odd.targets()) {
       SCOPED_TRACE(c.path.substr(dir.size()));
       render_test::RunLimits limits;
       limits.timeoutSeconds = 60;
@@ -352,14 +340,7 @@ TEST(RenderTool, OddSaveTargets) {
         EXPECT_GT(readFile(c.written).size(), 100u);
       }
     }
-    struct stat st;
-    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    ASSERT_EQ(stat("/dev/null", &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
-    ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(listDir(dir).size(), 5u) << "no temporary file left";
+    odd.expectKept();
   }
 }
 
