@@ -35,6 +35,7 @@
 #include "files/save_image.h"
 #include "tests/files/decode.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/hostile_position_files.h"
 #include "tests/support/odd_targets.h"
 #include "tests/support/scratch.h"
 #include "tests/support/startup_pose.h"
@@ -239,35 +240,8 @@ TEST_F(FileCommands, SaveThenOpenChangesNothing) {
 // alert naming the file, both with the reason, in time (a FIFO must not wait
 // for a writer), and the pose stays as it was.
 TEST_F(FileCommands, HostilePositionFilesReportAndChangeNothing) {
-  const std::string fifo = dir + "/fifo.pos";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  const auto write = [&](const std::string& name, const std::string& text) {
-    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    return dir + "/" + name;
-  };
-  const std::string line1 = "0.5 1 -10 0.25 1 2 3\n";
-  const std::string rule =
-      "; a position file's numbers must be finite and lie between -1000000 and 1000000";
-  const struct {
-    std::string path;
-    std::string reason;
-  } cases[] = {
-      {"/dev/zero", "not a regular file but a character device"},
-      {fifo, "not a regular file but a FIFO"},
-      {write("big.pos", std::string(kStartupFile) + std::string(2 << 20, '\n')),
-       "larger than 1 MiB (1048576 bytes), the most a position file may hold"},
-      {dir, "not a regular file but a directory"},
-      {dir + "/missing.pos", "No such file or directory"},
-      {write("six.pos", "0.5 1 -10 0.25 1 2\n"),
-       "not a position file: it does not start with seven camera numbers"},
-      {write("far.pos", "0 0 3e38 0 0 0 3e38\n"), "the camera's dolly is 3e+38" + rule},
-      {write("tall.pos", line1 + "0 1\n3 1e20\n"), "the value of control 3 is 1e+20" + rule},
-      {write("jump.pos", line1 + "16 1e20\n"), "the value of control 16 is 1e+20" + rule},
-      {write("nan.pos", line1 + "0 1\n4 nan\n"), "the value of control 4 is nan" + rule},
-      {write("inf.pos", line1 + "0 1\n1 -inf\n"), "the value of control 1 is -inf" + rule},
-  };
+  std::vector<HostilePositionFile> cases = makeHostilePositionFiles(dir);
+  cases.push_back({dir + "/missing.pos", "No such file or directory"});
   ModelerCamera& camera = *shell->view->camera;
   camera.setLookAt({1, 2, 3});
   app->SetControlValue(Jump, 7);

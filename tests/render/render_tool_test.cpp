@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/render/render_support.h"
+#include "tests/support/hostile_position_files.h"
 #include "tests/support/odd_targets.h"
 
 namespace {
@@ -275,31 +276,7 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
 TEST(RenderTool, HostilePositionFilesAreRefusedInTime) {
   scratch::Dir scratchDir("quorin-render-test");
   const std::string& dir = scratchDir.path();
-  const auto write = [&](const std::string& name, const std::string& text) {
-    scratch::writeFile(dir + "/" + name, text);
-    return dir + "/" + name;
-  };
-  const std::string fifo = dir + "/fifo.pos";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  const std::string line1 = "0.5 1 -10 0.25 1 2 3\n";
-  const std::string rule =
-      "; a position file's numbers must be finite and lie between -1000000 and 1000000";
-  const struct {
-    std::string path;
-    std::string reason;
-  } cases[] = {
-      {"/dev/zero", "not a regular file but a character device"},
-      {fifo, "not a regular file but a FIFO"},
-      {write("big.pos", line1 + std::string(2 << 20, ' ')),
-       "larger than 1 MiB (1048576 bytes), the most a position file may hold"},
-      {dir + "/sub", "not a regular file but a directory"},
-      {write("far.pos", "0 0 3e38 0 0 0 3e38\n"), "the camera's dolly is 3e+38" + rule},
-      {write("tall.pos", line1 + "3 1e20\n"), "the value of control 3 is 1e+20" + rule},
-      {write("jump.pos", line1 + "16 1e20\n"), "the value of control 16 is 1e+20" + rule},
-      {write("nan.pos", line1 + "4 nan\n"), "the value of control 4 is nan" + rule},
-      {write("inf.pos", line1 + "1 inf\n"), "the value of control 1 is inf" + rule},
-  };
-  mkdir((dir + "/sub").c_str(), 0755);
+  const std::vector<HostilePositionFile> cases = makeHostilePositionFiles(dir);
   const std::vector<std::string> before = listDir(dir);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
