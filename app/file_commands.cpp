@@ -3,32 +3,63 @@
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/modeler_application.h"
-#include "files/quality_prompt.h"
-#include "files/file_alert.h"
+#include "files/pose_open.h"
 #include "common/file_names.h"
+#include "common/safe_save.h"
+#include "files/file_alert.h"
 #include "files/frame_capture.h"
 #include "files/mesh_file.h"
 #include "files/position_file.h"
+#include "files/quality_prompt.h"
 #include "files/save_image.h"
 #include "view/modeler_view.h"
+
+namespace {
+
+// The system's reason for the last failure, or what failed when the system
+// gave none (an image the encoder refused).
+std::string systemReason(int error, const char* otherwise) {
+  return error != 0 ? saveErrorText(error) : otherwise;
+}
+
+}  // namespace
+
+std::string chooserStart(const std::string& lastDirectory) {
+  if (!lastDirectory.empty()) return lastDirectory == "/" ? "/" : lastDirectory + "/";
+  std::vector<char> cwd(4096);
+  if (!getcwd(cwd.data(), cwd.size())) return "./";
+  const std::string here = cwd.data();
+  return here == "/" ? "/" : here + "/";
+}
+
+void alertFileFailure(const char* fixedText, const std::string& path, const std::string& reason) {
+  const std::string text = std::string(fixedText) + "\n" + path + ": " + reason;
+  fileAlert(text.c_str());
+}
 
 void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   // A new chooser each time, so the filter always starts at "*.png".
   delete imageChooser;
-  imageChooser = new Fl_File_Chooser(".", "*.png\t*.jpg", Fl_File_Chooser::CREATE, "Save Frame As");
+  imageChooser = new Fl_File_Chooser(chooserStart(imageDirectory).c_str(), "*.png\t*.jpg",
+                                     Fl_File_Chooser::CREATE, "Save Frame As");
   imageChooser->show();
   while (imageChooser->shown()) Fl::wait();
   const char* chosen = imageChooser->value(1);
   if (!chosen) return;
-  const std::string name = chosen;
   const char* pattern = imageChooser->filter();  // the current one, chosen in its menu
-  const std::string extension = imageExtensionFor(name, pattern ? pattern : "");
+  const std::string extension = imageExtensionFor(chosen, pattern ? pattern : "");
+  // A name typed without an ending gets the chosen filter's.
+  std::string name = chosen;
+  if (lacksEnding(name)) name += extension;
+  imageDirectory = directoryOf(name);
 
   // Read before the prompt opens, so the prompt is never in the picture.
   modelWindow->show();
@@ -39,30 +70,46 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   int quality = 95;
   if (extension == ".jpg") {
     QualityPrompt* dialog = new QualityPrompt();
-    quality = dialog->AskQuality();
+    quality = dialog->AskQuality(mainWindow);
     const bool cancelled = dialog->cancelled;
     delete dialog;
     if (cancelled) return;
   }
+  errno = 0;
   if (!saveImage(name.c_str(), pixels.data(), width, height, extension.c_str(), quality))
-    fileAlert("Save failed!");
+    alertFileFailure("Save failed!", name, systemReason(errno, "the image could not be encoded"));
 }
 
 void ModelerShell::SavePositionFile(Fl_Widget*, void*) {
-  const char* chosen = fl_file_chooser("Save .pos File", "*.pos", nullptr, 0);
+  const char* chosen =
+      fl_file_chooser("Save .pos File", "*.pos", chooserStart(positionDirectory).c_str(), 0);
   if (!chosen) return;
-  if (!savePositionFile(chosen, *view->camera, *ModelerApplication::Instance()))
-    fileAlert("Save failed!");
+  const std::string name = chosen;
+  positionDirectory = directoryOf(name);
+  errno = 0;
+  if (!savePositionFile(name, *view->camera, *ModelerApplication::Instance()))
+    alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
 }
 
 void ModelerShell::OpenPositionFile(Fl_Widget*, void*) {
-  const char* chosen = fl_file_chooser("Open .pos File", "*.pos", nullptr, 0);
+  const char* chosen =
+      fl_file_chooser("Open .pos File", "*.pos", chooserStart(positionDirectory).c_str(), 0);
   if (!chosen) return;
   const std::string name = chosen;
+  positionDirectory = directoryOf(name);
+  OpenPositionFileNamed(name);
+}
+
+void ModelerShell::OpenPositionFileNamed(const std::string& name) {
+  ModelerApplication* app = ModelerApplication::Instance();
   std::string reason;
-  if (!openPositionFile(name, *view->camera, *ModelerApplication::Instance(), &reason)) {
+  app->BeginStep();
+  const bool opened = openPose(name, *view, *app, reason);
+  app->EndStep();
+  if (!opened) {
     std::fprintf(stderr, "Error: couldn't read position file %s: %s\n", name.c_str(),
                  reason.c_str());
+    alertFileFailure("Error opening file.", name, reason);
     return;
   }
   view->redraw();
@@ -70,7 +117,8 @@ void ModelerShell::OpenPositionFile(Fl_Widget*, void*) {
 
 void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   delete meshChooser;
-  meshChooser = new Fl_File_Chooser(".", "glTF binary (*.glb)\tWavefront OBJ (*.obj)",
+  meshChooser = new Fl_File_Chooser(chooserStart(meshDirectory).c_str(),
+                                    "glTF binary (*.glb)\tWavefront OBJ (*.obj)",
                                     Fl_File_Chooser::CREATE, "Export Mesh As");
   meshChooser->show();
   while (meshChooser->shown()) Fl::wait();
@@ -80,20 +128,25 @@ void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   const char* pattern = meshChooser->filter();
   const std::string extension = meshExtensionFor(name, pattern ? pattern : "");
   if (extension != ".glb" && extension != ".obj") {
-    fileAlert("Save failed!");
+    alertFileFailure("Save failed!", name, "not a mesh file name (.glb or .obj)");
     return;
   }
   if (lacksEnding(name)) name += extension;
+  meshDirectory = directoryOf(name);
   modelWindow->show();
   const MeshFormat format = extension == ".glb" ? MeshFormat::Glb : MeshFormat::Obj;
-  if (exportMeshFrame(*view, name, format) != MeshExportResult::Written) fileAlert("Save failed!");
+  errno = 0;
+  if (exportMeshFrame(*view, name, format) != MeshExportResult::Written)
+    alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
 }
 
 void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
-  const char* chosen = fl_file_chooser("Export Walk Cycle As", "*.glb", nullptr, 0);
+  const char* chosen =
+      fl_file_chooser("Export Walk Cycle As", "*.glb", chooserStart(meshDirectory).c_str(), 0);
   if (!chosen) return;
   std::string name = chosen;
   if (lacksEnding(name)) name += ".glb";
+  meshDirectory = directoryOf(name);
   // One loop from the walk's own pose (a first tick puts every walking limb
   // on the cycle); the controls are put back afterwards, so the export does
   // not move the figure.
@@ -102,10 +155,15 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
   for (int i = 0; i < app->ControlCount(); ++i) saved.push_back(app->ControlValue(i));
   modelWindow->show();
   view->animationTick();
+  errno = 0;
   const MeshExportResult result = exportWalkCycle(*view, kWalkCycleTicks, name);
+  const int error = errno;
   for (int i = 0; i < app->ControlCount(); ++i) app->SetControlValue(i, saved[static_cast<std::size_t>(i)]);
   view->redraw();
-  if (result != MeshExportResult::Written) fileAlert("Save failed!");
+  if (result == MeshExportResult::ShapeChanged)
+    alertFileFailure("Save failed!", name, "the figure changed its make-up during the walk");
+  else if (result != MeshExportResult::Written)
+    alertFileFailure("Save failed!", name, systemReason(error, "the file could not be written"));
 }
 
 void exportMeshFileCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportMeshFile(w, d); }

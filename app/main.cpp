@@ -1,4 +1,6 @@
 // Quorin Modeler: shows and poses one articulated cartoon character.
+// `quorin-modeler [FILE.pos]` opens the position file once the first frame
+// is on screen.
 
 #include <csignal>
 
@@ -6,12 +8,13 @@
 #include "common/controls.h"
 #include "model/zemmo_model.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
   // Past the file size limit a write then fails with EFBIG, which the save
   // reports, instead of the signal ending the program mid-save.
   std::signal(SIGXFSZ, SIG_IGN);
   ModelerApplication* app = ModelerApplication::Instance();
   app->Init(createModel, characterControls(), ControlIndexCount);
+  if (argc > 1) app->OpenAtStart(argv[1]);
   const int result = app->Run();
   ModelerApplication::Destroy();
   return result;

@@ -3,6 +3,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Browser.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Value_Slider.H>
 #include <FL/Fl_Window.H>
@@ -16,6 +18,50 @@ namespace {
 
 ModelerApplication* gInstance = nullptr;
 constexpr double kTickSeconds = 0.025;
+
+// A control's slider: one drag, from press to release, is one undo step; so
+// is each key press or wheel turn that moves it.
+// Its value box shows the decimals its step needs; the value itself keeps
+// whatever precision it has (the toolkit's own format would print the
+// widened 0.1f step's nine decimals).
+class ControlSlider : public Fl_Value_Slider {
+ public:
+  ControlSlider(int x, int y, int w, int h, int decimals)
+      : Fl_Value_Slider(x, y, w, h), decimals_(decimals) {}
+  int format(char* buffer) override {
+    // The toolkit's buffer holds 128 characters.
+    return std::snprintf(buffer, 128, "%.*f", decimals_, value());
+  }
+  int handle(int event) override {
+    ModelerApplication* app = ModelerApplication::Instance();
+    switch (event) {
+      case FL_PUSH:
+        if (!dragging_) app->BeginStep();
+        dragging_ = true;
+        return Fl_Value_Slider::handle(event);
+      case FL_RELEASE: {
+        const int used = Fl_Value_Slider::handle(event);
+        if (dragging_) app->EndStep();
+        dragging_ = false;
+        return used;
+      }
+      case FL_KEYBOARD:
+      case FL_SHORTCUT:
+      case FL_MOUSEWHEEL: {
+        app->BeginStep();
+        const int used = Fl_Value_Slider::handle(event);
+        app->EndStep();
+        return used;
+      }
+      default:
+        return Fl_Value_Slider::handle(event);
+    }
+  }
+
+ private:
+  int decimals_;
+  bool dragging_ = false;
+};
 
 }  // namespace
 
@@ -32,6 +78,8 @@ void ModelerApplication::Destroy() {
 ModelerApplication::~ModelerApplication() {
   // The widgets belong to the toolkit's tree and outlive this object.
   Fl::remove_timeout(RedrawTick);
+  Fl::remove_timeout(OpenStartupFile);
+  Fl::remove_handler(ShortcutHandler);
   delete shell;
   delete[] labels;
   delete[] sliders;
@@ -40,6 +88,7 @@ ModelerApplication::~ModelerApplication() {
 void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, int count) {
   animating = false;
   controlCount = count;
+  this->specs = specs;
   shell = new ModelerShell();
   labels = new Fl_Box*[count];
   sliders = new Fl_Value_Slider*[count];
@@ -55,7 +104,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
     label->box(FL_FLAT_BOX);
     labels[i] = label;
 
-    Fl_Value_Slider* slider = new Fl_Value_Slider(0, 0, width, 20);
+    Fl_Value_Slider* slider = new ControlSlider(0, 0, width, 20, decimalsForStep(specs[i].step));
     slider->type(FL_HOR_SLIDER);
     slider->bounds(specs[i].minimum, specs[i].maximum);
     slider->step(static_cast<double>(specs[i].step));
@@ -83,7 +132,9 @@ int ModelerApplication::Run() {
   }
   Fl::visual(FL_DOUBLE);
   shell->Show();
+  Fl::add_handler(ShortcutHandler);
   Fl::add_timeout(0, RedrawTick);
+  if (!startupFile.empty()) Fl::add_timeout(0, OpenStartupFile);
   return Fl::run();
 }
 
@@ -115,4 +166,77 @@ void ModelerApplication::RedrawTick(void*) {
   ModelerApplication* app = Instance();
   if (app->animating && app->shell && app->shell->view) app->shell->view->animationTick();
   Fl::add_timeout(kTickSeconds, RedrawTick);
+}
+
+void ModelerApplication::OpenStartupFile(void*) {
+  ModelerApplication* app = Instance();
+  // After the first frame: the toolkit marks the view valid once it drew.
+  if (!app->shell->view->valid()) {
+    Fl::repeat_timeout(kTickSeconds, OpenStartupFile);
+    return;
+  }
+  const std::string path = app->startupFile;
+  app->startupFile.clear();
+  app->shell->OpenPositionFileNamed(path);
+}
+
+int ModelerApplication::ShortcutHandler(int event) {
+  ModelerApplication* app = Instance();
+  // Only what no window used; nothing behind a modal chooser or alert.
+  if (event != FL_SHORTCUT || !app->shell || Fl::modal()) return 0;
+  Fl_Menu_Bar* bar = app->shell->menuBar;
+  if (const Fl_Menu_Item* item = bar->menu()->test_shortcut()) {
+    bar->picked(item);
+    return 1;
+  }
+  if (Fl::test_shortcut(FL_CTRL + 'y')) {
+    app->Redo();
+    return 1;
+  }
+  return 0;
+}
+
+void ModelerApplication::BeginStep() {
+  if (stepDepth++ > 0) return;
+  // The step starts from a settled pose.
+  if (shell && shell->view) shell->view->applyPendingPoses();
+  stepStart = snapshotOf(*this);
+}
+
+void ModelerApplication::EndStep() {
+  if (stepDepth == 0 || --stepDepth > 0) return;
+  if (shell && shell->view) shell->view->applyPendingPoses();
+  const PoseSnapshot now = snapshotOf(*this);
+  history.record(stepStart, now);
+  if (now != stepStart && shell && shell->view) shell->view->redraw();
+}
+
+void ModelerApplication::RestorePose(const PoseSnapshot& pose) {
+  restoreSnapshot(pose, *this);
+  if (shell && shell->view) {
+    shell->view->markPosesApplied();
+    shell->view->redraw();
+  }
+}
+
+bool ModelerApplication::Undo() {
+  PoseSnapshot pose;
+  if (!history.undo(pose)) return false;
+  RestorePose(pose);
+  return true;
+}
+
+bool ModelerApplication::Redo() {
+  PoseSnapshot pose;
+  if (!history.redo(pose)) return false;
+  RestorePose(pose);
+  return true;
+}
+
+void ModelerApplication::ResetPose() {
+  BeginStep();
+  for (int i = 0; i < controlCount; ++i) SetControlValue(i, specs[i].value);
+  // The initial values are a pose of their own, not a jump or hug to apply.
+  if (shell && shell->view) shell->view->markPosesApplied();
+  EndStep();
 }

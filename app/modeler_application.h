@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "common/controls.h"
+#include "common/pose_history.h"
 
 class Fl_Box;
 class Fl_Value_Slider;
@@ -35,8 +38,26 @@ class ModelerApplication : public ControlValues {
 
   ModelerShell* Shell() const { return shell; }
 
+  // Undo steps. BeginStep notes the pose; EndStep applies the poses the
+  // change calls for (a jump, a hug) and records one step from the noted
+  // pose to the pose now. Steps nest: only the outermost pair records.
+  void BeginStep();
+  void EndStep();
+  // Back to the pose before the last step, or forward again; the restored
+  // values count as posed. False when there is nothing to undo or redo.
+  bool Undo();
+  bool Redo();
+  // Every control to its initial value, as one step.
+  void ResetPose();
+  const PoseHistory& History() const { return history; }
+
+  // A position file to open once the first frame is on screen (Run).
+  void OpenAtStart(const std::string& path) { startupFile = path; }
+
   static void SliderMoved(Fl_Widget* widget, void* data);
   static void RedrawTick(void* data);
+  // Menu shortcuts from any window of the program, and ctrl+y for Redo.
+  static int ShortcutHandler(int event);
 
   // ControlValues
   int count() const override { return controlCount; }
@@ -53,4 +74,12 @@ class ModelerApplication : public ControlValues {
   Fl_Box** labels = nullptr;
   Fl_Value_Slider** sliders = nullptr;
   bool animating = false;
+
+  const ControlSpec* specs = nullptr;
+  PoseHistory history;
+  PoseSnapshot stepStart{};
+  int stepDepth = 0;
+  std::string startupFile;
+  static void OpenStartupFile(void* data);
+  void RestorePose(const PoseSnapshot& pose);
 };

@@ -10,6 +10,7 @@
 
 #include "app/modeler_application.h"
 #include "draw/draw_state.h"
+#include "view/framing.h"
 #include "view/modeler_view.h"
 
 namespace {
@@ -25,14 +26,22 @@ void* choice(T value) {
 // Used in place: the toolkit keeps the marks of the radio and toggle items
 // in this array.
 // Fields: label, shortcut, callback, user data, flags, label type, font, size, colour.
+// One item a line.
+// clang-format off
 Fl_Menu_Item mainMenuItems[] = {
     {"File", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Save Raytracer File", 0, saveRayFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Save Image File", 0, saveImageFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Open Position File", 0, openPositionFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Save Position File", 0, savePositionFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Open Position File", FL_CTRL + 'o', openPositionFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Save Position File", FL_CTRL + 's', savePositionFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
     {"Export Mesh File", FL_CTRL + 'e', exportMeshFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Exit", 0, exitCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Exit", FL_CTRL + 'q', exitCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+    {"Edit", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Undo", FL_CTRL + 'z', undoCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    // ctrl+y redoes too (ModelerApplication::ShortcutHandler).
+    {"Redo", FL_CTRL + FL_SHIFT + 'z', redoCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Reset Pose", 0, resetPoseCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"View", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Normal", 0, drawModeCallback, choice(DrawMode::Normal), FL_MENU_RADIO | FL_MENU_VALUE, FL_NORMAL_LABEL, 0, 14, 0},
@@ -41,7 +50,9 @@ Fl_Menu_Item mainMenuItems[] = {
     {"High Quality", 0, qualityCallback, choice(Quality::High), FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
     {"Medium Quality", 0, qualityCallback, choice(Quality::Medium), FL_MENU_RADIO | FL_MENU_VALUE, FL_NORMAL_LABEL, 0, 14, 0},
     {"Low Quality", 0, qualityCallback, choice(Quality::Low), FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Poor Quality", 0, qualityCallback, choice(Quality::Poor), FL_MENU_RADIO, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Poor Quality", 0, qualityCallback, choice(Quality::Poor), FL_MENU_RADIO | FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Reset Camera", 0, resetCameraCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Frame Figure", 0, frameFigureCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"Animate", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Enable", 0, animateCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
@@ -49,6 +60,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
+// clang-format on
 
 ModelerShell::ModelerShell() : imageChooser(nullptr) {
   mainWindow = new Fl_Window(395, 326, "Quorin Modeler");
@@ -134,4 +146,23 @@ void drawModeCallback(Fl_Widget* widget, void* data) {
 void qualityCallback(Fl_Widget* widget, void* data) {
   setQuality(static_cast<Quality>(reinterpret_cast<fl_intptr_t>(data)));
   redrawView(widget);
+}
+
+void undoCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Undo(); }
+void redoCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Redo(); }
+void resetPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->ResetPose(); }
+
+void resetCameraCallback(Fl_Widget* widget, void*) {
+  resetCamera(*shellOf(widget)->view->camera);
+  redrawView(widget);
+}
+
+void frameFigureCallback(Fl_Widget* widget, void*) {
+  ModelerView* view = shellOf(widget)->view;
+  // A tenth of the frame's half extent stays free on every side.
+  constexpr double kMargin = 1.1;
+  const int height = view->h() > 0 ? view->h() : 1;
+  frameSpheres(*view->camera, view->sceneBounds(), static_cast<double>(view->w()) / height,
+               kMargin);
+  view->redraw();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class Fl_Browser;
 class Fl_File_Chooser;
 class Fl_Menu_Bar;
@@ -22,19 +24,34 @@ class ModelerShell {
   void SaveImageFile(Fl_Widget* widget, void* data);
   void SavePositionFile(Fl_Widget* widget, void* data);
   void OpenPositionFile(Fl_Widget* widget, void* data);
+  // The open command once a name is chosen (also `quorin-modeler FILE`): one
+  // undo step; a file that cannot be read alerts and changes nothing.
+  void OpenPositionFileNamed(const std::string& path);
   void ExportMeshFile(Fl_Widget* widget, void* data);
   void ExportWalkCycle(Fl_Widget* widget, void* data);
 
   Fl_Window* mainWindow;
   Fl_File_Chooser* imageChooser;  // the latest Save Image File chooser, or null
-  Fl_File_Chooser* meshChooser = nullptr;  // the latest Export Mesh File chooser
+  Fl_File_Chooser* meshChooser = nullptr;  // the latest Export Mesh File chooser, or null
   Fl_Menu_Bar* menuBar;
   Fl_Browser* controlsBrowser;
   Fl_Scroll* controlsScroll;
   Fl_Pack* controlsPack;
   Fl_Window* modelWindow;
   ModelerView* view;
+
+  // Where each kind of file chooser starts: the directory last used for
+  // that kind; empty until then (the working directory).
+  std::string positionDirectory, rayDirectory, imageDirectory, meshDirectory;
 };
+
+// The name a chooser for a kind of file starts with: its last directory
+// (or the working directory) with a slash, so the name field is empty.
+std::string chooserStart(const std::string& lastDirectory);
+
+// The alert of a failed command: the fixed text, then a line naming the file
+// and the reason.
+void alertFileFailure(const char* fixedText, const std::string& path, const std::string& reason);
 
 // The shell of a menu or list callback: the user data of the widget's parent.
 ModelerShell* shellOf(Fl_Widget* widget);
@@ -55,5 +72,13 @@ void saveRayFileCallback(Fl_Widget* widget, void* data);
 void saveImageFileCallback(Fl_Widget* widget, void* data);
 void openPositionFileCallback(Fl_Widget* widget, void* data);
 void savePositionFileCallback(Fl_Widget* widget, void* data);
+
+// The Edit menu.
+void undoCallback(Fl_Widget* widget, void* data);
+void redoCallback(Fl_Widget* widget, void* data);
+void resetPoseCallback(Fl_Widget* widget, void* data);
+// View / Reset Camera and View / Frame Figure.
+void resetCameraCallback(Fl_Widget* widget, void* data);
+void frameFigureCallback(Fl_Widget* widget, void* data);
 void exportMeshFileCallback(Fl_Widget* widget, void* data);
 void exportWalkCycleCallback(Fl_Widget* widget, void* data);

@@ -2,12 +2,24 @@
 
 #include <FL/Fl_File_Chooser.H>
 
-#include "files/file_alert.h"
+#include <cerrno>
+#include <string>
+
+#include "common/file_names.h"
+#include "common/safe_save.h"
 #include "files/ray_frame.h"
 
 void saveRayFileCallback(Fl_Widget* widget, void*) {
-  const char* name = fl_file_chooser("Save RAY File", "*.ray", nullptr, 0);
-  if (!name) return;
-  const RayExportResult result = exportRayFrame(*shellOf(widget)->view, name);
-  if (result != RayExportResult::Written) fileAlert(rayExportFailureText(result));
+  ModelerShell* shell = shellOf(widget);
+  const char* chosen =
+      fl_file_chooser("Save RAY File", "*.ray", chooserStart(shell->rayDirectory).c_str(), 0);
+  if (!chosen) return;
+  const std::string name = chosen;
+  shell->rayDirectory = directoryOf(name);
+  errno = 0;
+  const RayExportResult result = exportRayFrame(*shell->view, name);
+  const int error = errno;
+  if (result != RayExportResult::Written)
+    alertFileFailure(rayExportFailureText(result), name,
+                     error ? saveErrorText(error) : "the file could not be written");
 }

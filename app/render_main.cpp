@@ -19,6 +19,7 @@
 #include "draw/draw_state.h"
 #include "files/frame_capture.h"
 #include "files/mesh_file.h"
+#include "files/pose_open.h"
 #include "files/position_file.h"
 #include "files/position_reader.h"
 #include "files/ray_frame.h"
@@ -69,6 +70,14 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
   if (options.format == OutputFormat::Ray) {
     errno = 0;
     if (exportRayFrame(view, path) != RayExportResult::Written) {
+      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
+      return false;
+    }
+    return true;
+  }
+  if (options.format == OutputFormat::Position) {
+    errno = 0;
+    if (!savePositionFile(path, *view.camera, *view.controls())) {
       complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
       return false;
     }
@@ -136,8 +145,21 @@ int render(const RenderOptions& options) {
   setDrawMode(options.drawMode);
   setQuality(options.detail);
   if (!options.positionFile.empty()) {
-    applyPositionFile(pose, *view.camera, controls);
+    applyPose(pose, view, controls);
     drawFrame(view);
+  }
+  // Then the command line's own controls, each as a line of a partial
+  // position file, and its camera.
+  if (!options.settings.empty()) {
+    for (const ControlSetting& s : options.settings) controls.set(s.index, s.value);
+    settlePoses(view, false);
+  }
+  if (options.camera) {
+    const CameraSetting& c = *options.camera;
+    view.camera->setElevation(c.elevation);
+    view.camera->setAzimuth(c.azimuth);
+    view.camera->setDolly(c.dolly);
+    view.camera->setLookAt({c.x, c.y, c.z});
   }
   for (int i = 0; i < options.walk; ++i) view.animationTick();
 
@@ -181,6 +203,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(renderUsage(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(renderVersion(), stdout);
     return 0;
   }
   return render(options);

@@ -4,10 +4,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "common/c_locale.h"
+#include "common/controls.h"
 #include "common/file_names.h"
+#include "files/position_reader.h"
 
 namespace {
 
@@ -53,6 +57,49 @@ bool parseSize(const std::string& text, int& width, int& height) {
          parseCount(text.substr(x + 1), 1, 1 << 20, height);
 }
 
+// A whole number in the C locale within what a position file may hold
+// (kPositionValueLimit), so that --set and --camera give what a file's line
+// would.
+bool parseNumber(const std::string& text, double& value) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+  ScopedCLocale c;
+  errno = 0;
+  char* end = nullptr;
+  const double parsed = std::strtod(text.c_str(), &end);
+  if (errno == ERANGE || *end != '\0' || !(std::fabs(parsed) <= kPositionValueLimit)) return false;
+  value = parsed;
+  return true;
+}
+
+bool parseNumber(const std::string& text, float& value) {
+  double parsed = 0;
+  if (!parseNumber(text, parsed)) return false;
+  value = static_cast<float>(parsed);
+  return true;
+}
+
+bool parseSetting(const std::string& text, ControlSetting& setting) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos) return false;
+  return controlByName(text.substr(0, equals), setting.index) &&
+         parseNumber(text.substr(equals + 1), setting.value);
+}
+
+bool parseCamera(const std::string& text, CameraSetting& camera) {
+  float* const fields[] = {&camera.elevation, &camera.azimuth, &camera.dolly,
+                           &camera.x,         &camera.y,       &camera.z};
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::size_t comma = text.find(',', start);
+    if ((comma == std::string::npos) != (i == 5)) return false;
+    const std::string part =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!parseNumber(part, *fields[i])) return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
 bool fail(std::string& error, const std::string& message) {
   error = message;
   return false;
@@ -68,8 +115,21 @@ bool outputFormatOf(const std::string& name, OutputFormat& format) {
   else if (endsWithNoCase(name, ".ray")) format = OutputFormat::Ray;
   else if (meshExtensionFor(name, "") == ".glb") format = OutputFormat::Glb;
   else if (meshExtensionFor(name, "") == ".obj") format = OutputFormat::Obj;
+  else if (endsWithNoCase(name, ".pos"))
+    format = OutputFormat::Position;
   else return false;
   return true;
+}
+
+bool controlByName(const std::string& name, int& index) {
+  const ControlSpec* specs = characterControls();
+  for (int i = 0; i < ControlIndexCount; ++i) {
+    if (name == specs[i].name) {
+      index = i;
+      return true;
+    }
+  }
+  return parseCount(name, 0, ControlIndexCount - 1, index);
 }
 
 bool isFramePattern(const std::string& pattern) {
@@ -104,6 +164,10 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
       options.help = true;
       return true;
     }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      options.version = true;
+      return true;
+    }
   }
 
   bool haveOutput = false;
@@ -135,8 +199,9 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
       value = arg.substr(equals + 1);
       inlineValue = true;
     }
-    static const char* const kValued[] = {"-o", "--output", "--quality", "--size", "--mode",
-                                          "--detail", "--walk", "--frames"};
+    static const char* const kValued[] = {"-o",     "--output", "--quality", "--size",
+                                          "--mode", "--detail", "--walk",    "--frames",
+                                          "--set",  "--camera"};
     bool known = false;
     for (const char* valued : kValued) known = known || name == valued;
     if (!known) return fail(error, "unknown option '" + arg + "' (see --help)");
@@ -164,6 +229,22 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     } else if (name == "--walk") {
       if (!parseCount(value, 0, 1000000000, options.walk))
         return fail(error, "--walk wants a whole number of ticks, not '" + value + "'");
+    } else if (name == "--set") {
+      ControlSetting setting{};
+      if (!parseSetting(value, setting))
+        return fail(error,
+                    "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number "
+                    "from -1000000 to 1000000, not '" +
+                        value + "'");
+      options.settings.push_back(setting);
+    } else if (name == "--camera") {
+      CameraSetting camera{};
+      if (!parseCamera(value, camera))
+        return fail(error,
+                    "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to "
+                    "1000000, not '" +
+                        value + "'");
+      options.camera = camera;
     } else {
       if (!parseCount(value, 1, 1000000, options.frames))
         return fail(error, "--frames wants a whole number from 1 to 1000000, not '" + value + "'");
@@ -174,7 +255,7 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
   if (!haveOutput) return fail(error, "no output file given (-o OUT)");
   if (!outputFormatOf(options.output, options.format))
     return fail(error, "cannot tell the format of '" + options.output +
-                           "': use a name ending in .png, .jpg, .jpeg, .ray, .glb or .obj");
+                           "': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj or .pos");
   // One animated glTF file holds the whole walk.
   options.walkCycle = options.frames > 0 && options.format == OutputFormat::Glb &&
                       options.output.find('%') == std::string::npos;
@@ -193,9 +274,14 @@ const char* renderUsage() {
          "character is drawn in its start-up pose. OUT ending in .png or .jpg/.jpeg is\n"
          "an image, ending in .ray a scene file for the ray tracer, ending in .glb\n"
          "(glTF binary) or .obj (Wavefront OBJ, with its .mtl beside it) the posed\n"
-         "figure as a mesh.\n"
+         "figure as a mesh, ending in .pos a position file of the pose drawn.\n"
          "\n"
          "  -o, --output OUT   file to write (with --frames: a pattern such as walk-%04d.png)\n"
+         "  --set NAME=VALUE   set a control after POSFILE, by its name in the Controls\n"
+         "                     list or its index: --set 'Height=4' or --set 3=4;\n"
+         "                     repeatable, applied in order\n"
+         "  --camera E,A,D,X,Y,Z  set the camera after POSFILE and --set: elevation and\n"
+         "                     azimuth in radians, dolly, look-at point x, y, z\n"
          "  --quality N        JPEG quality, 1 to 100 (default 95)\n"
          "  --size WxH         image size in pixels (default 340x296, the view's size)\n"
          "  --mode MODE        normal, flat or wireframe (default normal)\n"
@@ -204,6 +290,17 @@ const char* renderUsage() {
          "  --frames N         write N frames, one walk tick apart: frame i, counted\n"
          "                     from 0, shows the walk after WALK + i ticks\n"
          "  -h, --help         show this text\n"
+         "  --version          show the version\n"
+         "\n"
+         "Position files are plain text. The first line holds seven numbers: the\n"
+         "camera's elevation and azimuth (radians), dolly, twist and look-at x, y, z.\n"
+         "Then come lines of a control index (0 to 16, in the Controls list's order)\n"
+         "and its value, such as \"3 4.500000\" for a Height of 4.5. A file that lists\n"
+         "all 17 controls (as the program saves them) restores that pose exactly. A\n"
+         "file may also list only some controls: the rest keep their values, and a\n"
+         "Jump (16) or Hug (15) line poses the figure as moving that slider would;\n"
+         "--set does the same. Every number lies between -1000000 and 1000000; a file\n"
+         "with one beyond, or with nan or inf, is refused.\n"
          "\n"
          "The walk cycle is 124 ticks long: --walk 1 --frames 124 -o walk-%03d.png gives\n"
          "one seamless loop. --frames N with an output ending in .glb and no %d in its\n"
@@ -212,3 +309,5 @@ const char* renderUsage() {
          "Exit status: 0 when everything was written, 1 when rendering or writing failed,\n"
          "2 for an invalid command line. A failed write leaves no partial file behind.\n";
 }
+
+const char* renderVersion() { return "quorin-render " QUORIN_VERSION "\n"; }

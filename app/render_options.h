@@ -1,13 +1,28 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/draw_options.h"
 
 // The command line of quorin-render, as plain data, parsed without touching
 // the toolkit or GL so that every rule can be tested directly.
 
-enum class OutputFormat { Png, Jpeg, Ray, Glb, Obj };
+enum class OutputFormat { Png, Jpeg, Ray, Glb, Obj, Position };
+
+// --set NAME=VALUE: a control by index and its value, read as a position
+// file's value is (double precision, within kPositionValueLimit).
+struct ControlSetting {
+  int index;
+  double value;
+};
+
+// --camera ELEVATION,AZIMUTH,DOLLY,X,Y,Z: the camera's parameters as the
+// first line of a position file gives them (twist is left alone).
+struct CameraSetting {
+  float elevation, azimuth, dolly, x, y, z;
+};
 
 struct RenderOptions {
   std::string positionFile;  // empty: the start-up pose
@@ -20,8 +35,11 @@ struct RenderOptions {
   Quality detail = Quality::Medium;  // the program's start-up quality
   int walk = 0;              // walk ticks before the first frame
   int frames = 0;            // 0: one file; N: N frames, one walk tick apart
+  std::vector<ControlSetting> settings;  // in command-line order, after the file
+  std::optional<CameraSetting> camera;   // after the file and the settings
   bool walkCycle = false;    // frames > 0 into one animated .glb (no pattern in output)
   bool help = false;         // --help: print renderUsage() and do nothing else
+  bool version = false;      // --version: print renderVersion() and do nothing else
 };
 
 // Exit status of a command line the tool refuses; a failure while rendering
@@ -30,12 +48,12 @@ constexpr int kUsageExitStatus = 2;
 
 // Parses argv[1..argc-1]. False with a one-line message (no program name, no
 // line end) when the line is not valid; options is then unspecified. With
-// --help anywhere the rest is not checked.
+// --help or --version anywhere the rest is not checked.
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
                         std::string& error);
 
 // The output format told by the name's ending (.png, .jpg or .jpeg, .ray,
-// .glb, .obj, in any letter case); false for any other ending.
+// .glb, .obj, .pos, in any letter case); false for any other ending.
 bool outputFormatOf(const std::string& name, OutputFormat& format);
 
 // True when pattern holds exactly one integer conversion (%d, %05d, %i, %u,
@@ -46,3 +64,9 @@ std::string frameFileName(const std::string& pattern, int index);
 
 // The --help text, ending with a line end.
 const char* renderUsage();
+// The --version line, ending with a line end.
+const char* renderVersion();
+
+// A control of the character by its list name ("Jump Animation") or its
+// index ("16"); false for anything else.
+bool controlByName(const std::string& name, int& index);

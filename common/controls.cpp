@@ -1,5 +1,6 @@
 #include "common/controls.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -30,6 +31,16 @@ ControlSpec& ControlSpec::operator=(const ControlSpec& other) {
   step = other.step;
   value = other.value;
   return *this;
+}
+
+int decimalsForStep(double step) {
+  // Relative to float precision: 0.1f is 0.10000000149 and must count as 0.1.
+  double scaled = std::fabs(step);
+  if (!(scaled > 0) || !std::isfinite(scaled)) return 0;
+  for (int decimals = 0; decimals < 6; ++decimals, scaled *= 10) {
+    if (std::fabs(scaled - std::round(scaled)) <= 1e-6 * scaled) return decimals;
+  }
+  return 6;
 }
 
 const ControlSpec* characterControls() {

@@ -39,6 +39,11 @@ enum ControlIndex {
   ControlIndexCount
 };
 
+// Decimals a value box shows for a slider step: 0.1 gives 1, 1 gives 0,
+// 0.25 gives 2. A step reaching the slider from single precision still
+// counts as the decimal it was written as. At most 6.
+int decimalsForStep(double step);
+
 // The character's 17 controls in table order; the array lives for the whole
 // process, so label boxes may show its names in place.
 const ControlSpec* characterControls();

@@ -32,3 +32,10 @@ bool lacksEnding(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos;
 }
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}

@@ -21,3 +21,6 @@ std::string imageExtensionFor(const std::string& name, const std::string& patter
 std::string meshExtensionFor(const std::string& name, const std::string& pattern);
 // Whether the last component of path has no '.' at all.
 bool lacksEnding(const std::string& path);
+
+// The directory of a path: "/" for a file in the root, "." for a bare name.
+std::string directoryOf(const std::string& path);

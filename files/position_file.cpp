@@ -29,7 +29,7 @@ void applyPositionFile(const PositionFile& file, ModelerCamera& camera, ControlV
   camera.setTwist(file.twist);
   camera.setLookAt({file.lookAtX, file.lookAtY, file.lookAtZ});
   for (const PositionPair& pair : file.pairs)
-    controls.set(static_cast<int>(pair.index), static_cast<double>(pair.value));
+    controls.set(static_cast<int>(pair.index), pair.value);
 }
 
 bool savePositionFile(const std::string& path, const ModelerCamera& camera,

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <utility>
@@ -32,11 +32,12 @@ const char* fileTypeName(mode_t mode) {
 
 enum class NumberRead { Ok, NotANumber, OutOfRange };
 
-// One float from in. Text the stream does not take for a number but that
-// names one no file may hold ("nan", "-inf", "1e39") is OutOfRange rather
-// than NotANumber, so that it refuses the file instead of ending the pairs.
-// shown receives the number's text for a message.
-NumberRead readNumber(std::istringstream& in, std::string_view text, float& value,
+// One float or double from in. Text the stream does not take for a number
+// but that names one no file may hold ("nan", "-inf", "1e39" for a float) is
+// OutOfRange rather than NotANumber, so that it refuses the file instead of
+// ending the pairs. shown receives the number's text for a message.
+template <typename Number>
+NumberRead readNumber(std::istringstream& in, std::string_view text, Number& value,
                       std::string& shown) {
   in >> std::ws;
   const std::streamoff start = in.tellg();
@@ -51,8 +52,8 @@ NumberRead readNumber(std::istringstream& in, std::string_view text, float& valu
   std::size_t end = static_cast<std::size_t>(start);
   while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
   shown = std::string(text.substr(static_cast<std::size_t>(start), end - start));
-  // A failed read stores the float's maximum when the number overflowed.
-  if (std::fabs(value) == FLT_MAX) return NumberRead::OutOfRange;
+  // A failed read stores the type's maximum when the number overflowed.
+  if (std::fabs(value) == std::numeric_limits<Number>::max()) return NumberRead::OutOfRange;
   std::size_t i = 0;
   if (i < shown.size() && (shown[i] == '+' || shown[i] == '-')) ++i;
   const auto startsWith = [&](const char* word) {

@@ -8,7 +8,7 @@
 // One index and value pair of a position file, as read.
 struct PositionPair {
   unsigned index;
-  float value;
+  double value;  // within kPositionValueLimit
 };
 
 // What a position file holds: the seven camera numbers (radians for the two
@@ -48,9 +48,11 @@ bool readPositionFileText(const std::string& path, std::string& text, std::strin
 // classic locale, whatever the user's locale: numbers are separated by any
 // white space, and each read takes the longest number at the front of what
 // is left ("1.5abc" reads 1.5 and the next read fails on "abc"; "0x1p3" reads
-// 0). A value is read straight to single precision; one too small becomes
-// zero or subnormal. An index is read as an unsigned integer, so a negative
-// one counts as out of range.
+// 0). A camera number is read to single precision, as the camera keeps it; a
+// control value is read in double precision, so a saved file opens to the
+// very decimals it holds and saves again to the same bytes. One too small
+// becomes zero or subnormal. An index is read as an unsigned integer, so a
+// negative one counts as out of range.
 // The pairs stop at the first index that is not below controlCount, or that
 // or its value cannot be read; later pairs for the same index are kept, so
 // applying them in order lets the later win.

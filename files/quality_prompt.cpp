@@ -1,17 +1,21 @@
 #include "files/quality_prompt.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Int_Input.H>
-#include <FL/Fl_Text_Display.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
 
-// The window's close box (and Escape) cancel.
-void closeCallback(Fl_Widget*, void* data) {
+// Cancel, the close box and Escape (the toolkit calls a window's callback
+// for Escape too).
+void cancelCallback(Fl_Widget*, void* data) {
   QualityPrompt* dialog = static_cast<QualityPrompt*>(data);
   dialog->cancelled = true;
   dialog->done = true;
@@ -24,28 +28,69 @@ int detachedFromCurrentGroup() {
   return 0;
 }
 
+constexpr int kWidth = 260;
+constexpr int kHeight = 120;
+
 }  // namespace
+
+bool parseQuality(const char* text, int& quality) {
+  if (!text) return false;
+  while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+  if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+  if (errno != 0 || *end != '\0' || value < 0 || value > 100) return false;
+  quality = static_cast<int>(value);
+  return true;
+}
 
 QualityPrompt::QualityPrompt() : Fl_Group(detachedFromCurrentGroup(), 0, 0, 0, "ok") { end(); }
 
-void okCallback(Fl_Widget*, void* data) { static_cast<QualityPrompt*>(data)->done = true; }
+void okCallback(Fl_Widget*, void* data) {
+  QualityPrompt* dialog = static_cast<QualityPrompt*>(data);
+  int quality = 0;
+  if (!dialog->entry || !parseQuality(dialog->entry->value(), quality)) {
+    if (dialog->message) dialog->message->label("Enter a whole number from 0 to 100.");
+    if (dialog->entry) {
+      dialog->entry->take_focus();
+      dialog->entry->position(0, dialog->entry->size());  // selected, ready to retype
+    }
+    return;
+  }
+  dialog->quality = quality;
+  dialog->done = true;
+}
 
-int QualityPrompt::AskQuality() {
+int QualityPrompt::AskQuality(Fl_Window* over) {
   done = false;
   cancelled = false;
+  quality = 0;
   Fl_Group* const previous = Fl_Group::current();
   Fl_Group::current(nullptr);
 
-  Fl_Window* window = new Fl_Window(200, 100, "Enter JPEG quality setting");
-  window->callback(closeCallback, this);
-  // Shows only its label, drawn above it and centred on the window.
-  Fl_Text_Display* text = new Fl_Text_Display(100, 20, 0, 0, "Enter JPEG quality setting");
-  Fl_Int_Input* input = new Fl_Int_Input(85, 30, 30, 20);
-  input->value("95");
-  Fl_Button* ok = new Fl_Button(75, 60, 50, 20, "Ok");
+  Fl_Window* window = new Fl_Window(kWidth, kHeight, "Enter JPEG quality setting");
+  window->callback(cancelCallback, this);
+  Fl_Box* prompt = new Fl_Box(10, 8, kWidth - 20, 22, "JPEG quality, from 0 to 100:");
+  prompt->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+  entry = new Fl_Int_Input(10, 32, 60, 24);
+  entry->value("95");
+  message = new Fl_Box(10, 58, kWidth - 20, 22);
+  message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+  message->labelcolor(FL_RED);
+  message->labelsize(12);
+  Fl_Button* cancel = new Fl_Button(kWidth - 150, kHeight - 34, 65, 24, "Cancel");
+  cancel->callback(cancelCallback, this);
+  Fl_Return_Button* ok = new Fl_Return_Button(kWidth - 75, kHeight - 34, 65, 24, "Ok");
   ok->callback(okCallback, this);
   window->end();
+  if (over && over->shown())
+    window->position(over->x() + (over->w() - kWidth) / 2, over->y() + (over->h() - kHeight) / 2);
+  window->set_non_modal();  // stays above the program's windows, blocks none
   window->show();
+  entry->take_focus();
+  entry->position(0, entry->size());
 
   while (!done) {
     if (!window->shown()) {  // hidden by something else: as if closed
@@ -54,15 +99,11 @@ int QualityPrompt::AskQuality() {
     }
     Fl::wait();
   }
-  const int quality = cancelled ? 0 : std::atoi(input->value());
+  const int result = cancelled ? 0 : quality;
 
-  window->remove(ok);
-  window->remove(input);
-  window->remove(text);
-  delete ok;
-  delete input;
-  delete text;
-  delete window;
+  entry = nullptr;
+  message = nullptr;
+  delete window;  // and the widgets inside it
   Fl_Group::current(previous);
-  return quality;
+  return result;
 }

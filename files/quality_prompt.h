@@ -2,20 +2,36 @@
 
 #include <FL/Fl_Group.H>
 
+class Fl_Box;
+class Fl_Int_Input;
+class Fl_Window;
+
 // The JPEG quality prompt. The group itself is never shown and holds no
 // children; the prompt's window and widgets live only inside AskQuality.
 class QualityPrompt : public Fl_Group {
  public:
   QualityPrompt();
 
-  // Shows "Enter JPEG quality setting" with "95" preset and waits for "Ok";
-  // returns the entry read as atoi reads it. The prompt is not modal. When
-  // its window is closed instead, cancelled is set and 0 returned.
-  int AskQuality();
+  // Shows the prompt titled "Enter JPEG quality setting" with "95" preset,
+  // centred over `over` when given, and waits. "Ok" (or Return) accepts a
+  // whole number from 0 to 100 and returns it; anything else is refused with
+  // a message in the prompt, which stays open. "Cancel", Escape or the close
+  // box set cancelled and return 0. The prompt is not modal.
+  int AskQuality(Fl_Window* over = nullptr);
 
-  bool done = false;       // "Ok" pressed or the window closed
-  bool cancelled = false;  // the window closed without "Ok"
+  bool done = false;       // a quality accepted, or the prompt cancelled
+  bool cancelled = false;  // closed without a quality
+  int quality = 0;         // the accepted quality
+
+  // While AskQuality runs: the entry and the line for its refusal.
+  Fl_Int_Input* entry = nullptr;
+  Fl_Box* message = nullptr;
 };
 
-// The "Ok" button's callback; data is the QualityPrompt.
+// The "Ok" button's callback; data is the QualityPrompt. Accepts the entry
+// or refuses it.
 void okCallback(Fl_Widget* widget, void* data);
+
+// A quality entry as the prompt reads it: true, with quality set, for a
+// whole number from 0 to 100 (blanks around it allowed).
+bool parseQuality(const char* text, int& quality);

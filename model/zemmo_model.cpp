@@ -11,6 +11,7 @@
 #include "draw/draw_state.h"
 #include "draw/frame_recorder.h"
 #include "draw/primitives.h"
+#include "model/figure_bounds.h"
 
 namespace {
 
@@ -100,8 +101,7 @@ void ZemmoModel::draw() {
   ModelerView::draw();
   const PrimitiveListScope lists(primitiveLists);
   // The poses may change controls, so they run before the figure reads any.
-  updateJumpPose();
-  updateHugPose();
+  applyPendingPoses();
   const FigureArgs f = figureFromControls(values());
 
   pushMatrix();
@@ -141,6 +141,25 @@ StaticLayer::Key ZemmoModel::staticKey(const FigureArgs& f) const {
       .add(headList)
       .add(shoeList);
   return key;
+}
+
+void ZemmoModel::applyPendingPoses() {
+  updateJumpPose();
+  updateHugPose();
+}
+
+void ZemmoModel::markPosesApplied() {
+  const ControlValues& c = values();
+  pose.lastJumpValue = c.get(Jump);
+  pose.lastJump = truncToInt(pose.lastJumpValue);
+  pose.lastHugValue = c.get(Hug);
+  pose.lastHug = truncToInt(pose.lastHugValue);
+}
+
+std::vector<BoundingSphere> ZemmoModel::sceneBounds() const {
+  const PieceBounds pieces{clayBounds(headClay), clayBounds(earClay), clayBounds(eyeClay),
+                           clayBounds(hairClay), clayBounds(capClay), clayBounds(shoeClay)};
+  return figureBounds(figureFromControls(values()), pieces);
 }
 
 void ZemmoModel::animationTick() {

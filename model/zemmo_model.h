@@ -22,6 +22,11 @@ class ZemmoModel : public ModelerView {
   void draw() override;
   // One step of the walk cycle, and a redraw.
   void animationTick() override;
+  // The jump pose, then the hug pose, as draw applies them.
+  void applyPendingPoses() override;
+  // Takes the current Jump and Hug as the values last posed.
+  void markPosesApplied() override;
+  std::vector<BoundingSphere> sceneBounds() const override;
 
   // Each draws at the current modelview transform and leaves the matrix
   // stack as it found it. Angles in degrees.

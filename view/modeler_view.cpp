@@ -43,6 +43,11 @@ int ModelerView::handle(int event) {
       camera->drag(x, y);
       redraw();
       return 1;
+    case FL_MOUSEWHEEL:
+      if (Fl::event_dy() == 0) return 0;
+      wheelDolly(*camera, Fl::event_dy());
+      redraw();
+      return 1;
     default:
       return 0;
   }

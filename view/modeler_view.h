@@ -2,8 +2,11 @@
 
 #include <FL/Fl_Gl_Window.H>
 
+#include <vector>
+
 #include "draw/primitives.h"
 #include "view/camera.h"
+#include "view/framing.h"
 #include "view/static_layer.h"
 
 class ControlValues;
@@ -20,6 +23,17 @@ class ModelerView : public Fl_Gl_Window {
   int handle(int event) override;
   // Called by the redraw timer on every tick while animation is enabled.
   virtual void animationTick();
+
+  // The model's poses that follow from control values (a jump, a hug) are
+  // applied while drawing. applyPendingPoses applies them now, as the next
+  // draw would; markPosesApplied takes the values as they stand as already
+  // posed, so the next draw applies nothing (a restored pose). The base view
+  // has no poses.
+  virtual void applyPendingPoses() {}
+  virtual void markPosesApplied() {}
+  // Spheres holding everything the view draws at the current values, in
+  // world coordinates; empty for the base view.
+  virtual std::vector<BoundingSphere> sceneBounds() const { return {}; }
 
   // The control values the model draws from; set by whoever creates the view
   // (the application right after its factory), not owned. Null until then.

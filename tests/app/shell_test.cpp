@@ -222,4 +222,70 @@ TEST_F(Shell, ViewRadioItemsKeepTheirGroupsApart) {
   EXPECT_TRUE(item("View/Medium Quality")->value()) << "Medium Quality stays marked";
 }
 
+// The menu bar's order and shortcuts, found by path.
+TEST_F(Shell, EditMenuSitsBetweenFileAndViewWithItsShortcuts) {
+  const Fl_Menu_Item* menu = shell->menuBar->menu();
+  std::vector<std::string> titles;
+  for (const Fl_Menu_Item* m = menu; m && m->label(); m = m->next()) titles.push_back(m->label());
+  EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Animate"}));
+  const struct {
+    const char* path;
+    int shortcut;
+  } items[] = {
+      {"File/Open Position File", FL_CTRL + 'o'},
+      {"File/Save Position File", FL_CTRL + 's'},
+      {"File/Exit", FL_CTRL + 'q'},
+      {"Edit/Undo", FL_CTRL + 'z'},
+      {"Edit/Redo", FL_CTRL + FL_SHIFT + 'z'},
+      {"Edit/Reset Pose", 0},
+      {"View/Reset Camera", 0},
+      {"View/Frame Figure", 0},
+  };
+  for (const auto& i : items) {
+    const Fl_Menu_Item* item = shell->menuBar->find_item(i.path);
+    ASSERT_NE(item, nullptr) << i.path;
+    EXPECT_EQ(item->shortcut(), i.shortcut) << i.path;
+  }
+}
+
+// The value box prints the step's decimals; the value keeps its own.
+TEST_F(Shell, ValueBoxesShowTheDecimalsOfTheirStep) {
+  const char* expected[ControlIndexCount] = {"0.0", "0.0", "0.0", "3.0", "0.5", "0", "0", "20", "0",
+                                             "0",   "20",  "0",   "0",   "0",   "0", "0", "0"};
+  for (int i = 0; i < ControlIndexCount; ++i) {
+    Fl_Value_Slider* slider = nullptr;
+    int seen = -1;
+    for (int c = 0; c < shell->controlsPack->children() && !slider; ++c)
+      if (auto* s = dynamic_cast<Fl_Value_Slider*>(shell->controlsPack->child(c)))
+        if (++seen == i) slider = s;
+    ASSERT_NE(slider, nullptr);
+    char text[128];
+    slider->format(text);
+    EXPECT_STREQ(text, expected[i]) << i;
+  }
+  app->SetControlValue(PosY, 2.4000000953674316);
+  EXPECT_EQ(app->ControlValue(PosY), 2.4000000953674316);
+}
+
+// Reset Pose is one step back to the table's values; undo returns to the
+// pose before it, redo repeats it.
+TEST_F(Shell, ResetPoseIsOneUndoableStep) {
+  app->BeginStep();
+  app->SetControlValue(Height, 4.5);
+  app->SetControlValue(Hug, 30);
+  app->EndStep();
+  app->ResetPose();
+  EXPECT_EQ(app->ControlValue(Height), 3);
+  EXPECT_EQ(app->ControlValue(Hug), 0);
+  ASSERT_TRUE(app->Undo());
+  EXPECT_EQ(app->ControlValue(Height), 4.5);
+  EXPECT_EQ(app->ControlValue(Hug), 30);
+  ASSERT_TRUE(app->Redo());
+  EXPECT_EQ(app->ControlValue(Height), 3);
+  ASSERT_TRUE(app->Undo());
+  ASSERT_TRUE(app->Undo());
+  EXPECT_EQ(app->ControlValue(Height), 3);
+  EXPECT_FALSE(app->Undo());
+}
+
 }  // namespace

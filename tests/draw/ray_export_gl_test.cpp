@@ -228,11 +228,24 @@ TEST_F(RayFrame, SaveRaytracerFileCommand) {
     bool warns;
   } cases[] = {
       {"cancel", "", nullptr, {}, false},
-      {"no such directory", dir + "/missing/scene.ray", nullptr, {"Error opening file.|Close"}, true},
+      {"no such directory",
+       dir + "/missing/scene.ray",
+       nullptr,
+       {"Error opening file.\n" + dir + "/missing/scene.ray: No such file or directory|Close"},
+       true},
       {"written", good, nullptr, {}, true},
+      // A FIFO that takes the name while the frame is drawn stays a FIFO.
+      {"a FIFO",
+       dir + "/fifo.ray",
+       [this] { mkfifo((dir + "/fifo.ray").c_str(), 0644); },
+       {"Error writing file.\n" + dir + "/fifo.ray: not a regular file|Close"},
+       true},
       // The name is taken by a directory while the frame is drawn.
-      {"not moved into place", dir + "/late.ray",
-       [this] { mkdir((dir + "/late.ray").c_str(), 0755); }, {"Error writing file.|Close"}, true},
+      {"not moved into place",
+       dir + "/late.ray",
+       [this] { mkdir((dir + "/late.ray").c_str(), 0755); },
+       {"Error writing file.\n" + dir + "/late.ray: Is a directory|Close"},
+       true},
   };
   Fl::add_timeout(0.05, answerModalWindows);
   for (const auto& c : cases) {
@@ -259,7 +272,7 @@ TEST_F(RayFrame, SaveRaytracerFileCommand) {
   EXPECT_EQ(readFile(good), kSphereAndConeScene);
   std::vector<std::string> left = entries();
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"late.ray", "scene.ray"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"fifo.ray", "late.ray", "scene.ray"}));
   other.hide();
   delete shell.mainWindow;  // and with it the widgets inside
   delete shell.modelWindow;

@@ -3,6 +3,7 @@
 // windows the way a user would see them, by title.
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_File_Input.H>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,9 @@
 #include "files/position_file.h"
 #include "files/save_image.h"
 #include "tests/files/decode.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/hostile_position_files.h"
+#include "tests/support/odd_targets.h"
 #include "tests/support/scratch.h"
 #include "tests/support/startup_pose.h"
 #include "view/modeler_view.h"
@@ -146,27 +151,6 @@ std::vector<std::string> otherFiles(const std::string& dir, const std::string& k
   return names;
 }
 
-// A full disk for this process: writes past limit bytes fail with EFBIG
-// instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_;
-  void (*previous_)(int);
-};
-
 const char* const kStartupFile = kStartupPositionFile;
 
 class FileCommands : public ::testing::Test {
@@ -249,56 +233,32 @@ TEST_F(FileCommands, SaveThenOpenChangesNothing) {
   openPosition(dir + "/pose.pos");
   EXPECT_EQ(formatPositionFile(camera, *app), before);
   EXPECT_EQ(app->ControlValue(PosX), 9.0);
-  EXPECT_EQ(app->ControlValue(Height), static_cast<double>(3.7f));
+  EXPECT_EQ(app->ControlValue(Height), 3.7);
 }
 
-// Hostile files: each refused with the usual line and its reason, in time
-// (a FIFO must not wait for a writer), and the pose stays as it was.
+// Unreadable and hostile files: each refused with the usual line and an
+// alert naming the file, both with the reason, in time (a FIFO must not wait
+// for a writer), and the pose stays as it was.
 TEST_F(FileCommands, HostilePositionFilesReportAndChangeNothing) {
-  const std::string fifo = dir + "/fifo.pos";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  const auto write = [&](const std::string& name, const std::string& text) {
-    std::FILE* f = std::fopen((dir + "/" + name).c_str(), "w");
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    return dir + "/" + name;
-  };
-  const std::string line1 = "0.5 1 -10 0.25 1 2 3\n";
-  const std::string rule =
-      "; a position file's numbers must be finite and lie between -1000000 and 1000000";
-  const struct {
-    std::string path;
-    std::string reason;
-  } cases[] = {
-      {"/dev/zero", "not a regular file but a character device"},
-      {fifo, "not a regular file but a FIFO"},
-      {write("big.pos", std::string(kStartupFile) + std::string(2 << 20, '\n')),
-       "larger than 1 MiB (1048576 bytes), the most a position file may hold"},
-      {dir, "not a regular file but a directory"},
-      {dir + "/missing.pos", "No such file or directory"},
-      {write("six.pos", "0.5 1 -10 0.25 1 2\n"),
-       "not a position file: it does not start with seven camera numbers"},
-      {write("far.pos", "0 0 3e38 0 0 0 3e38\n"), "the camera's dolly is 3e+38" + rule},
-      {write("tall.pos", line1 + "0 1\n3 1e20\n"), "the value of control 3 is 1e+20" + rule},
-      {write("jump.pos", line1 + "16 1e20\n"), "the value of control 16 is 1e+20" + rule},
-      {write("nan.pos", line1 + "0 1\n4 nan\n"), "the value of control 4 is nan" + rule},
-      {write("inf.pos", line1 + "0 1\n1 -inf\n"), "the value of control 1 is -inf" + rule},
-  };
+  std::vector<HostilePositionFile> cases = makeHostilePositionFiles(dir);
+  cases.push_back({dir + "/missing.pos", "No such file or directory"});
   ModelerCamera& camera = *shell->view->camera;
   camera.setLookAt({1, 2, 3});
   app->SetControlValue(Jump, 7);
   const std::string before = formatPositionFile(camera, *app);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
+    gAlerts.clear();
     alarm(20);  // the default action ends a hung test process
     ::testing::internal::CaptureStderr();
     openPosition(c.path);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Error: couldn't read position file " + c.path + ": " + c.reason + "\n");
     alarm(0);
+    EXPECT_EQ(gAlerts,
+              std::vector<std::string>{"Error opening file.\n" + c.path + ": " + c.reason});
     EXPECT_EQ(formatPositionFile(camera, *app), before);
   }
-  EXPECT_TRUE(gAlerts.empty());
 }
 
 TEST_F(FileCommands, PngHasTheViewsSizeTopRowOnTopAndChannelsInOrder) {
@@ -329,7 +289,7 @@ TEST_F(FileCommands, JpegQualityFromThePrompt) {
   const struct {
     const char* entry;
     int quant0;
-  } cases[] = {{"", 2}, {"0", 255}, {"150", 1}, {"-5", 1}, {"50", 16}};
+  } cases[] = {{"", 2}, {"0", 255}, {"100", 1}, {" 50 ", 16}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
     const std::string path = dir + "/frame.jpg";
@@ -349,25 +309,69 @@ TEST_F(FileCommands, JpegQualityFromThePrompt) {
 
 // The typed ending decides; the filter only for a name without one.
 TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
+  // written: the file's name; a name typed without an ending gets the filter's.
   const struct {
     const char* name;
     int filter;
     bool prompt;
+    const char* written;
     const char* magic;
   } cases[] = {
-      {"a.jpg", 0, true, "\xff\xd8\xff"},
-      {"b.JPEG", 0, true, "\xff\xd8\xff"},
-      {"c.PNG", 1, false, "\x89PNG"},
-      {"d", 0, false, "\x89PNG"},
-      {"e", 1, true, "\xff\xd8\xff"},
-      {"f.gif", 2, false, ""},  // the chooser's all-files entry: nothing written
+      {"a.jpg", 0, true, "a.jpg", "\xff\xd8\xff"},
+      {"b.JPEG", 0, true, "b.JPEG", "\xff\xd8\xff"},
+      {"c.PNG", 1, false, "c.PNG", "\x89PNG"},
+      {"d", 0, false, "d.png", "\x89PNG"},
+      {"e", 1, true, "e.jpg", "\xff\xd8\xff"},
+      {"f.gif", 2, false, "f.gif", ""},  // the chooser's all-files entry: nothing written
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir + "/" + c.name;
-    ASSERT_TRUE(saveImageAs(path, c.filter, c.prompt ? "" : nullptr));
-    EXPECT_EQ(scratch::readFile(path).substr(0, std::strlen(c.magic)), c.magic);
+    ASSERT_TRUE(saveImageAs(dir + "/" + c.name, c.filter, c.prompt ? "" : nullptr));
+    EXPECT_EQ(scratch::readFile(dir + "/" + c.written).substr(0, std::strlen(c.magic)), c.magic);
   }
+  std::vector<std::string> written = otherFiles(dir, "");
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"a.jpg", "b.JPEG", "c.PNG", "d.png", "e.jpg"}));
+  EXPECT_TRUE(gAlerts.empty());
+}
+
+// An entry outside 0 to 100 (or no number) keeps the prompt open with a
+// message; a good entry then saves.
+TEST_F(FileCommands, QualityPromptRefusesWhatIsOutOfRange) {
+  struct Retry {
+    std::vector<std::string> refused;  // each entry tried, and what became of it
+    bool finished = false;
+    static void whenShown(void* data) {
+      Retry* r = static_cast<Retry*>(data);
+      Fl_Window* window = shownWindow("Enter JPEG quality setting");
+      if (!window) {
+        Fl::repeat_timeout(0.02, whenShown, data);
+        return;
+      }
+      Fl_Int_Input* entry = findChild<Fl_Int_Input>(window);
+      Fl_Button* ok = findChild<Fl_Button>(window, "Ok");
+      for (const char* text : {"150", "-5", "", "7x"}) {
+        entry->value(text);
+        ok->do_callback();
+        const bool message = findChild<Fl_Box>(window, "Enter a whole number from 0 to 100.");
+        r->refused.push_back(std::string(text) +
+                             (message && window->shown() ? ": refused" : ": taken"));
+      }
+      entry->value("50");
+      ok->do_callback();
+      r->finished = true;
+    }
+  } retry;
+  Fl::add_timeout(0.05, Retry::whenShown, &retry);
+  std::vector<Answer> a = {{"Save Frame As", dir + "/retry.jpg", 1}};
+  run(&ModelerShell::SaveImageFile, a);
+  Fl::remove_timeout(Retry::whenShown, &retry);
+  EXPECT_TRUE(retry.finished);
+  EXPECT_EQ(retry.refused,
+            (std::vector<std::string>{"150: refused", "-5: refused", ": refused", "7x: refused"}));
+  DecodedImage image;
+  ASSERT_TRUE(decodeJpeg(dir + "/retry.jpg", image));
+  EXPECT_EQ(image.quant0, 16);
   EXPECT_TRUE(gAlerts.empty());
 }
 
@@ -397,7 +401,8 @@ TEST_F(FileCommands, MeshFormatFollowsTheTypedNameElseTheFilter) {
 
   std::vector<Answer> a = {{"Export Mesh As", dir + "/missing/e.glb", 0}};
   run(&ModelerShell::ExportMeshFile, a);
-  EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!"});
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!\n" + dir +
+                                              "/missing/e.glb: No such file or directory"});
 }
 
 TEST_F(FileCommands, ClosingTheQualityPromptCancelsTheSave) {
@@ -407,6 +412,47 @@ TEST_F(FileCommands, ClosingTheQualityPromptCancelsTheSave) {
   EXPECT_TRUE(a[1].answered);
   EXPECT_FALSE(shownWindow("Enter JPEG quality setting"));
   EXPECT_TRUE(otherFiles(dir, "").empty());
+  EXPECT_TRUE(gAlerts.empty());
+}
+
+// Each kind of chooser starts where that kind was last chosen, with an
+// empty name; Save and Open Position File share theirs.
+TEST_F(FileCommands, ChoosersStartInTheLastDirectoryOfTheirKind) {
+  const std::string positions = dir + "/positions", images = dir + "/images";
+  mkdir(positions.c_str(), 0755);
+  mkdir(images.c_str(), 0755);
+  savePosition(positions + "/a.pos");
+  ASSERT_TRUE(saveImageAs(images + "/a.png", 0, nullptr));
+
+  struct Seen {
+    std::string start;
+    static void whenShown(void* data) {
+      Fl_Window* window = shownWindow("Open .pos File");
+      if (!window) {
+        Fl::repeat_timeout(0.02, whenShown, data);
+        return;
+      }
+      static_cast<Seen*>(data)->start = findChild<Fl_File_Input>(window)->value();
+      Fl::handle(FL_CLOSE, window);
+    }
+  } seen;
+  Fl::add_timeout(0.05, Seen::whenShown, &seen);
+  Fl::add_timeout(0.02, heartbeat);
+  shell->OpenPositionFile(nullptr, nullptr);
+  Fl::remove_timeout(heartbeat);
+  EXPECT_EQ(seen.start, positions + "/");
+
+  ASSERT_TRUE(saveImageAs(images + "/b.png", 0, nullptr));
+  EXPECT_EQ(std::string(shell->imageChooser->directory()), images);
+
+  const std::string meshes = dir + "/meshes";
+  mkdir(meshes.c_str(), 0755);
+  for (const char* name : {"/a.glb", "/b.glb"}) {
+    std::vector<Answer> a = {{"Export Mesh As", meshes + name, 0}};
+    run(&ModelerShell::ExportMeshFile, a);
+    ASSERT_TRUE(a[0].answered);
+  }
+  EXPECT_EQ(std::string(shell->meshChooser->directory()), meshes);
   EXPECT_TRUE(gAlerts.empty());
 }
 
@@ -444,8 +490,10 @@ TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
     };
 
     gAlerts.clear();
-    save("/nonexistent-quorin-dir/" + std::string(k.name));
-    EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!"});
+    const std::string nowhere = "/nonexistent-quorin-dir/" + std::string(k.name);
+    save(nowhere);
+    EXPECT_EQ(gAlerts,
+              std::vector<std::string>{"Save failed!\n" + nowhere + ": No such file or directory"});
 
     const std::string path = dir + "/" + k.name;
     std::FILE* f = std::fopen(path.c_str(), "w");
@@ -456,7 +504,7 @@ TEST_F(FileCommands, FailedSavesAlertAndKeepTheOldFile) {
       FileSizeLimit fullDisk(64);
       save(path);
     }
-    EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!"});
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!\n" + path + ": File too large"});
     EXPECT_EQ(scratch::readFile(path), "precious");
     EXPECT_EQ(otherFiles(dir, k.name), std::vector<std::string>{});
     std::remove(path.c_str());
@@ -479,45 +527,23 @@ TEST_F(FileCommands, OddSaveTargets) {
     SCOPED_TRACE(k.ending);
     const std::string sub = dir + "/" + (k.ending + 1);
     mkdir(sub.c_str(), 0755);
-    const std::string fifo = sub + "/fifo" + k.ending;
-    const std::string device = sub + "/null" + k.ending;
-    const std::string dangling = sub + "/dangling" + k.ending;
-    const std::string longName =
-        sub + "/" + std::string(250 - std::strlen(k.ending), 'n') + k.ending;
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
-    ASSERT_EQ(symlink("named", dangling.c_str()), 0);
-    const struct {
-      std::string path;
-      bool refused;
-      std::string written;
-    } cases[] = {{fifo, true, ""},
-                 {device, true, ""},
-                 {longName, false, longName},
-                 {dangling, false, sub + "/named"}};
-    for (const auto& c : cases) {
+    const OddTargets odd(sub, k.ending);
+    ASSERT_TRUE(odd.made());
+    for (const auto& c : odd.targets()) {
       SCOPED_TRACE(c.path.substr(sub.size()));
       gAlerts.clear();
       if (k.filter < 0)
         savePosition(c.path);
       else
         ASSERT_TRUE(saveImageAs(c.path, k.filter, k.quality));
-      EXPECT_EQ(gAlerts,
-                c.refused ? std::vector<std::string>{"Save failed!"} : std::vector<std::string>{});
+      EXPECT_EQ(gAlerts, c.refused ? std::vector<std::string>{"Save failed!\n" + c.path +
+                                                              ": not a regular file"}
+                                   : std::vector<std::string>{});
       if (!c.refused) {
         EXPECT_EQ(scratch::readFile(c.written).substr(0, std::strlen(k.magic)), k.magic);
       }
     }
-    struct stat st;
-    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    ASSERT_EQ(stat("/dev/null", &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
-    for (const std::string& link : {device, dangling}) {
-      ASSERT_EQ(lstat(link.c_str(), &st), 0);
-      EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " is still a link";
-    }
-    EXPECT_EQ(otherFiles(sub, "").size(), 5u) << "no temporary file left";
+    odd.expectKept();
   }
 }
 

@@ -31,6 +31,37 @@ e2e::Image asImage(const DecodedImage& d) {
   return image;
 }
 
+// Every kind of save, each over an old file called name.
+struct Save {
+  const char* item;
+  const char* chooser;
+  const char* name;
+  bool prompt;  // JPEG: the quality prompt comes first and is accepted
+};
+const Save kSaves[] = {
+    {kSavePosition, "Save .pos File", "keep.pos", false},
+    {kSaveImage, "Save Frame As", "keep.png", false},
+    {kSaveImage, "Save Frame As", "keep.jpg", true},
+    {"File/Save Raytracer File", "Save RAY File", "keep.ray", false},
+};
+
+// Runs a save that must fail: its alert comes, is dismissed, and the program
+// runs on.
+void saveExpectingAlert(Program& p, const Save& s, const std::string& dir) {
+  ASSERT_TRUE(p.menu(s.item));
+  ASSERT_TRUE(p.answerFileChooser(s.chooser, dir + "/" + s.name));
+  if (s.prompt) {
+    const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
+    ASSERT_NE(prompt, 0u);
+    p.key(prompt, "Return");
+  }
+  const e2e::WindowId alert = p.findWindow("", 10);  // fl_alert's window has no title
+  ASSERT_NE(alert, 0u);
+  p.key(alert, "Return");
+  EXPECT_TRUE(p.waitWindowGone("", 10));
+  EXPECT_TRUE(p.running());
+}
+
 class FilesE2e : public ::testing::Test {
  protected:
   // Readable for the unprivileged run, writable by root only.
@@ -82,13 +113,7 @@ TEST_F(FilesE2e, SavedImagesAreTheFrameOnScreen) {
   ASSERT_TRUE(p.answerFileChooser("Save Frame As", dir + "/frame.jpg"));
   const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
   ASSERT_NE(prompt, 0u);
-  int x, y, w, h;
-  p.windowGeometry(prompt, x, y, w, h);
-  EXPECT_EQ(w, 200);
-  EXPECT_EQ(h, 100);
-  p.click(prompt, 1, 100, 40);
-  p.key(prompt, "ctrl+a 5 0");
-  p.click(prompt, 1, 100, 70);
+  p.key(prompt, "ctrl+a 5 0 Return");
   ASSERT_TRUE(waitForFile(dir + "/frame.jpg"));
   EXPECT_TRUE(p.waitWindowGone("Enter JPEG quality setting"));
   DecodedImage jpeg;
@@ -106,36 +131,21 @@ TEST_F(FilesE2e, SavedImagesAreTheFrameOnScreen) {
 // goes on and ends normally.
 TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
   if (geteuid() != 0) GTEST_SKIP() << "running the program as another user needs root";
-  for (const char* name : {"keep.pos", "keep.png", "keep.jpg"}) {
-    scratch::writeFile(dir + "/" + name, "precious");
-    chmod((dir + "/" + name).c_str(), 0666);  // the file is writable, its directory is not
+  for (const Save& s : kSaves) {
+    scratch::writeFile(dir + "/" + s.name, "precious");
+    chmod((dir + "/" + s.name).c_str(), 0666);  // the file is writable, its directory is not
   }
   Program p({"--reuid=65534", "--regid=65534", "--clear-groups", e2e::modelerPath()}, dir,
             "/usr/bin/setpriv");
   ASSERT_TRUE(p.started()) << p.standardError();
 
-  const struct { const char* item; const char* chooser; const char* name; bool prompt; } saves[] = {
-      {kSavePosition, "Save .pos File", "keep.pos", false},
-      {kSaveImage, "Save Frame As", "keep.png", false},
-      {kSaveImage, "Save Frame As", "keep.jpg", true},
-  };
-  for (const auto& s : saves) {
+  for (const Save& s : kSaves) {
     SCOPED_TRACE(s.name);
-    ASSERT_TRUE(p.menu(s.item));
-    ASSERT_TRUE(p.answerFileChooser(s.chooser, dir + "/" + s.name));
-    if (s.prompt) {
-      const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
-      ASSERT_NE(prompt, 0u);
-      p.click(prompt, 1, 100, 70);
-    }
-    const e2e::WindowId alert = p.findWindow("", 10);  // fl_alert's window has no title
-    ASSERT_NE(alert, 0u);
-    p.key(alert, "Return");
-    EXPECT_TRUE(p.running());
+    saveExpectingAlert(p, s, dir);
   }
-  for (const char* name : {"keep.pos", "keep.png", "keep.jpg"})
-    EXPECT_EQ(scratch::readFile(dir + "/" + name), "precious") << name;
-  EXPECT_EQ(scratchDir.entries(), (std::vector<std::string>{"keep.jpg", "keep.png", "keep.pos"}));
+  for (const Save& s : kSaves) EXPECT_EQ(scratch::readFile(dir + "/" + s.name), "precious") << s.name;
+  EXPECT_EQ(scratchDir.entries(),
+            (std::vector<std::string>{"keep.jpg", "keep.png", "keep.pos", "keep.ray"}));
 
   ASSERT_TRUE(p.menu("File/Exit"));
   EXPECT_EQ(p.waitExit(), 0) << p.standardError();
@@ -145,32 +155,15 @@ TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
 // it: every kind of save alerts, the old file stays, no temporary file is
 // left, and the program runs on and ends normally.
 TEST_F(FilesE2e, AFileSizeLimitFailsEverySaveAndTheProgramLivesOn) {
-  const struct { const char* item; const char* chooser; const char* name; bool prompt; } saves[] = {
-      {kSavePosition, "Save .pos File", "keep.pos", false},
-      {kSaveImage, "Save Frame As", "keep.png", false},
-      {kSaveImage, "Save Frame As", "keep.jpg", true},
-      {"File/Save Raytracer File", "Save RAY File", "keep.ray", false},
-  };
-  for (const auto& s : saves) scratch::writeFile(dir + "/" + s.name, "precious");
+  for (const Save& s : kSaves) scratch::writeFile(dir + "/" + s.name, "precious");
   // Below a position file's 290 bytes; prlimit leaves the signal as it is.
   Program p({"--fsize=128", e2e::modelerPath()}, dir, "/usr/bin/prlimit");
   ASSERT_TRUE(p.started()) << p.standardError();
-  for (const auto& s : saves) {
+  for (const Save& s : kSaves) {
     SCOPED_TRACE(s.name);
-    ASSERT_TRUE(p.menu(s.item));
-    ASSERT_TRUE(p.answerFileChooser(s.chooser, dir + "/" + s.name));
-    if (s.prompt) {
-      const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
-      ASSERT_NE(prompt, 0u);
-      p.click(prompt, 1, 100, 70);
-    }
-    const e2e::WindowId alert = p.findWindow("", 10);  // fl_alert's window has no title
-    ASSERT_NE(alert, 0u);
-    p.key(alert, "Return");
-    EXPECT_TRUE(p.waitWindowGone("", 10));
-    EXPECT_TRUE(p.running());
+    saveExpectingAlert(p, s, dir);
   }
-  for (const auto& s : saves) EXPECT_EQ(scratch::readFile(dir + "/" + s.name), "precious") << s.name;
+  for (const Save& s : kSaves) EXPECT_EQ(scratch::readFile(dir + "/" + s.name), "precious") << s.name;
   EXPECT_EQ(scratchDir.entries().size(), 4u) << "no temporary file left";
 
   ASSERT_TRUE(p.menu("File/Exit"));

@@ -71,8 +71,8 @@ const std::string kLine1 = "0.5 1 -10 0.25 1 2 3\n";
 struct ReadCase {
   const char* what;
   std::string text;
-  bool readable;                               // the seven camera numbers could be read
-  std::vector<std::pair<int, float>> changed;  // controls that differ from the table afterwards
+  bool readable;                                // the seven camera numbers could be read
+  std::vector<std::pair<int, double>> changed;  // controls that differ from the table afterwards
 };
 
 TEST(PositionFile, ReaderCases) {
@@ -84,10 +84,10 @@ TEST(PositionFile, ReaderCases) {
       {"index too large for unsigned", kLine1 + "4294967299 1\n", true, {}},
       {"any order, subset, later pair wins", kLine1 + "16 1\n3 4\n3 5\n", true, {{16, 1}, {3, 5}}},
       {"any white space", "0.5\t1\r\n-10\f0.25\v1 2 3 3\n\n 4.5", true, {{3, 4.5f}}},
-      {"values outside the slider range", kLine1 + "0 9\n1 -1e6\n", true, {{0, 9}, {1, -1e6f}}},
-      {"values through single precision", kLine1 + "3 0.1\n", true, {{3, 0.1f}}},
-      {"tiny value reads as zero", kLine1 + "3 1e-50\n", true, {{3, 0}}},
-      {"exponents and signs", kLine1 + "+3 +2.5E+1\n4 .5e-1\n", true, {{3, 25}, {4, 0.05f}}},
+      {"values outside the slider range", kLine1 + "0 9\n1 -1e6\n", true, {{0, 9}, {1, -1e6}}},
+      {"values keep their decimals", kLine1 + "3 0.1\n", true, {{3, 0.1}}},
+      {"tiny value", kLine1 + "3 1e-50\n", true, {{3, 1e-50}}},
+      {"exponents and signs", kLine1 + "+3 +2.5E+1\n4 .5e-1\n", true, {{3, 25}, {4, 0.05}}},
       {"pair cut short", kLine1 + "3 4.5\n4", true, {{3, 4.5f}}},
       {"value not a number", kLine1 + "3 x\n4 1\n", true, {}},
       {"value with trailing text", kLine1 + "3 1.5abc\n4 1\n", true, {{3, 1.5f}}},
@@ -138,7 +138,8 @@ TEST(PositionFile, ReaderRefusesNumbersBeyondTheBound) {
       {"0.5 1 -10 1e39 1 2 3\n" + tail, "the camera's twist is 1e39"},
       {kLine1 + tail + "3 1e20\n", "the value of control 3 is 1e+20"},
       {kLine1 + tail + "16 1e20\n", "the value of control 16 is 1e+20"},
-      {kLine1 + tail + "4 -1e39\n", "the value of control 4 is -1e39"},
+      // Beyond a float, but a double holds it: printed as a number
+      {kLine1 + tail + "4 -1e39\n", "the value of control 4 is -1e+39"},
       {kLine1 + tail + "15 nan\n", "the value of control 15 is nan"},
       {kLine1 + tail + "15 -nan(0x1)\n", "the value of control 15 is -nan(0x1)"},
       {kLine1 + tail + "3 inf\n", "the value of control 3 is inf"},
@@ -217,7 +218,7 @@ TEST(PositionFile, SaveThenOpenRestoresEverything) {
   TableControls restoredControls;
   ASSERT_TRUE(openPositionFile(path, restored, restoredControls));
   EXPECT_EQ(formatPositionFile(restored, restoredControls), formatPositionFile(camera, controls));
-  EXPECT_EQ(restoredControls.values[Height], static_cast<double>(3.7f));
+  EXPECT_EQ(restoredControls.values[Height], 3.7);
 }
 
 // Ends the test process when a read hangs, so that the test fails in its

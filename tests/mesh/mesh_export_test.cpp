@@ -24,6 +24,7 @@
 #include "files/ray_frame.h"
 #include "model/zemmo_model.h"
 #include "tests/mesh/mesh_support.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -576,27 +577,6 @@ TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
 }
 
 // --- Failing writes ---
-
-// A full disk for this process: writes past limit bytes fail with EFBIG
-// instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_;
-  void (*previous_)(int);
-};
 
 // Root writes past a directory's mode; this process acts as an ordinary
 // user meanwhile.

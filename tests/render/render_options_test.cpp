@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/controls.h"
+#include "tests/support/comma_locale.h"
+
 #include <string>
 #include <vector>
 
@@ -116,24 +119,76 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"-o", "a.png", "--size"}, "option '--size' needs a value"},
       {{"p.pos"}, "no output file given (-o OUT)"},
       {{"-o", ""}, "empty output file name"},
-      {{"-o", "a.tga"}, "cannot tell the format of 'a.tga': use a name ending in .png, .jpg, .jpeg, .ray, .glb or .obj"},
-      {{"-o", "png"}, "cannot tell the format of 'png': use a name ending in .png, .jpg, .jpeg, .ray, .glb or .obj"},
+      {{"-o", "a.tga"},
+       "cannot tell the format of 'a.tga': use a name ending in .png, .jpg, .jpeg, .ray, .glb, "
+       ".obj or .pos"},
+      {{"-o", "png"},
+       "cannot tell the format of 'png': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj "
+       "or .pos"},
       {{"-o", "a.png", "--quality", "0"}, "--quality wants a whole number from 1 to 100, not '0'"},
-      {{"-o", "a.png", "--quality", "101"}, "--quality wants a whole number from 1 to 100, not '101'"},
-      {{"-o", "a.png", "--quality", "9x"}, "--quality wants a whole number from 1 to 100, not '9x'"},
-      {{"-o", "a.png", "--size", "640"}, "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '640'"},
-      {{"-o", "a.png", "--size", "640x-4"}, "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '640x-4'"},
-      {{"-o", "a.png", "--size", "x480"}, "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not 'x480'"},
-      {{"-o", "a.png", "--size", "640x480x2"}, "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '640x480x2'"},
+      {{"-o", "a.png", "--quality", "101"},
+       "--quality wants a whole number from 1 to 100, not '101'"},
+      {{"-o", "a.png", "--quality", "9x"},
+       "--quality wants a whole number from 1 to 100, not '9x'"},
+      {{"-o", "a.png", "--size", "640"},
+       "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '640'"},
+      {{"-o", "a.png", "--size", "640x-4"},
+       "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '640x-4'"},
+      {{"-o", "a.png", "--size", "x480"},
+       "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not 'x480'"},
+      {{"-o", "a.png", "--size", "640x480x2"},
+       "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '640x480x2'"},
       {{"-o", "a.png", "--mode", "Normal"}, "--mode wants normal, flat or wireframe, not 'Normal'"},
-      {{"-o", "a.png", "--detail", "ultra"}, "--detail wants high, medium, low or poor, not 'ultra'"},
+      {{"-o", "a.png", "--detail", "ultra"},
+       "--detail wants high, medium, low or poor, not 'ultra'"},
       {{"-o", "a.png", "--walk", "-1"}, "--walk wants a whole number of ticks, not '-1'"},
-      {{"-o", "a.png", "--walk", "99999999999"}, "--walk wants a whole number of ticks, not '99999999999'"},
-      {{"-o", "f%d.png", "--frames", "0"}, "--frames wants a whole number from 1 to 1000000, not '0'"},
-      {{"-o", "f.png", "--frames", "2"}, "--frames wants an output pattern with one %d, such as walk-%04d.png, not 'f.png'"},
-      {{"-o", "f.obj", "--frames", "2"}, "--frames wants an output pattern with one %d, such as walk-%04d.png, not 'f.obj'"},
-      {{"-o", "f%.glb", "--frames", "2"}, "--frames wants an output pattern with one %d, such as walk-%04d.png, not 'f%.glb'"},
-      {{"-o", "a.pos", "b.pos", "c.png"}, "more than one position file given ('b.pos' and 'c.png')"},
+      {{"-o", "a.png", "--walk", "99999999999"},
+       "--walk wants a whole number of ticks, not '99999999999'"},
+      {{"-o", "f%d.png", "--frames", "0"},
+       "--frames wants a whole number from 1 to 1000000, not '0'"},
+      {{"-o", "f.png", "--frames", "2"},
+       "--frames wants an output pattern with one %d, such as walk-%04d.png, not 'f.png'"},
+      {{"-o", "f.obj", "--frames", "2"},
+       "--frames wants an output pattern with one %d, such as walk-%04d.png, not 'f.obj'"},
+      {{"-o", "f%.glb", "--frames", "2"},
+       "--frames wants an output pattern with one %d, such as walk-%04d.png, not 'f%.glb'"},
+      {{"-o", "a.pos", "b.pos", "c.png"},
+       "more than one position file given ('b.pos' and 'c.png')"},
+      {{"-o", "a.png", "--set", "Height"},
+       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
+       "-1000000 to 1000000, not "
+       "'Height'"},
+      {{"-o", "a.png", "--set", "height=4"},
+       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
+       "-1000000 to 1000000, not "
+       "'height=4'"},
+      {{"-o", "a.png", "--set", "17=4"},
+       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
+       "-1000000 to 1000000, not '17=4'"},
+      {{"-o", "a.png", "--set", "Height=4x"},
+       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
+       "-1000000 to 1000000, not "
+       "'Height=4x'"},
+      {{"-o", "a.png", "--set", "Height=nan"},
+       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
+       "-1000000 to 1000000, not "
+       "'Height=nan'"},
+      {{"-o", "a.png", "--set", "Height=1000001"},
+       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
+       "-1000000 to 1000000, not "
+       "'Height=1000001'"},
+      {{"-o", "a.png", "--camera", "1,2,3,4,5"},
+       "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to 1000000, not "
+       "'1,2,3,4,5'"},
+      {{"-o", "a.png", "--camera", "1,2,3,4,5,6,7"},
+       "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to 1000000, not "
+       "'1,2,3,4,5,6,7'"},
+      {{"-o", "a.png", "--camera", "1,2,,4,5,6"},
+       "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to 1000000, not "
+       "'1,2,,4,5,6'"},
+      {{"-o", "a.png", "--camera", "1,2,-3e6,4,5,6"},
+       "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to 1000000, not "
+       "'1,2,-3e6,4,5,6'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -151,6 +206,46 @@ TEST(RenderOptions, HelpWinsOverEverythingElse) {
   EXPECT_TRUE(o.help);
   ASSERT_TRUE(parse({"--help"}, o, error));
   EXPECT_TRUE(o.help);
+}
+
+// Controls by list name or index, in order; the camera's six numbers.
+TEST(RenderOptions, SetAndCameraAfterTheFile) {
+  RenderOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"p.pos", "--set", "Jump Animation=12", "--set=3=4.5", "--set", "0=-0.1",
+                     "--camera", "0.5,-2,-25,1,2.5,-3", "-o", "a.pos"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.format, OutputFormat::Position);
+  ASSERT_EQ(o.settings.size(), 3u);
+  EXPECT_EQ(o.settings[0].index, Jump);
+  EXPECT_EQ(o.settings[0].value, 12.0);
+  EXPECT_EQ(o.settings[1].index, Height);
+  EXPECT_EQ(o.settings[1].value, 4.5);
+  EXPECT_EQ(o.settings[2].index, PosX);
+  EXPECT_EQ(o.settings[2].value, -0.1) << "a double, as a file's value";
+  ASSERT_TRUE(o.camera.has_value());
+  EXPECT_EQ(o.camera->elevation, 0.5f);
+  EXPECT_EQ(o.camera->azimuth, -2.0f);
+  EXPECT_EQ(o.camera->dolly, -25.0f);
+  EXPECT_EQ(o.camera->z, -3.0f);
+
+  ASSERT_TRUE(parse({"-o", "a.png", "--version", "--bogus"}, o, error));
+  EXPECT_TRUE(o.version);
+  EXPECT_EQ(std::string(renderVersion()).rfind("quorin-render ", 0), 0u);
+}
+
+// The point stays a point whatever the user's locale, as in a position file.
+using RenderOptionsCommaLocale = CommaLocaleTest;
+TEST_F(RenderOptionsCommaLocale, SetAndCameraReadAPoint) {
+  RenderOptions o;
+  std::string error;
+  ASSERT_TRUE(
+      parse({"--set", "3=4.5", "--camera", "0.5,-2,-25.5,1,2.5,-3", "-o", "a.pos"}, o, error))
+      << error;
+  EXPECT_EQ(o.settings.at(0).value, 4.5);
+  EXPECT_EQ(o.camera->dolly, -25.5f);
+  EXPECT_FALSE(parse({"--set", "3=4,5", "-o", "a.pos"}, o, error));
 }
 
 TEST(RenderOptions, FramePatternsTakeExactlyOneInteger) {

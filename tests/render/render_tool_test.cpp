@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "tests/render/render_support.h"
+#include "tests/support/hostile_position_files.h"
+#include "tests/support/odd_targets.h"
 
 namespace {
 
@@ -125,6 +127,36 @@ TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
   EXPECT_FALSE(readFile(dir + "/w-00.png") == readFile(dir + "/w-01.png"));
 }
 
+// --set and --camera give the pose a position file holding the same values
+// gives; a saved pose opens and saves again to the same bytes, and draws the
+// same frame (no jump is applied again).
+TEST(RenderTool, SetAndCameraEqualTheSamePoseFromAFile) {
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
+  const std::string partial = dir + "/partial.pos";
+  scratch::writeFile(partial,
+                     "0.5 2.5 -25 0 1 2.5 -3\n"
+                     "3 4.5\n0 -0.3\n16 12\n");
+  for (const char* ending : {".ray", ".pos"}) {
+    SCOPED_TRACE(ending);
+    ASSERT_EQ(runRender({partial, "-o", dir + "/file" + ending}).status, 0);
+    const render_test::Run set =
+        runRender({"--set", "Height=4.5", "--set", "X Position=-0.3", "--set", "16=12", "--camera",
+                   "0.5,2.5,-25,1,2.5,-3", "-o", dir + "/set" + ending});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(readFile(dir + "/set" + ending), readFile(dir + "/file" + ending));
+  }
+  // The jump lifted the figure once: 12/30 of twice the height.
+  const std::string saved = readFile(dir + "/file.pos");
+  EXPECT_NE(saved.find("\n1 3.600000\n"), std::string::npos) << saved;
+
+  // Save, open, save: the same bytes, and the same frame as the pose made.
+  ASSERT_EQ(runRender({dir + "/file.pos", "-o", dir + "/again.pos"}).status, 0);
+  EXPECT_EQ(readFile(dir + "/again.pos"), saved);
+  ASSERT_EQ(runRender({dir + "/file.pos", "-o", dir + "/again.ray"}).status, 0);
+  EXPECT_EQ(readFile(dir + "/again.ray"), readFile(dir + "/file.ray"));
+}
+
 // Mesh files by their ending; frames into one .glb are one animated file.
 TEST(RenderTool, MeshFilesByTheirEnding) {
   scratch::Dir scratchDir("quorin-render-test");
@@ -152,7 +184,11 @@ TEST(RenderTool, HelpGoesToStandardOutput) {
   const render_test::Run run = runRender({"-o", "x.bmp", "--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("Usage: quorin-render [POSFILE] -o OUT", 0), 0u);
+  EXPECT_NE(run.out.find("Position files are plain text."), std::string::npos);
   EXPECT_EQ(run.err, "");
+  const render_test::Run version = runRender({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "quorin-render 1.0\n");
 }
 
 // Each refusal: one line on standard error, its status, and no file left in
@@ -177,7 +213,7 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
       {{"-o", dir + "/out.bmp"},
        2,
        "quorin-render: cannot tell the format of '" + dir +
-           "/out.bmp': use a name ending in .png, .jpg, .jpeg, .ray, .glb or .obj\n"},
+           "/out.bmp': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj or .pos\n"},
       {{"--size", "0x296", "-o", out},
        2,
        "quorin-render: --size wants WIDTHxHEIGHT in pixels, such as 640x480, not '0x296'\n"},
@@ -240,31 +276,7 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
 TEST(RenderTool, HostilePositionFilesAreRefusedInTime) {
   scratch::Dir scratchDir("quorin-render-test");
   const std::string& dir = scratchDir.path();
-  const auto write = [&](const std::string& name, const std::string& text) {
-    scratch::writeFile(dir + "/" + name, text);
-    return dir + "/" + name;
-  };
-  const std::string fifo = dir + "/fifo.pos";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  const std::string line1 = "0.5 1 -10 0.25 1 2 3\n";
-  const std::string rule =
-      "; a position file's numbers must be finite and lie between -1000000 and 1000000";
-  const struct {
-    std::string path;
-    std::string reason;
-  } cases[] = {
-      {"/dev/zero", "not a regular file but a character device"},
-      {fifo, "not a regular file but a FIFO"},
-      {write("big.pos", line1 + std::string(2 << 20, ' ')),
-       "larger than 1 MiB (1048576 bytes), the most a position file may hold"},
-      {dir + "/sub", "not a regular file but a directory"},
-      {write("far.pos", "0 0 3e38 0 0 0 3e38\n"), "the camera's dolly is 3e+38" + rule},
-      {write("tall.pos", line1 + "3 1e20\n"), "the value of control 3 is 1e+20" + rule},
-      {write("jump.pos", line1 + "16 1e20\n"), "the value of control 16 is 1e+20" + rule},
-      {write("nan.pos", line1 + "4 nan\n"), "the value of control 4 is nan" + rule},
-      {write("inf.pos", line1 + "1 inf\n"), "the value of control 1 is inf" + rule},
-  };
-  mkdir((dir + "/sub").c_str(), 0755);
+  const std::vector<HostilePositionFile> cases = makeHostilePositionFiles(dir);
   const std::vector<std::string> before = listDir(dir);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -289,22 +301,9 @@ TEST(RenderTool, OddSaveTargets) {
     const bool ray = std::string(ending) == ".ray";
     scratch::Dir scratchDir("quorin-render-test");
     const std::string& dir = scratchDir.path();
-    const std::string fifo = dir + "/fifo" + ending;
-    const std::string device = dir + "/null" + ending;
-    const std::string dangling = dir + "/dangling" + ending;
-    const std::string longName = dir + "/" + std::string(246, 'n') + ending;
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
-    ASSERT_EQ(symlink("named", dangling.c_str()), 0);
-    const struct {
-      std::string path;
-      bool refused;
-      std::string written;
-    } cases[] = {{fifo, true, ""},
-                 {device, true, ""},
-                 {longName, false, longName},
-                 {dangling, false, dir + "/named"}};
-    for (const auto& c : cases) {
+    const OddTargets odd(dir, ending);
+    ASSERT_TRUE(odd.made());
+    for (const auto& c : odd.targets()) {
       SCOPED_TRACE(c.path.substr(dir.size()));
       render_test::RunLimits limits;
       limits.timeoutSeconds = 60;
@@ -318,14 +317,7 @@ TEST(RenderTool, OddSaveTargets) {
         EXPECT_GT(readFile(c.written).size(), 100u);
       }
     }
-    struct stat st;
-    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    ASSERT_EQ(stat("/dev/null", &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
-    ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(listDir(dir).size(), 5u) << "no temporary file left";
+    odd.expectKept();
   }
 }
 

@@ -1,0 +1,38 @@
+#include "common/pose_history.h"
+
+#include <algorithm>
+#include <cstring>
+
+PoseSnapshot snapshotOf(const ControlValues& controls) {
+  PoseSnapshot s{};
+  const int n = std::min(controls.count(), static_cast<int>(s.size()));
+  for (int i = 0; i < n; ++i) s[static_cast<std::size_t>(i)] = controls.get(i);
+  return s;
+}
+
+void restoreSnapshot(const PoseSnapshot& s, ControlValues& controls) {
+  const int n = std::min(controls.count(), static_cast<int>(s.size()));
+  for (int i = 0; i < n; ++i) controls.set(i, s[static_cast<std::size_t>(i)]);
+}
+
+PoseHistory::PoseHistory(std::size_t capacity) : capacity_(capacity > 0 ? capacity : 1) {}
+
+void PoseHistory::record(const PoseSnapshot& before, const PoseSnapshot& after) {
+  if (std::memcmp(before.data(), after.data(), sizeof(double) * before.size()) == 0) return;
+  steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end());
+  steps_.push_back({before, after});
+  if (steps_.size() > capacity_) steps_.pop_front();
+  next_ = steps_.size();
+}
+
+bool PoseHistory::undo(PoseSnapshot& out) {
+  if (next_ == 0) return false;
+  out = steps_[--next_].before;
+  return true;
+}
+
+bool PoseHistory::redo(PoseSnapshot& out) {
+  if (next_ == steps_.size()) return false;
+  out = steps_[next_++].after;
+  return true;
+}

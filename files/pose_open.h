@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "files/position_reader.h"
+
+class ControlValues;
+class ModelerView;
+
+// Applies a read position file to the view's camera and the controls, as File
+// / Open Position File and quorin-render do.
+// A file that holds every control (every file the program writes) restores
+// exactly what was saved: the values count as posed already, so no jump or
+// hug is applied again. A file that holds only some controls applies them and
+// then the poses they call for, as moving those sliders would.
+void applyPose(const PositionFile& file, ModelerView& view, ControlValues& controls);
+
+// Reads path (readPositionFileText, parsePositionFile) and applies it
+// (applyPose). False, changing nothing, when the file cannot be read or is
+// not a position file; reason then says why, a short phrase fit for a message.
+bool openPose(const std::string& path, ModelerView& view, ControlValues& controls,
+              std::string& reason);
+
+// After values were set from outside (a restored snapshot, a reset, a
+// command line's settings): the same two cases, for a change of every
+// control or of some.
+void settlePoses(ModelerView& view, bool everyControl);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "view/camera.h"
+
+// Camera moves the View menu and the mouse wheel make: plain arithmetic on
+// the camera's parameters, no GL.
+
+// A sphere that holds one part of a scene, in world coordinates.
+struct BoundingSphere {
+  double x, y, z;
+  double radius;
+};
+
+// The view's vertical field of view, in degrees (ModelerView's projection).
+constexpr double kViewFieldOfViewDegrees = 30.0;
+
+// Back to the start-up camera: elevation, azimuth, dolly, twist and look-at
+// of a new camera. A drag in progress keeps its mode.
+void resetCamera(ModelerCamera& camera);
+
+// Looks at the centre of the spheres' bounds and sets the dolly so that every
+// sphere lies inside the view (aspect = width / height), the frame's half
+// extents shrunk by margin (1.1 leaves a tenth free on each side). Elevation
+// and azimuth stay; the dolly keeps its sign (negative when it was 0). No
+// spheres: nothing changes.
+void frameSpheres(ModelerCamera& camera, const std::vector<BoundingSphere>& spheres, double aspect,
+                  double margin);
+
+// The mouse wheel: each notch away from the user (notches < 0) brings the
+// eye a tenth closer to the look-at point, each notch towards the user moves
+// it as far back; the dolly never crosses zero.
+void wheelDolly(ModelerCamera& camera, int notches);
