@@ -158,7 +158,8 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
   errno = 0;
   const MeshExportResult result = exportWalkCycle(*view, kWalkCycleTicks, name);
   const int error = errno;
-  for (int i = 0; i < app->ControlCount(); ++i) app->SetControlValue(i, saved[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < app->ControlCount(); ++i)
+    app->SetControlValue(i, saved[static_cast<std::size_t>(i)]);
   view->redraw();
   if (result == MeshExportResult::ShapeChanged)
     alertFileFailure("Save failed!", name, "the figure changed its make-up during the walk");

@@ -133,8 +133,10 @@ void controlsBrowserCallback(Fl_Widget* widget, void*) {
   ModelerShell* shell = shellOf(widget);
   ModelerApplication* app = ModelerApplication::Instance();
   for (int i = 0; i < app->ControlCount(); ++i) {
-    if (shell->controlsBrowser->selected(i + 1)) app->ShowControl(i);
-    else app->HideControl(i);
+    if (shell->controlsBrowser->selected(i + 1))
+      app->ShowControl(i);
+    else
+      app->HideControl(i);
   }
 }
 

@@ -31,7 +31,7 @@ class ModelerShell {
   void ExportWalkCycle(Fl_Widget* widget, void* data);
 
   Fl_Window* mainWindow;
-  Fl_File_Chooser* imageChooser;  // the latest Save Image File chooser, or null
+  Fl_File_Chooser* imageChooser;           // the latest Save Image File chooser, or null
   Fl_File_Chooser* meshChooser = nullptr;  // the latest Export Mesh File chooser, or null
   Fl_Menu_Bar* menuBar;
   Fl_Browser* controlsBrowser;

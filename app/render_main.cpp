@@ -85,7 +85,8 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
   }
   if (options.format == OutputFormat::Glb || options.format == OutputFormat::Obj) {
     errno = 0;
-    const MeshFormat format = options.format == OutputFormat::Glb ? MeshFormat::Glb : MeshFormat::Obj;
+    const MeshFormat format =
+        options.format == OutputFormat::Glb ? MeshFormat::Glb : MeshFormat::Obj;
     if (exportMeshFrame(view, path, format) != MeshExportResult::Written) {
       complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
       return false;
@@ -169,7 +170,8 @@ int render(const RenderOptions& options) {
     const MeshExportResult result = exportWalkCycle(view, options.frames, options.output);
     if (result == MeshExportResult::Written) return 0;
     if (result == MeshExportResult::ShapeChanged)
-      complain("cannot write '%s': the figure changed its make-up during the walk", options.output.c_str());
+      complain("cannot write '%s': the figure changed its make-up during the walk",
+               options.output.c_str());
     else
       complain("cannot write '%s'%s", options.output.c_str(), reason(errno).c_str());
     return 1;

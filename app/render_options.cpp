@@ -21,8 +21,9 @@ struct NamedValue {
   T value;
 };
 
-const NamedValue<DrawMode> kModes[] = {
-    {"normal", DrawMode::Normal}, {"flat", DrawMode::FlatShaded}, {"wireframe", DrawMode::Wireframe}};
+const NamedValue<DrawMode> kModes[] = {{"normal", DrawMode::Normal},
+                                       {"flat", DrawMode::FlatShaded},
+                                       {"wireframe", DrawMode::Wireframe}};
 const NamedValue<Quality> kDetails[] = {{"high", Quality::High},
                                         {"medium", Quality::Medium},
                                         {"low", Quality::Low},
@@ -110,14 +111,20 @@ bool fail(std::string& error, const std::string& message) {
 bool outputFormatOf(const std::string& name, OutputFormat& format) {
   // Images by the frame capture's own rule for a name's ending.
   const std::string extension = imageExtensionFor(name, "");
-  if (extension == ".png") format = OutputFormat::Png;
-  else if (extension == ".jpg") format = OutputFormat::Jpeg;
-  else if (endsWithNoCase(name, ".ray")) format = OutputFormat::Ray;
-  else if (meshExtensionFor(name, "") == ".glb") format = OutputFormat::Glb;
-  else if (meshExtensionFor(name, "") == ".obj") format = OutputFormat::Obj;
+  if (extension == ".png")
+    format = OutputFormat::Png;
+  else if (extension == ".jpg")
+    format = OutputFormat::Jpeg;
+  else if (endsWithNoCase(name, ".ray"))
+    format = OutputFormat::Ray;
+  else if (meshExtensionFor(name, "") == ".glb")
+    format = OutputFormat::Glb;
+  else if (meshExtensionFor(name, "") == ".obj")
+    format = OutputFormat::Obj;
   else if (endsWithNoCase(name, ".pos"))
     format = OutputFormat::Position;
-  else return false;
+  else
+    return false;
   return true;
 }
 
@@ -140,7 +147,8 @@ bool isFramePattern(const std::string& pattern) {
     if (i < pattern.size() && pattern[i] == '%') continue;
     while (i < pattern.size() && std::strchr("-0+ #", pattern[i])) ++i;
     std::size_t digits = 0;
-    while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i]))) ++i, ++digits;
+    while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i])))
+      ++i, ++digits;
     // A width beyond two digits only pads; it also keeps names short enough.
     if (digits > 2 || i >= pattern.size() || !std::strchr("diu", pattern[i])) return false;
     ++conversions;
@@ -178,8 +186,8 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     // Position file
     if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
       if (!options.positionFile.empty())
-        return fail(error, "more than one position file given ('" + options.positionFile + "' and '" +
-                               arg + "')");
+        return fail(error, "more than one position file given ('" + options.positionFile +
+                               "' and '" + arg + "')");
       if (arg.empty()) return fail(error, "empty position file name");
       options.positionFile = arg;
       continue;
@@ -219,7 +227,8 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
         return fail(error, "--quality wants a whole number from 1 to 100, not '" + value + "'");
     } else if (name == "--size") {
       if (!parseSize(value, options.width, options.height))
-        return fail(error, "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '" + value + "'");
+        return fail(error,
+                    "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '" + value + "'");
     } else if (name == "--mode") {
       if (!lookUp(kModes, value, options.drawMode))
         return fail(error, "--mode wants normal, flat or wireframe, not '" + value + "'");
@@ -260,8 +269,9 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
   options.walkCycle = options.frames > 0 && options.format == OutputFormat::Glb &&
                       options.output.find('%') == std::string::npos;
   if (options.frames > 0 && !options.walkCycle && !isFramePattern(options.output))
-    return fail(error, "--frames wants an output pattern with one %d, such as walk-%04d.png, not '" +
-                           options.output + "'");
+    return fail(error,
+                "--frames wants an output pattern with one %d, such as walk-%04d.png, not '" +
+                    options.output + "'");
   return true;
 }
 

@@ -28,18 +28,18 @@ struct RenderOptions {
   std::string positionFile;  // empty: the start-up pose
   std::string output;        // the file to write; with frames > 0 a pattern with one %d
   OutputFormat format = OutputFormat::Png;
-  int quality = 95;          // JPEG quality, 1 to 100
-  int width = 340;           // the interactive view's size
+  int quality = 95;  // JPEG quality, 1 to 100
+  int width = 340;   // the interactive view's size
   int height = 296;
   DrawMode drawMode = DrawMode::Normal;
-  Quality detail = Quality::Medium;  // the program's start-up quality
-  int walk = 0;              // walk ticks before the first frame
-  int frames = 0;            // 0: one file; N: N frames, one walk tick apart
+  Quality detail = Quality::Medium;      // the program's start-up quality
+  int walk = 0;                          // walk ticks before the first frame
+  int frames = 0;                        // 0: one file; N: N frames, one walk tick apart
   std::vector<ControlSetting> settings;  // in command-line order, after the file
   std::optional<CameraSetting> camera;   // after the file and the settings
-  bool walkCycle = false;    // frames > 0 into one animated .glb (no pattern in output)
-  bool help = false;         // --help: print renderUsage() and do nothing else
-  bool version = false;      // --version: print renderVersion() and do nothing else
+  bool walkCycle = false;                // frames > 0 into one animated .glb (no pattern in output)
+  bool help = false;                     // --help: print renderUsage() and do nothing else
+  bool version = false;                  // --version: print renderVersion() and do nothing else
 };
 
 // Exit status of a command line the tool refuses; a failure while rendering

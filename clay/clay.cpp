@@ -21,8 +21,8 @@ Clay::Clay(double radius, int segments, const float* color) {
   // Where two stores coincide the later one wins (it fixes signed zeros).
   std::vector<double> S(4 * n + 1), C(4 * n + 1);
   for (int j = 0; j <= n; ++j) {
-    const double s = std::sin((static_cast<double>(j) * 1.5707963267948966) /
-                              static_cast<double>(n));
+    const double s =
+        std::sin((static_cast<double>(j) * 1.5707963267948966) / static_cast<double>(n));
     S[j] = s;
     S[2 * n - j] = s;
     S[2 * n + j] = -s;
@@ -198,7 +198,8 @@ void Clay::draw() {
   for (const ClayStrip& strip : strips) {
     glBegin(static_cast<GLenum>(strip.primitive));
     for (int i : strip.indices) {
-      if (colored) glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, &colors[4 * static_cast<size_t>(i)]);
+      if (colored)
+        glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, &colors[4 * static_cast<size_t>(i)]);
       glNormal3dv(&normals[i].x);
       glVertex3dv(&vertices[i].x);
     }

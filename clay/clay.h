@@ -25,7 +25,7 @@ enum class MoveMode {
 
 // One GL drawing primitive of a clay mesh.
 struct ClayStrip {
-  int primitive = 0;         // 6 (GL_TRIANGLE_FAN) or 5 (GL_TRIANGLE_STRIP)
+  int primitive = 0;  // 6 (GL_TRIANGLE_FAN) or 5 (GL_TRIANGLE_STRIP)
   int indexCount = 0;
   std::vector<int> indices;  // indexCount vertex indices, in sending order
 };

@@ -70,8 +70,8 @@ void writeTransform() {
   rayPrintf(
       "transform(\n\t(%f, %f, %f, %f),\n\t(%f, %f, %f, %f),\n\t(%f, %f, %f, %f),\n\t(%f, %f, %f, "
       "%f),\n",
-      m[0], m[4], m[8], m[12], m[1], m[5], m[9], m[13], m[2], m[6], m[10], m[14], m[3], m[7],
-      m[11], m[15]);
+      m[0], m[4], m[8], m[12], m[1], m[5], m[9], m[13], m[2], m[6], m[10], m[14], m[3], m[7], m[11],
+      m[15]);
 }
 
 void writeMaterial() {
@@ -98,8 +98,8 @@ void writeRayPointLight(unsigned light, const float position[4], const float dif
   glGetLightfv(light, GL_CONSTANT_ATTENUATION, &constant);
   glGetLightfv(light, GL_LINEAR_ATTENUATION, &linear);
   glGetLightfv(light, GL_QUADRATIC_ATTENUATION, &quadratic);
-  rayPrintf("point_light {\n\tposition = (%f, %f, %f);\n\tcolor = (%f, %f, %f);\n\t",
-            position[0], position[1], position[2], diffuse[0], diffuse[1], diffuse[2]);
+  rayPrintf("point_light {\n\tposition = (%f, %f, %f);\n\tcolor = (%f, %f, %f);\n\t", position[0],
+            position[1], position[2], diffuse[0], diffuse[1], diffuse[2]);
   rayPrintf(
       "constant_attenuation_coeff = %f;\n\tlinear_attenuation_coeff = "
       "%f;\n\tquadratic_attenuation_coeff = %f; }\n",

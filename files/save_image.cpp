@@ -58,8 +58,8 @@ bool encodeImage(const unsigned char* planar, int width, int height, const std::
   const cimg_library::CImg<unsigned char> image(planar, width, height, 1, 3, false);
   if (extension == ".jpg") {
     if (width > kJpegMaxDimension || height > kJpegMaxDimension) return false;
-    return encodeToMemory(
-        [&](std::FILE* f) { image.save_jpeg(f, static_cast<unsigned>(quality)); }, out);
+    return encodeToMemory([&](std::FILE* f) { image.save_jpeg(f, static_cast<unsigned>(quality)); },
+                          out);
   }
   if (extension == ".png") return encodeToMemory([&](std::FILE* f) { image.save_png(f); }, out);
   return false;

@@ -21,9 +21,17 @@ FigureArgs figureFromControls(const ControlValues& c) {
   // swings the leg forward.
   const double legLength = c.get(Height) + 1.0;
   const int yHip = truncToInt(-legLength);
-  f.leftLeg = {kLegRadius, legLength, -1, yHip, truncToInt(-c.get(LeftUpperLeg)),
+  f.leftLeg = {kLegRadius,
+               legLength,
+               -1,
+               yHip,
+               truncToInt(-c.get(LeftUpperLeg)),
                truncToInt(-c.get(LeftLowerLeg))};
-  f.rightLeg = {kLegRadius, legLength, 1, yHip, truncToInt(-c.get(RightUpperLeg)),
+  f.rightLeg = {kLegRadius,
+                legLength,
+                1,
+                yHip,
+                truncToInt(-c.get(RightUpperLeg)),
                 truncToInt(-c.get(RightLowerLeg))};
 
   const double armLength = (legLength + legLength) / 3.0;

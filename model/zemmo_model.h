@@ -49,8 +49,8 @@ class ZemmoModel : public ModelerView {
   Clay hairClay;
   Clay capClay;
   Clay shoeClay;
-  int headList = -1;  // display list of the head assembly; -1 until compiled
-  int shoeList = -1;  // display list of the shoe; -1 until compiled
+  int headList = -1;   // display list of the head assembly; -1 until compiled
+  int shoeList = -1;   // display list of the shoe; -1 until compiled
   CharacterPose pose;  // walkDirection, lastHug, lastJump
 
  private:

@@ -28,18 +28,31 @@ EGLint configAttrib(EGLDisplay display, EGLConfig config, EGLint attribute) {
 // before 8-bit ones), so the exact layout is picked by hand; among equals a
 // config without alpha, as the view's RGB mode asks for none.
 EGLConfig chooseConfig(EGLDisplay display) {
-  const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                           EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
-                           EGL_DEPTH_SIZE, 24, EGL_NONE};
+  const EGLint wanted[] = {EGL_SURFACE_TYPE,
+                           EGL_PBUFFER_BIT,
+                           EGL_RENDERABLE_TYPE,
+                           EGL_OPENGL_BIT,
+                           EGL_RED_SIZE,
+                           8,
+                           EGL_GREEN_SIZE,
+                           8,
+                           EGL_BLUE_SIZE,
+                           8,
+                           EGL_DEPTH_SIZE,
+                           24,
+                           EGL_NONE};
   EGLConfig configs[128];
   EGLint count = 0;
   if (!eglChooseConfig(display, wanted, configs, 128, &count)) return nullptr;
   EGLConfig best = nullptr;
   for (EGLint i = 0; i < count; ++i) {
     const EGLConfig c = configs[i];
-    if (configAttrib(display, c, EGL_RED_SIZE) != 8 || configAttrib(display, c, EGL_GREEN_SIZE) != 8 ||
-        configAttrib(display, c, EGL_BLUE_SIZE) != 8 || configAttrib(display, c, EGL_DEPTH_SIZE) != 24 ||
-        configAttrib(display, c, EGL_STENCIL_SIZE) != 0 || configAttrib(display, c, EGL_SAMPLES) != 0)
+    if (configAttrib(display, c, EGL_RED_SIZE) != 8 ||
+        configAttrib(display, c, EGL_GREEN_SIZE) != 8 ||
+        configAttrib(display, c, EGL_BLUE_SIZE) != 8 ||
+        configAttrib(display, c, EGL_DEPTH_SIZE) != 24 ||
+        configAttrib(display, c, EGL_STENCIL_SIZE) != 0 ||
+        configAttrib(display, c, EGL_SAMPLES) != 0)
       continue;
     if (configAttrib(display, c, EGL_ALPHA_SIZE) == 0) return c;
     if (!best) best = c;
@@ -77,7 +90,8 @@ bool EglContext::create(int width, int height, std::string& error) {
     error = "EGL has no eglGetPlatformDisplayEXT";
     return false;
   }
-  EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  EGLDisplay display =
+      getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (display == EGL_NO_DISPLAY) {
     error = eglFailure("eglGetPlatformDisplayEXT");
     return false;
@@ -100,8 +114,8 @@ bool EglContext::create(int width, int height, std::string& error) {
   if (width < 1 || height < 1 || (maxWidth > 0 && width > maxWidth) ||
       (maxHeight > 0 && height > maxHeight)) {
     char text[128];
-    std::snprintf(text, sizeof text, "size %dx%d is outside the renderer's range 1x1 to %dx%d", width,
-                  height, maxWidth, maxHeight);
+    std::snprintf(text, sizeof text, "size %dx%d is outside the renderer's range 1x1 to %dx%d",
+                  width, height, maxWidth, maxHeight);
     error = text;
     release();
     return false;

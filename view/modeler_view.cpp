@@ -30,9 +30,12 @@ int ModelerView::handle(int event) {
   const int button = Fl::event_button();
   switch (event) {
     case FL_PUSH:
-      if (button == FL_LEFT_MOUSE) camera->beginDrag(CameraMode::Rotate, x, y);
-      else if (button == FL_MIDDLE_MOUSE) camera->beginDrag(CameraMode::Pan, x, y);
-      else if (button == FL_RIGHT_MOUSE) camera->beginDrag(CameraMode::Dolly, x, y);
+      if (button == FL_LEFT_MOUSE)
+        camera->beginDrag(CameraMode::Rotate, x, y);
+      else if (button == FL_MIDDLE_MOUSE)
+        camera->beginDrag(CameraMode::Pan, x, y);
+      else if (button == FL_RIGHT_MOUSE)
+        camera->beginDrag(CameraMode::Dolly, x, y);
       redraw();
       return 1;
     case FL_RELEASE:

@@ -12,8 +12,8 @@ const float kPaint[4] = {0.1f, 0.1f, 0.1f, 1.0f};
 
 void countVertices(benchmark::State& state, int vertexCount) {
   state.SetItemsProcessed(state.iterations() * vertexCount);
-  state.counters["per_vertex"] =
-      benchmark::Counter(vertexCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_vertex"] = benchmark::Counter(
+      vertexCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Build(benchmark::State& state) {

@@ -52,7 +52,8 @@ void BM_Frame(benchmark::State& state) {
     model_session::frame();
   }
   model_session::useVariant(Variant::Full);
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Only the base view's clear, projection and lights.
@@ -66,13 +67,18 @@ void frameArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h", "quality", "variant"});
   for (int quality : {static_cast<int>(Quality::High), static_cast<int>(Quality::Medium)}) {
     b->Args({340, 296, quality, static_cast<int>(Variant::Full)});
-    for (int variant = 0; variant <= static_cast<int>(Variant::HeadWithoutVertexMaterials); ++variant)
+    for (int variant = 0; variant <= static_cast<int>(Variant::HeadWithoutVertexMaterials);
+         ++variant)
       b->Args({1920, 1080, quality, variant});
   }
 }
 
 BENCHMARK(BM_Frame)->Apply(frameArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EmptyFrame)->Args({340, 296})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmptyFrame)
+    ->Args({340, 296})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -15,7 +15,9 @@
 #include "draw/draw_state.h"
 
 // Everything callgrind counts happens inside this function.
-extern "C" __attribute__((noinline)) void counted_part(const std::function<void()>* work) { (*work)(); }
+extern "C" __attribute__((noinline)) void counted_part(const std::function<void()>* work) {
+  (*work)();
+}
 
 namespace {
 
@@ -46,10 +48,11 @@ int main(int argc, char** argv) {
   const bool drag = argc >= 6 && std::strcmp(argv[1], "drag") == 0;
   const bool empty = argc >= 6 && std::strcmp(argv[1], "empty") == 0;
   if (!walk && !drag && !empty) {
-    std::fprintf(stderr,
-                 "usage: model_frames walk|drag|empty <frames> <width> <height> <quality> [variant]\n"
-                 "       model_frames first <frames>\n"
-                 "       model_frames construct <models>\n");
+    std::fprintf(
+        stderr,
+        "usage: model_frames walk|drag|empty <frames> <width> <height> <quality> [variant]\n"
+        "       model_frames first <frames>\n"
+        "       model_frames construct <models>\n");
     return 2;
   }
   const int frames = std::atoi(argv[2]);

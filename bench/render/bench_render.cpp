@@ -74,14 +74,24 @@ void BM_FloorPng(benchmark::State& state) {
 
 // The whole cycle: frames after 1 to 124 ticks, one PNG each.
 void BM_RenderWalkCycle(benchmark::State& state) {
-  runProcess(state,
-             {QUORIN_RENDER_PATH, "--walk", "1", "--frames", "124", "-o",
-              scratchDir() + "/walk-%03d.png"},
-             124);
+  runProcess(
+      state,
+      {QUORIN_RENDER_PATH, "--walk", "1", "--frames", "124", "-o", scratchDir() + "/walk-%03d.png"},
+      124);
 }
 
 }  // namespace
 
-BENCHMARK(BM_RenderPng)->Args({340, 296})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_FloorPng)->Args({340, 296})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RenderPng)
+    ->Args({340, 296})
+    ->Args({1920, 1080})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK(BM_FloorPng)
+    ->Args({340, 296})
+    ->Args({1920, 1080})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 BENCHMARK(BM_RenderWalkCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5);

@@ -126,8 +126,8 @@ void colorByIndex(Clay& clay) {
 
 // Checks that the calls hold, per strip, Begin(primitive), then per index an
 // optional material followed by the index's normal and vertex, then End.
-void expectStripsSent(const Clay& clay, const std::vector<GlCall>& sent, const std::vector<Vec3d>& normals,
-                      bool withMaterial) {
+void expectStripsSent(const Clay& clay, const std::vector<GlCall>& sent,
+                      const std::vector<Vec3d>& normals, bool withMaterial) {
   size_t at = 0;
   auto next = [&]() -> const GlCall* { return at < sent.size() ? &sent[at++] : nullptr; };
   for (int s = 0; s < clay.stripCount; ++s) {

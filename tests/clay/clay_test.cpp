@@ -15,7 +15,9 @@ std::vector<int> neighborsOf(const Clay& clay, int v) {
 
 bool sameVec(const Vec3d& a, const Vec3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-bool bitwiseEqual(const Vec3d& a, const Vec3d& b) { return std::memcmp(&a, &b, sizeof(Vec3d)) == 0; }
+bool bitwiseEqual(const Vec3d& a, const Vec3d& b) {
+  return std::memcmp(&a, &b, sizeof(Vec3d)) == 0;
+}
 
 const float kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 const float kBlue[4] = {0.0f, 0.25f, 1.0f, 0.5f};
@@ -285,14 +287,18 @@ TEST(ClaySculpt, ZeroAmountOrUnknownKernelChangesNothing) {
     KernelType kernel;
     double amount;
   };
-  const Case cases[] = {{KernelType::InverseQuadratic, 0.0}, {KernelType::Gaussian, 0.0}, {KernelType::Hemisphere, 0.0},
-                        {KernelType::Uniform, 0.0}, {static_cast<KernelType>(9), 0.3}};
+  const Case cases[] = {{KernelType::InverseQuadratic, 0.0},
+                        {KernelType::Gaussian, 0.0},
+                        {KernelType::Hemisphere, 0.0},
+                        {KernelType::Uniform, 0.0},
+                        {static_cast<KernelType>(9), 0.3}};
   const Vec3d dir{1, 2, 3};
   const Clay reference(1.0, 6, nullptr);
   // TowardPoint, AwayFromPoint, AlongDirection and an unknown mode.
   for (int mode : {0, 1, 2, 7}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "mode " << mode << " kernel " << static_cast<int>(c.kernel));
+      SCOPED_TRACE(testing::Message()
+                   << "mode " << mode << " kernel " << static_cast<int>(c.kernel));
       Clay clay(1.0, 6, nullptr);
       clay.setKernel(c.kernel, 2.0);
       clay.setMoveMode(static_cast<MoveMode>(mode), &dir);
@@ -396,7 +402,8 @@ TEST(ClayNormals, StayStaleUntilRecomputed) {
   clay.setKernel(KernelType::Gaussian, 0.5);
   clay.setMoveMode(MoveMode::AlongDirection, &dir);
   clay.sculpt(Vec3d{0, 0, 1}, 0.5);
-  for (int i = 0; i < clay.vertexCount; ++i) ASSERT_TRUE(bitwiseEqual(clay.normals[i], before[i])) << i;
+  for (int i = 0; i < clay.vertexCount; ++i)
+    ASSERT_TRUE(bitwiseEqual(clay.normals[i], before[i])) << i;
 
   clay.computeNormals();
   // Shearing the cap sideways tilts the normals of its flank.

@@ -31,9 +31,9 @@ namespace {
 constexpr int kSize = 200;  // window pixels; feedback coordinates are in these
 
 struct Vertex {
-  float x, y, z;        // window coordinates, z in [0, 1]
-  float r, g, b, a;     // lit colour
-  float s, t, p, q;     // texture coordinates
+  float x, y, z;     // window coordinates, z in [0, 1]
+  float r, g, b, a;  // lit colour
+  float s, t, p, q;  // texture coordinates
 };
 
 struct Primitive {
@@ -110,9 +110,12 @@ struct CylinderParts {
 CylinderParts splitCylinder(const std::vector<Primitive>& prims, double height) {
   CylinderParts parts;
   for (const Primitive& p : prims) {
-    if (allAtDepth(p, depthOf(0))) parts.bottom.push_back(p);
-    else if (allAtDepth(p, depthOf(height))) parts.top.push_back(p);
-    else parts.side.push_back(p);
+    if (allAtDepth(p, depthOf(0)))
+      parts.bottom.push_back(p);
+    else if (allAtDepth(p, depthOf(height)))
+      parts.top.push_back(p);
+    else
+      parts.side.push_back(p);
   }
   return parts;
 }
@@ -201,7 +204,8 @@ TEST_F(Primitives, SphereAndCylinderAreCutByTheQuality) {
   for (const DrawMode mode : {DrawMode::Normal, DrawMode::FlatShaded}) {
     setDrawMode(mode);
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + " " + std::to_string(static_cast<int>(c.quality)));
+      SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + " " +
+                   std::to_string(static_cast<int>(c.quality)));
       setQuality(c.quality);
       EXPECT_EQ(slicesForQuality(c.quality), static_cast<int>(c.n));
 
@@ -214,9 +218,8 @@ TEST_F(Primitives, SphereAndCylinderAreCutByTheQuality) {
       // n points around its centre.
       const size_t stacks = mode == DrawMode::Normal ? 1 : c.n;
       const double height = 0.5;
-      const CylinderParts parts = splitCylinder(feedback([&] {
-        renderCylinder(height, 0.3, 0.2);
-      }), height);
+      const CylinderParts parts =
+          splitCylinder(feedback([&] { renderCylinder(height, 0.3, 0.2); }), height);
       EXPECT_EQ(distinctPoints(parts.side), c.n * (stacks + 1));
       EXPECT_EQ(distinctDepths(parts.side), stacks + 1) << "stacks";
       EXPECT_EQ(distinctPoints(parts.bottom), c.n * stacks + 1);
@@ -232,9 +235,9 @@ TEST_F(Primitives, CapsOnlyForStrictlyPositiveRadii) {
     double base, top;
     bool bottomCap, topCap;
   } cases[] = {
-      {0.3, 0.3, true, true},   {0.3, 0, true, false},   {0, 0.3, false, true},
-      {0, 0, false, false},     {-0.3, 0.3, false, true}, {0.3, -0.3, true, false},
-      {nan, 0.3, false, true},  {0.3, nan, true, false},  {1e-9, 0, true, false},
+      {0.3, 0.3, true, true},  {0.3, 0, true, false},    {0, 0.3, false, true},
+      {0, 0, false, false},    {-0.3, 0.3, false, true}, {0.3, -0.3, true, false},
+      {nan, 0.3, false, true}, {0.3, nan, true, false},  {1e-9, 0, true, false},
   };
   const double height = 0.5;
   const int n = slicesForQuality(Quality::Medium);
@@ -381,7 +384,8 @@ bool sameFeedback(const std::vector<Primitive>& a, const std::vector<Primitive>&
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].line != b[i].line || a[i].v.size() != b[i].v.size()) return false;
-    if (std::memcmp(a[i].v.data(), b[i].v.data(), a[i].v.size() * sizeof(Vertex)) != 0) return false;
+    if (std::memcmp(a[i].v.data(), b[i].v.data(), a[i].v.size() * sizeof(Vertex)) != 0)
+      return false;
   }
   return true;
 }
@@ -446,7 +450,8 @@ TEST_F(Primitives, ListsReplayTheCallTheyWereMadeFrom) {
   --DrawState::Instance()->recorders;
   EXPECT_EQ(lists.size(), 0u) << "an export sees every call";
   // Every new radius (a Height change) is a new list, up to the limit.
-  for (size_t i = 0; i <= PrimitiveLists::kLimit; ++i) renderSphere(0.1 + 0.001 * static_cast<double>(i));
+  for (size_t i = 0; i <= PrimitiveLists::kLimit; ++i)
+    renderSphere(0.1 + 0.001 * static_cast<double>(i));
   EXPECT_LE(lists.size(), PrimitiveLists::kLimit);
   EXPECT_GT(lists.size(), 0u);
   lists.release();

@@ -51,25 +51,25 @@ const char kMaterial[] =
 // A sphere of radius 0.5 moved to (1, 2, 3), then a cone of height 2 and base
 // radius 0.5 at the origin, seen from (0, 4, 20).
 const std::string kSphereAndConeScene = kHeaderCameraLights +
-                                   "transform(\n"
-                                   "\t(1.000000, 0.000000, 0.000000, 1.000000),\n"
-                                   "\t(0.000000, 1.000000, 0.000000, 2.000000),\n"
-                                   "\t(0.000000, 0.000000, 1.000000, 3.000000),\n"
-                                   "\t(0.000000, 0.000000, 0.000000, 1.000000),\n"
-                                   "scale(0.500000,0.500000,0.500000,sphere {\n" +
-                                   kMaterial +
-                                   "}))\n"
-                                   "\n"
-                                   "transform(\n"
-                                   "\t(1.000000, 0.000000, 0.000000, 0.000000),\n"
-                                   "\t(0.000000, 1.000000, 0.000000, 0.000000),\n"
-                                   "\t(0.000000, 0.000000, 1.000000, 0.000000),\n"
-                                   "\t(0.000000, 0.000000, 0.000000, 1.000000),\n"
-                                   "cone { height=2.000000; bottom_radius=0.500000; "
-                                   "top_radius=0.000000; capped = true; \n" +
-                                   kMaterial +
-                                   "})\n"
-                                   "\n";
+                                        "transform(\n"
+                                        "\t(1.000000, 0.000000, 0.000000, 1.000000),\n"
+                                        "\t(0.000000, 1.000000, 0.000000, 2.000000),\n"
+                                        "\t(0.000000, 0.000000, 1.000000, 3.000000),\n"
+                                        "\t(0.000000, 0.000000, 0.000000, 1.000000),\n"
+                                        "scale(0.500000,0.500000,0.500000,sphere {\n" +
+                                        kMaterial +
+                                        "}))\n"
+                                        "\n"
+                                        "transform(\n"
+                                        "\t(1.000000, 0.000000, 0.000000, 0.000000),\n"
+                                        "\t(0.000000, 1.000000, 0.000000, 0.000000),\n"
+                                        "\t(0.000000, 0.000000, 1.000000, 0.000000),\n"
+                                        "\t(0.000000, 0.000000, 0.000000, 1.000000),\n"
+                                        "cone { height=2.000000; bottom_radius=0.500000; "
+                                        "top_radius=0.000000; capped = true; \n" +
+                                        kMaterial +
+                                        "})\n"
+                                        "\n";
 
 void drawSphereAndCone() {
   glTranslated(1, 2, 3);
@@ -125,7 +125,9 @@ class RayFrame : public ::testing::Test {
 };
 SceneView* RayFrame::view = nullptr;
 
-TEST_F(RayFrame, SphereAndConeSceneByteForByte) { EXPECT_EQ(exportFrame(view), kSphereAndConeScene); }
+TEST_F(RayFrame, SphereAndConeSceneByteForByte) {
+  EXPECT_EQ(exportFrame(view), kSphereAndConeScene);
+}
 
 TEST_F(RayFrame, FrameWithoutPrimitivesHoldsCameraAndLightsOnly) {
   view->scene = nullptr;
@@ -162,7 +164,7 @@ TEST_F(RayFrame, NonUniformScaleGoesIntoTheTransform) {
 // The command, with the chooser and any alert answered by a timer that runs
 // inside their modal loops.
 struct Answers {
-  std::string chooserPath;  // empty: cancel the chooser
+  std::string chooserPath;            // empty: cancel the chooser
   std::vector<std::string> choosers;  // the pattern of each chooser seen
   std::vector<std::string> alerts;    // the texts of each alert, "|" between
 };

@@ -27,7 +27,9 @@ struct JpegError {
   std::jmp_buf jump;
 };
 
-void jpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void jpegErrorExit(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
 
 }  // namespace
 
@@ -61,4 +63,3 @@ bool decodeJpeg(const std::string& path, DecodedImage& out) {
   std::fclose(f);
   return true;
 }
-

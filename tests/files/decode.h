@@ -13,9 +13,10 @@ struct DecodedImage {
   std::vector<unsigned char> rgb;  // rows top-down
   int quant0 = -1;                 // JPEG: first entry of the luminance table
 
-  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+  const unsigned char* at(int x, int y) const {
+    return &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+  }
 };
 
 bool decodePng(const std::string& path, DecodedImage& out);
 bool decodeJpeg(const std::string& path, DecodedImage& out);
-

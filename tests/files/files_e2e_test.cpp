@@ -143,7 +143,8 @@ TEST_F(FilesE2e, UnwritableDirectoryAlertsAndKeepsTheOldFiles) {
     SCOPED_TRACE(s.name);
     saveExpectingAlert(p, s, dir);
   }
-  for (const Save& s : kSaves) EXPECT_EQ(scratch::readFile(dir + "/" + s.name), "precious") << s.name;
+  for (const Save& s : kSaves)
+    EXPECT_EQ(scratch::readFile(dir + "/" + s.name), "precious") << s.name;
   EXPECT_EQ(scratchDir.entries(),
             (std::vector<std::string>{"keep.jpg", "keep.png", "keep.pos", "keep.ray"}));
 
@@ -163,7 +164,8 @@ TEST_F(FilesE2e, AFileSizeLimitFailsEverySaveAndTheProgramLivesOn) {
     SCOPED_TRACE(s.name);
     saveExpectingAlert(p, s, dir);
   }
-  for (const Save& s : kSaves) EXPECT_EQ(scratch::readFile(dir + "/" + s.name), "precious") << s.name;
+  for (const Save& s : kSaves)
+    EXPECT_EQ(scratch::readFile(dir + "/" + s.name), "precious") << s.name;
   EXPECT_EQ(scratchDir.entries().size(), 4u) << "no temporary file left";
 
   ASSERT_TRUE(p.menu("File/Exit"));

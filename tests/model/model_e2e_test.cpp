@@ -22,8 +22,10 @@ TEST(WalkCycle, AnimateEnableMovesTheFigureUntilSwitchedOff) {
   const e2e::Image stopped = p.grabSettled(p.modelWindow());
   // A walk that goes on shows within a few ticks; only time can show it does not.
   e2e::sleepSeconds(0.4);
-  EXPECT_EQ(e2e::fractionDiffering(stopped, p.grab(p.modelWindow()), 0), 0.0) << "the walk should stop";
-  EXPECT_GT(e2e::fractionDiffering(still, stopped, 8), 0.005) << "the pose stays where the walk stopped";
+  EXPECT_EQ(e2e::fractionDiffering(stopped, p.grab(p.modelWindow()), 0), 0.0)
+      << "the walk should stop";
+  EXPECT_GT(e2e::fractionDiffering(still, stopped, 8), 0.005)
+      << "the pose stays where the walk stopped";
 
   p.closeWindow(p.mainWindow());
   EXPECT_EQ(p.waitExit(10), 0) << p.standardError();

@@ -30,7 +30,7 @@
 namespace {
 int gListsCompiled = 0;
 std::vector<GLuint> gCompiledLists;
-}
+}  // namespace
 
 extern "C" {
 void __real_glNewList(GLuint list, GLenum mode);
@@ -53,7 +53,8 @@ struct Point {
 struct Transform {
   double m[16];
   Point apply(const Point& p) const {
-    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+            m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
   }
 };
@@ -73,7 +74,8 @@ Transform glTransform(const std::function<void()>& calls) {
 enum class Look { Background, Skin, Blue, Red, White, Brown, Black, Iris, Other };
 
 const char* lookName(Look l) {
-  static const char* names[] = {"background", "skin", "blue", "red", "white", "brown", "black", "iris", "other"};
+  static const char* names[] = {"background", "skin",  "blue", "red",  "white",
+                                "brown",      "black", "iris", "other"};
   return names[static_cast<int>(l)];
 }
 
@@ -123,14 +125,16 @@ struct Frame {
       seen = "outside the view";
       return false;
     }
-    seen = std::string(lookName(lookAt(px, py))) + " at " + std::to_string(px) + "," + std::to_string(height - 1 - py) + " ";
+    seen = std::string(lookName(lookAt(px, py))) + " at " + std::to_string(px) + "," +
+           std::to_string(height - 1 - py) + " ";
     for (int dy = -radius; dy <= radius; ++dy)
       for (int dx = -radius; dx <= radius; ++dx) {
         const int x = px + dx, y = py + dy;
         if (x >= 0 && y >= 0 && x < width && y < height && lookAt(x, y) == look) return true;
       }
     const unsigned char* c = &rgb[3 * (static_cast<size_t>(py) * width + px)];
-    seen += " (" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + ")";
+    seen +=
+        " (" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + ")";
     return false;
   }
   int countNear(const Point& p, Look look, int radius) const {
@@ -138,7 +142,8 @@ struct Frame {
     if (!project(p, px, py)) return 0;
     for (int dy = -radius; dy <= radius; ++dy)
       for (int dx = -radius; dx <= radius; ++dx)
-        if (lookAt(std::clamp(px + dx, 0, width - 1), std::clamp(py + dy, 0, height - 1)) == look) ++n;
+        if (lookAt(std::clamp(px + dx, 0, width - 1), std::clamp(py + dy, 0, height - 1)) == look)
+          ++n;
     return n;
   }
 };
@@ -173,8 +178,8 @@ std::vector<RayObject> parseObjects(const std::string& path) {
     if (o.sphere)
       std::sscanf(line.c_str(), "scale(%lf,%lf,%lf,", &o.size[0], &o.size[1], &o.size[2]);
     else
-      std::sscanf(line.c_str(), "cone { height=%lf; bottom_radius=%lf; top_radius=%lf;", &o.size[0], &o.size[1],
-                  &o.size[2]);
+      std::sscanf(line.c_str(), "cone { height=%lf; bottom_radius=%lf; top_radius=%lf;", &o.size[0],
+                  &o.size[1], &o.size[2]);
     objects.push_back(o);
   }
   return objects;
@@ -195,7 +200,8 @@ class Character : public ::testing::Test {
   }
 
   void SetUp() override {
-    for (int i = 0; i < ControlIndexCount; ++i) app()->SetControlValue(i, characterControls()[i].value);
+    for (int i = 0; i < ControlIndexCount; ++i)
+      app()->SetControlValue(i, characterControls()[i].value);
     model->pose = CharacterPose{};
     setDrawMode(DrawMode::Normal);
     setQuality(Quality::Medium);
@@ -376,14 +382,15 @@ TEST_F(Character, PartsShowTheirColoursInEveryDrawMode) {
       setCamera(view.azimuth, view.elevation, view.dolly, view.lookAt);
       const Frame f = frame();
       if (view.dolly == -45) {
-        EXPECT_EQ(f.countNear(o[kBelly].origin(), Look::Background, 4) > 0, mode == DrawMode::Wireframe)
+        EXPECT_EQ(f.countNear(o[kBelly].origin(), Look::Background, 4) > 0,
+                  mode == DrawMode::Wireframe)
             << "mode " << static_cast<int>(mode) << ": only wireframe leaves gaps in the trunk";
       }
       for (const Probe& probe : view.probes) {
         std::string seen;
         EXPECT_TRUE(f.showsNear(probe.point, probe.look, radius, seen))
-            << "mode " << static_cast<int>(mode) << ", " << view.name << ": " << probe.part << " should look " << lookName(probe.look)
-            << ", is " << seen;
+            << "mode " << static_cast<int>(mode) << ", " << view.name << ": " << probe.part
+            << " should look " << lookName(probe.look) << ", is " << seen;
       }
     }
   }
@@ -395,7 +402,8 @@ TEST_F(Character, StandsAtItsPosition) {
   const Frame f = frame();
   std::string seen;
   EXPECT_TRUE(f.showsNear({3, -1.25, -1.5}, Look::Blue, 0, seen)) << "moved belly is " << seen;
-  EXPECT_TRUE(f.showsNear({0, -2.25, 0.5}, Look::Background, 0, seen)) << "old belly place is " << seen;
+  EXPECT_TRUE(f.showsNear({0, -2.25, 0.5}, Look::Background, 0, seen))
+      << "old belly place is " << seen;
 }
 
 TEST_F(Character, ListsAreCompiledOnceAndReplayed) {
@@ -429,7 +437,11 @@ TEST_F(Character, ExportWritesOneBlockPerPrimitiveInDrawingOrder) {
   // S: sphere, C: cylinder. Body; each leg; each arm with its hand (palm,
   // thumb, four fingers). The replayed head and shoe lists write nothing.
   const std::string leg = "SCSCS";
-  const std::string arm = "SCSC" "SS" "SCS" "SCSSCSSCSSCS";
+  const std::string arm =
+      "SCSC"
+      "SS"
+      "SCS"
+      "SCSSCSSCSSCS";
   const std::string expected = "SCSS" + leg + leg + arm + arm;
   std::string kinds;
   for (const RayObject& b : o) kinds += b.sphere ? 'S' : 'C';
@@ -462,21 +474,32 @@ TEST_F(Character, DrawingFollowsTheControls) {
   const Case cases[] = {
       {"initial controls",
        {},
-       {{kBelly, 2, {0, 0, 1, 0.5}}, {kBelly, 1, {0, 1, 0, -2.25}}, {kLeftLeg, 0, {1, 0, 0, -1}},
-        {kLeftLeg, 1, {0, 0, -1, -4}}, {kRightLeg, 0, {1, 0, 0, 1}}, {kLeftArm, 0, {0, 0, -1, -2}},
+       {{kBelly, 2, {0, 0, 1, 0.5}},
+        {kBelly, 1, {0, 1, 0, -2.25}},
+        {kLeftLeg, 0, {1, 0, 0, -1}},
+        {kLeftLeg, 1, {0, 0, -1, -4}},
+        {kRightLeg, 0, {1, 0, 0, 1}},
+        {kLeftArm, 0, {0, 0, -1, -2}},
         {kRightArm, 0, {0, 0, 1, 2}}},
-       {{0, {1.5, 1.5, 1.5}}, {1, {3, 1.5, 1.5}}, {kLeftLeg + 1, {2, 1, 1}}, {kLeftArm, {0.666667, 0.666667, 0.666667}},
+       {{0, {1.5, 1.5, 1.5}},
+        {1, {3, 1.5, 1.5}},
+        {kLeftLeg + 1, {2, 1, 1}},
+        {kLeftArm, {0.666667, 0.666667, 0.666667}},
         {kLeftArm + 1, {1.333333, 0.666667, 0.666667}}}},
       {"height 2.5: hips at -3, limbs from 3.5",
        {{Height, 2.5}},
        {{2, 1, {0, 1, 0, -2.5}}, {kLeftLeg, 1, {0, 0, -1, -3}}, {kRightLeg, 1, {0, 0, -1, -3}}},
-       {{1, {2.5, 1.5, 1.5}}, {kLeftLeg + 1, {1.75, 1, 1}}, {kLeftArm + 1, {1.166667, 0.666667, 0.666667}}}},
+       {{1, {2.5, 1.5, 1.5}},
+        {kLeftLeg + 1, {1.75, 1, 1}},
+        {kLeftArm + 1, {1.166667, 0.666667, 0.666667}}}},
       {"chubbiness below 0", {{Chubbiness, -1}}, {{kBelly, 2, {0, 0, 1, 0}}}, {}},
       {"chubbiness beyond the trunk radius", {{Chubbiness, 2}}, {{kBelly, 2, {0, 0, 1, 1.5}}}, {}},
       {"fractional leg angles truncate: thigh -10, knee 20",
        {{LeftUpperLeg, 10.7}, {LeftLowerLeg, -20.3}},
-       {{kLeftLeg + 1, 1, {0, c80, -s80, -4}}, {kLeftLeg + 2, 1, {0, c80, -s80, -4 - 2 * s80}},
-        {kLeftLeg + 2, 2, {0, s80, c80, 2 * c80}}, {kLeftLeg + 3, 1, {0, -c80, -s80, -4 - 2 * s80}}},
+       {{kLeftLeg + 1, 1, {0, c80, -s80, -4}},
+        {kLeftLeg + 2, 1, {0, c80, -s80, -4 - 2 * s80}},
+        {kLeftLeg + 2, 2, {0, s80, c80, 2 * c80}},
+        {kLeftLeg + 3, 1, {0, -c80, -s80, -4 - 2 * s80}}},
        {}},
       {"fractional swing truncates to 45",
        {{LeftArmSwing, 45.5}},
@@ -495,9 +518,11 @@ TEST_F(Character, DrawingFollowsTheControls) {
     ASSERT_EQ(o.size(), static_cast<size_t>(kBlockCount));
     for (const Row& r : c.rows)
       for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(o[r.block].rows[r.row][i], r.v[i], 2e-6) << "block " << r.block << " row " << r.row << " col " << i;
+        EXPECT_NEAR(o[r.block].rows[r.row][i], r.v[i], 2e-6)
+            << "block " << r.block << " row " << r.row << " col " << i;
     for (const Size& s : c.sizes)
-      for (int i = 0; i < 3; ++i) EXPECT_NEAR(o[s.block].size[i], s.v[i], 2e-6) << "block " << s.block;
+      for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(o[s.block].size[i], s.v[i], 2e-6) << "block " << s.block;
   }
 }
 

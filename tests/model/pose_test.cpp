@@ -29,12 +29,12 @@ TEST(WalkTick, StepsFromKnownThighValues) {
     double left, right, leftUpperArm, rightUpperArm;
   };
   const Case cases[] = {
-      {0, 1, 1, 1, -2, -58, -62},          // the initial controls
-      {30, 1, 1, 31, -32, -28, -92},       // 30 is not beyond the range
-      {31, 1, -1, 30, -29, -31, -89},      // turns
+      {0, 1, 1, 1, -2, -58, -62},      // the initial controls
+      {30, 1, 1, 31, -32, -28, -92},   // 30 is not beyond the range
+      {31, 1, -1, 30, -29, -31, -89},  // turns
       {30.5, 1, -1, 29.5, -28.5, -31.5, -88.5},
-      {100, 1, -1, 99, -98, 38, -158},     // a user's value beyond the range
-      {-31, -1, 1, -30, 29, -89, -31},     // turns at the bottom
+      {100, 1, -1, 99, -98, 38, -158},  // a user's value beyond the range
+      {-31, -1, 1, -30, 29, -89, -31},  // turns at the bottom
       {-30, -1, -1, -31, 32, -92, -28},
   };
   for (const Case& c : cases) {
@@ -53,8 +53,8 @@ TEST(WalkTick, StepsFromKnownThighValues) {
     EXPECT_EQ(controls.values[RightArmSwing], 90);
     // Nothing else moves.
     RecordingControls initial;
-    for (int i : {PosX, PosY, PosZ, Height, Chubbiness, LeftLowerArm, RightLowerArm, LeftLowerLeg, RightLowerLeg,
-                  Hug, Jump})
+    for (int i : {PosX, PosY, PosZ, Height, Chubbiness, LeftLowerArm, RightLowerArm, LeftLowerLeg,
+                  RightLowerLeg, Hug, Jump})
       EXPECT_EQ(controls.values[i], initial.values[i]) << "control " << i;
   }
 }
@@ -175,8 +175,8 @@ TEST(JumpPose, WritesInOrder) {
   c.values[Jump] = 12;
   c.log.clear();
   updateJumpPose(c, pose);
-  EXPECT_EQ(writes(c.log), (Log{"w5=91", "w6=-55.8", "w7=87", "w8=82", "w9=31.8", "w10=37", "w11=37", "w12=-72",
-                                "w13=81", "w14=-120", "w1=2.4"}));
+  EXPECT_EQ(writes(c.log), (Log{"w5=91", "w6=-55.8", "w7=87", "w8=82", "w9=31.8", "w10=37",
+                                "w11=37", "w12=-72", "w13=81", "w14=-120", "w1=2.4"}));
 }
 
 TEST(JumpPose, FractionalValueAppliesOnceWithTheSameLiftPerUnit) {

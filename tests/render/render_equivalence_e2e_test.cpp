@@ -27,7 +27,9 @@ TEST(RenderEquivalence, HeadlessFrameEqualsTheProgramsSavedFrame) {
       {"jump.pos", {}, {}},
       // Wireframe and Poor Quality chosen after the first frame compiled the
       // display lists at the start-up quality.
-      {"hug.pos", {"View/Wireframe", "View/Poor Quality"}, {"--mode", "wireframe", "--detail", "poor"}},
+      {"hug.pos",
+       {"View/Wireframe", "View/Poor Quality"},
+       {"--mode", "wireframe", "--detail", "poor"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pose) + (c.viewItems.empty() ? "" : ", wireframe, poor"));
@@ -65,7 +67,8 @@ TEST(RenderEquivalence, HeadlessFrameEqualsTheProgramsSavedFrame) {
     EXPECT_EQ(render_test::compareImages(programImage, toolImage, dir + "/difference.png"), "")
         << "files in " << dir;
     EXPECT_EQ(e2e::fractionDiffering(programImage, toolImage, 0), 0.0) << "files in " << dir;
-    EXPECT_TRUE(readFile(dir + "/program.ray") == readFile(dir + "/tool.ray")) << "files in " << dir;
+    EXPECT_TRUE(readFile(dir + "/program.ray") == readFile(dir + "/tool.ray"))
+        << "files in " << dir;
     if (::testing::Test::HasFailure()) scratchDir.keep();
   }
 }

@@ -38,13 +38,14 @@ TEST(RenderOptions, EveryOptionInBothSpellings) {
   for (const bool inlineValues : {false, true}) {
     SCOPED_TRACE(inlineValues ? "--name=value" : "--name value");
     const std::vector<const char*> args =
-        inlineValues ? std::vector<const char*>{"pose.pos", "--output=f-%03d.jpg", "--quality=40",
-                                                "--size=1920x1080", "--mode=wireframe",
-                                                "--detail=poor", "--walk=7", "--frames=124"}
-                     : std::vector<const char*>{"--output", "f-%03d.jpg", "--quality", "40",
-                                                "--size", "1920x1080", "--mode", "wireframe",
-                                                "--detail", "poor", "--walk", "7", "--frames",
-                                                "124", "pose.pos"};
+        inlineValues
+            ? std::vector<const char*>{"pose.pos",         "--output=f-%03d.jpg", "--quality=40",
+                                       "--size=1920x1080", "--mode=wireframe",    "--detail=poor",
+                                       "--walk=7",         "--frames=124"}
+            : std::vector<const char*>{"--output", "f-%03d.jpg", "--quality", "40",
+                                       "--size",   "1920x1080",  "--mode",    "wireframe",
+                                       "--detail", "poor",       "--walk",    "7",
+                                       "--frames", "124",        "pose.pos"};
     RenderOptions o;
     std::string error;
     ASSERT_TRUE(parse(args, o, error)) << error;
@@ -69,9 +70,18 @@ TEST(RenderOptions, NamesAndEndingsMapToTheirValues) {
     OutputFormat format;
   };
   const Case cases[] = {
-      {{"--mode", "normal", "--detail", "high", "-o", "a.PNG"}, DrawMode::Normal, Quality::High, OutputFormat::Png},
-      {{"--mode", "flat", "--detail", "medium", "-o", "a.jpeg"}, DrawMode::FlatShaded, Quality::Medium, OutputFormat::Jpeg},
-      {{"--mode", "wireframe", "--detail", "low", "-o", "a.Ray"}, DrawMode::Wireframe, Quality::Low, OutputFormat::Ray},
+      {{"--mode", "normal", "--detail", "high", "-o", "a.PNG"},
+       DrawMode::Normal,
+       Quality::High,
+       OutputFormat::Png},
+      {{"--mode", "flat", "--detail", "medium", "-o", "a.jpeg"},
+       DrawMode::FlatShaded,
+       Quality::Medium,
+       OutputFormat::Jpeg},
+      {{"--mode", "wireframe", "--detail", "low", "-o", "a.Ray"},
+       DrawMode::Wireframe,
+       Quality::Low,
+       OutputFormat::Ray},
       // "--" ends the options: a position file may start with a dash.
       {{"-o", "a.jpg", "--", "-odd.pos"}, DrawMode::Normal, Quality::Medium, OutputFormat::Jpeg},
       {{"-o", "figure.GLB"}, DrawMode::Normal, Quality::Medium, OutputFormat::Glb},
@@ -95,7 +105,8 @@ TEST(RenderOptions, FramesIntoAGlbWithoutAPatternAreOneWalkCycle) {
     const char* output;
     const char* frames;
     bool walkCycle;
-  } cases[] = {{"walk.glb", "124", true}, {"walk-%03d.glb", "124", false}, {"walk.glb", nullptr, false}};
+  } cases[] = {
+      {"walk.glb", "124", true}, {"walk-%03d.glb", "124", false}, {"walk.glb", nullptr, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
     RenderOptions o;

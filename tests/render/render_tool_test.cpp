@@ -82,8 +82,10 @@ TEST(RenderTool, SamePoseGivesTheSameBytesOnEveryRun) {
       ASSERT_EQ(r.status, 0) << r.err;
       const std::string bytes = readFile(out);
       ASSERT_FALSE(bytes.empty());
-      if (run == 0) first = bytes;
-      else EXPECT_TRUE(bytes == first);
+      if (run == 0)
+        first = bytes;
+      else
+        EXPECT_TRUE(bytes == first);
     }
   }
 }
@@ -115,7 +117,8 @@ TEST(RenderTool, FormatsSizeAndQualityReachTheFile) {
 TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
   scratch::Dir scratchDir("quorin-render-test");
   const std::string& dir = scratchDir.path();
-  const render_test::Run frames = runRender({"--walk", "1", "--frames", "3", "-o", dir + "/w-%02d.png"});
+  const render_test::Run frames =
+      runRender({"--walk", "1", "--frames", "3", "-o", dir + "/w-%02d.png"});
   ASSERT_EQ(frames.status, 0) << frames.err;
   EXPECT_EQ(frames.err, "");  // no progress when standard error is not a terminal
   EXPECT_EQ(listDir(dir), (std::vector<std::string>{"w-00.png", "w-01.png", "w-02.png"}));

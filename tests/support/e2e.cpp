@@ -135,8 +135,10 @@ const Fl_Menu_Item* nextOnLevel(const Fl_Menu_Item* m) {
   if (!(m->flags & FL_SUBMENU)) return m + 1;
   int depth = 1;
   for (++m; depth > 0; ++m) {
-    if (!m->text) --depth;
-    else if (m->flags & FL_SUBMENU) ++depth;
+    if (!m->text)
+      --depth;
+    else if (m->flags & FL_SUBMENU)
+      ++depth;
   }
   return m;
 }
@@ -345,9 +347,7 @@ void Program::key(WindowId window, const std::string& keys) {
   sleepSeconds(0.1);  // as for a click: a key's effect is the caller's to wait on
 }
 
-void Program::parkPointer() {
-  run("xdotool mousemove 2 1100");
-}
+void Program::parkPointer() { run("xdotool mousemove 2 1100"); }
 
 bool Program::menu(const std::string& path) {
   const std::size_t slash = path.find('/');
@@ -477,8 +477,8 @@ Image Program::grab(WindowId window) const {
   return image;
 }
 
-Image Program::grabChanged(WindowId window, const Image& reference, int tolerance,
-                           double share, double timeoutSeconds) const {
+Image Program::grabChanged(WindowId window, const Image& reference, int tolerance, double share,
+                           double timeoutSeconds) const {
   const double end = now() + timeoutSeconds;
   Image next = grab(window);
   while (fractionDiffering(reference, next, tolerance) <= share && now() < end) {

@@ -18,7 +18,9 @@ struct Image {
   int height = 0;
   std::vector<std::uint8_t> rgb;  // rows top-down, 3 bytes a pixel
 
-  const std::uint8_t* at(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+  const std::uint8_t* at(int x, int y) const {
+    return &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+  }
   bool empty() const { return rgb.empty(); }
   bool savePng(const std::string& path) const;
 };

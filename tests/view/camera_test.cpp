@@ -52,6 +52,7 @@ TEST(ModelerCamera, NewCameraLooksAtTheOriginFromPlusZ) {
 
 // Drags of each mode: each starts from a new camera (or the state named).
 TEST(ModelerCamera, DragsMoveTheirParameters) {
+  // clang-format off
   const CameraCase cases[] = {
       {"pan 10 right", [](ModelerCamera& c) { c = dragged(CameraMode::Pan, 10, 0); },
        0.2f, 3.1415927f, -20, {-0.3f, 0, 0}, 1e-6f},
@@ -84,6 +85,7 @@ TEST(ModelerCamera, DragsMoveTheirParameters) {
       {"drag with no mode", [](ModelerCamera& c) { c = dragged(CameraMode::None, 40, 40); },
        0.2f, 3.1415927f, -20, {0, 0, 0}, 0},
   };
+  // clang-format on
   for (const CameraCase& k : cases) {
     SCOPED_TRACE(k.name);
     ModelerCamera c;
@@ -150,7 +152,9 @@ TEST(ModelerCamera, SetElevationAddsTwoPiOnceToNegativeValues) {
   EXPECT_LT(c.getElevation(), 0.0f);  // once only
 }
 
-double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot3(const double a[3], const double b[3]) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 // Cameras from all around the orbit, some looking at points off the origin.
 const struct {
@@ -158,12 +162,9 @@ const struct {
   Vec3f lookAt;
   int dx, dy;
 } kPoses[] = {
-    {0.2f, 3.1415927f, -20, {0, 0, 0}, 7, -3},
-    {1.1f, -2.3f, -7.5f, {0.5f, -0.25f, 4}, -13, 11},
-    {2.5f, 0.7f, 3.3f, {-3, 2, 1}, 5, 9},
-    {0.9f, 0.4f, -11, {0, 0, 0}, 23, 17},
-    {0.35f, -1.3f, -6.25f, {0, 0, 0}, -31, 8},
-    {4.0f, 2.0f, -40, {10, 0, -10}, 0, -25},
+    {0.2f, 3.1415927f, -20, {0, 0, 0}, 7, -3}, {1.1f, -2.3f, -7.5f, {0.5f, -0.25f, 4}, -13, 11},
+    {2.5f, 0.7f, 3.3f, {-3, 2, 1}, 5, 9},      {0.9f, 0.4f, -11, {0, 0, 0}, 23, 17},
+    {0.35f, -1.3f, -6.25f, {0, 0, 0}, -31, 8}, {4.0f, 2.0f, -40, {10, 0, -10}, 0, -25},
 };
 
 // The look-at rows are a right-handed orthonormal basis: the third row
