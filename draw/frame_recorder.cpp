@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "clay/clay.h"
+#include "clay/clay_buffer.h"
 #include "draw/draw_state.h"
 
 namespace {
@@ -84,4 +85,15 @@ void beginPiece(const char* name) {
 void drawClay(Clay& clay) {
   if (gRecorder) gRecorder->clay(clay);
   clay.draw();
+}
+
+void drawClay(Clay& clay, const ClayBuffer& buffer) {
+  GLint compiling = 0, renderMode = GL_RENDER;
+  glGetIntegerv(GL_LIST_INDEX, &compiling);
+  glGetIntegerv(GL_RENDER_MODE, &renderMode);
+  if (gRecorder || compiling != 0 || renderMode != GL_RENDER || !buffer.uploaded()) {
+    drawClay(clay);
+    return;
+  }
+  buffer.draw();
 }

@@ -7,6 +7,7 @@
 // them, without reading anything back from GL.
 
 class Clay;
+class ClayBuffer;
 
 // One modelview operation as GL applies it: the new matrix is the current
 // one times the operation's matrix. Values as the call passed them (a float
@@ -77,3 +78,7 @@ void setMaterial(const float color[4]);
 void beginPiece(const char* name);
 // Clay::draw, reported first.
 void drawClay(Clay& clay);
+// The clay from its buffers, but directly (as drawClay(clay)) while
+// recording, compiling a list or in feedback or selection mode, which must
+// see the vertices. buffer holds clay's upload in the current context.
+void drawClay(Clay& clay, const ClayBuffer& buffer);

@@ -395,7 +395,7 @@ void ZemmoModel::sculptShoe() {
 void ZemmoModel::drawEar() {
   scalef(0.7f, 0.7f, 0.7f);
   translatef(0.3f, 1, -0.5f);
-  drawClay(earClay);
+  drawClay(earClay, earBuffer);
 }
 
 void ZemmoModel::drawEye() {
@@ -403,37 +403,42 @@ void ZemmoModel::drawEye() {
   rotatef(30, -0.6f, 1, 0);
   translatef(0, 0, 0.2f);
   scalef(1.3f, 1.3f, 1.3f);
-  drawClay(eyeClay);
+  drawClay(eyeClay, eyeBuffer);
 }
 
 void ZemmoModel::drawHair() {
   setMaterial(kBrown);
   translatef(0, 0.2f, 0);
   scalef(1.05f, 1.05f, 1.05f);
-  drawClay(hairClay);
+  drawClay(hairClay, hairBuffer);
 }
 
 void ZemmoModel::drawCap() {
   setMaterial(kCapRed);
   scaled(1.3, 1.3, 1.2);
   translatef(0, -0.7f, -0.3f);
-  drawClay(capClay);
+  drawClay(capClay, capBuffer);
 }
 
 void ZemmoModel::drawHeadAssembly() {
-  // A mesh export must see every piece, which a list would hide; the ray
-  // file leaves what the lists replay out, so its export does not step in.
-  if (activeRecorder()) {
-    drawHeadPieces();
-    return;
-  }
-  if (headList == -1) {
-    headList = static_cast<int>(glGenLists(1));
-    glNewList(static_cast<GLuint>(headList), GL_COMPILE);
-    drawHeadPieces();
-    glEndList();
-  }
-  glCallList(static_cast<GLuint>(headList));
+  // A new list means a new context (or dropped lists): the clay's buffers go
+  // with it. A mesh export draws every piece directly instead.
+  if (headList == -1 && !activeRecorder())
+    for (auto piece : {std::pair<Clay*, ClayBuffer*>{&headClay, &headBuffer},
+                       {&earClay, &earBuffer},
+                       {&eyeClay, &eyeBuffer},
+                       {&hairClay, &hairBuffer},
+                       {&capClay, &capBuffer}})
+      piece.second->upload(*piece.first);
+  drawHeadPieces();
+}
+
+void ZemmoModel::drawNose() {
+  pushMatrix();
+  translatef(0, -0.8f, 2.8f);
+  scalef(1.1f, 0.9f, 0.8f);
+  renderSphere(1.0);
+  popMatrix();
 }
 
 void ZemmoModel::drawHeadPieces() {
@@ -442,13 +447,20 @@ void ZemmoModel::drawHeadPieces() {
   setMaterial(skinColor);
   translatef(0, 2.0f, 0);  // the head's centre; not undone inside the list
   beginPiece("head");
-  drawClay(headClay);
+  drawClay(headClay, headBuffer);
   beginPiece("nose");
-  pushMatrix();
-  translatef(0, -0.8f, 2.8f);
-  scalef(1.1f, 0.9f, 0.8f);
-  renderSphere(1.0);
-  popMatrix();
+  // The nose keeps its list: a mesh export must see it, which a list hides.
+  if (activeRecorder()) {
+    drawNose();
+  } else {
+    if (headList == -1) {
+      headList = static_cast<int>(glGenLists(1));
+      glNewList(static_cast<GLuint>(headList), GL_COMPILE);
+      drawNose();
+      glEndList();
+    }
+    glCallList(static_cast<GLuint>(headList));
+  }
   // Ears; the mirrored one reverses the winding, so cull its front faces.
   beginPiece("right ear");
   pushMatrix();
@@ -488,27 +500,29 @@ void ZemmoModel::drawHeadPieces() {
 }
 
 void ZemmoModel::drawShoe() {
-  if (activeRecorder()) {
-    drawShoePieces();
-    return;
-  }
-  if (shoeList == -1) {
-    shoeList = static_cast<int>(glGenLists(1));
-    glNewList(static_cast<GLuint>(shoeList), GL_COMPILE);
-    drawShoePieces();
-    glEndList();
-  }
-  glCallList(static_cast<GLuint>(shoeList));
-}
-
-void ZemmoModel::drawShoePieces() {
   setMaterial(kBrown);
   // Upper.
   pushMatrix();
   translated(0, -0.3, 0);
   scaled(1.3, 1.3, 1.3);
-  drawClay(shoeClay);
+  if (shoeList == -1 && !activeRecorder()) shoeBuffer.upload(shoeClay);
+  drawClay(shoeClay, shoeBuffer);
   popMatrix();
+  // Heel and sole, from their list but during a mesh export.
+  if (activeRecorder()) {
+    drawShoeSoles();
+    return;
+  }
+  if (shoeList == -1) {
+    shoeList = static_cast<int>(glGenLists(1));
+    glNewList(static_cast<GLuint>(shoeList), GL_COMPILE);
+    drawShoeSoles();
+    glEndList();
+  }
+  glCallList(static_cast<GLuint>(shoeList));
+}
+
+void ZemmoModel::drawShoeSoles() {
   // Heel, along the shin from the ankle frame's origin.
   renderCylinder(1.0, 0.9, 0.9);
   // Sole under the toes.

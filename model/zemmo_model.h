@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clay/clay.h"
+#include "clay/clay_buffer.h"
 #include "model/figure.h"
 #include "model/pose.h"
 #include "view/modeler_view.h"
@@ -49,8 +50,10 @@ class ZemmoModel : public ModelerView {
   Clay hairClay;
   Clay capClay;
   Clay shoeClay;
-  int headList = -1;   // display list of the head assembly; -1 until compiled
-  int shoeList = -1;   // display list of the shoe; -1 until compiled
+  // The clay in buffer objects, uploaded with the lists' compile.
+  ClayBuffer headBuffer, earBuffer, eyeBuffer, hairBuffer, capBuffer, shoeBuffer;
+  int headList = -1;   // display list of the nose; -1 until compiled
+  int shoeList = -1;   // display list of the heel and sole; -1 until compiled
   CharacterPose pose;  // walkDirection, lastHug, lastJump
 
  private:
@@ -72,9 +75,10 @@ class ZemmoModel : public ModelerView {
   void drawHair();
   void drawCap();
   void drawFinger(double x, double y, double length, double radius);
-  // The contents of the two display lists.
   void drawHeadPieces();
-  void drawShoePieces();
+  // The contents of the two display lists.
+  void drawNose();
+  void drawShoeSoles();
 };
 
 // The program's model factory: a new ZemmoModel, owned by the caller.

@@ -1,0 +1,113 @@
+#include "clay/clay_buffer.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cassert>
+#include <cstdint>
+
+namespace {
+
+// One interleaved vertex: position, normal, colour.
+struct Vertex {
+  float position[3];
+  float normal[3];
+  float color[4];
+};
+
+const GLvoid* bytes(std::intptr_t offset) { return reinterpret_cast<const GLvoid*>(offset); }
+
+}  // namespace
+
+void ClayBuffer::upload(Clay& clay) {
+  if (!clay.hasNormals()) clay.computeNormals();
+  colored_ = clay.hasColors();
+
+  // Vertices, rounded to float as glVertex3dv and glNormal3dv round them.
+  std::vector<Vertex> vertices(static_cast<size_t>(clay.vertexCount));
+  for (int i = 0; i < clay.vertexCount; ++i) {
+    Vertex& v = vertices[static_cast<size_t>(i)];
+    const Vec3d& p = clay.vertices[static_cast<size_t>(i)];
+    const Vec3d& n = clay.normals[static_cast<size_t>(i)];
+    v.position[0] = static_cast<float>(p.x);
+    v.position[1] = static_cast<float>(p.y);
+    v.position[2] = static_cast<float>(p.z);
+    v.normal[0] = static_cast<float>(n.x);
+    v.normal[1] = static_cast<float>(n.y);
+    v.normal[2] = static_cast<float>(n.z);
+    for (int c = 0; c < 4; ++c)
+      v.color[c] = colored_ ? clay.colors[4 * static_cast<size_t>(i) + c] : 0.0f;
+  }
+
+  // Indices, one range per strip, in sending order.
+  std::vector<GLuint> indices;
+  ranges_.clear();
+  for (const ClayStrip& strip : clay.strips) {
+    ranges_.push_back({static_cast<unsigned>(strip.primitive), strip.indexCount,
+                       static_cast<long>(indices.size() * sizeof(GLuint))});
+    for (int i : strip.indices) indices.push_back(static_cast<GLuint>(i));
+  }
+  if (colored_ && !indices.empty())
+    for (int c = 0; c < 4; ++c) lastColor_[c] = clay.colors[4 * indices.back() + c];
+
+  // Buffers
+  GLuint names[2];
+  glGenBuffers(2, names);
+  vertexBuffer_ = names[0];
+  indexBuffer_ = names[1];
+  GLint vertexBinding = 0, indexBinding = 0;
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &vertexBinding);
+  glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBinding);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+               vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+               indices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(vertexBinding));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(indexBinding));
+}
+
+void ClayBuffer::release() {
+  if (!uploaded()) return;
+  const GLuint names[2] = {vertexBuffer_, indexBuffer_};
+  glDeleteBuffers(2, names);
+  vertexBuffer_ = indexBuffer_ = 0;
+  ranges_.clear();
+}
+
+void ClayBuffer::draw() const {
+  assert(uploaded() && "draw() needs an upload in the current context");
+  // State the draw changes, restored below.
+  GLint vertexBinding = 0, indexBinding = 0;
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &vertexBinding);
+  glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBinding);
+  GLfloat currentColor[4];
+  if (colored_) glGetFloatv(GL_CURRENT_COLOR, currentColor);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glVertexPointer(3, GL_FLOAT, sizeof(Vertex), bytes(offsetof(Vertex, position)));
+  glNormalPointer(GL_FLOAT, sizeof(Vertex), bytes(offsetof(Vertex, normal)));
+  if (colored_) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, sizeof(Vertex), bytes(offsetof(Vertex, color)));
+    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+  }
+  for (const Range& r : ranges_)
+    glDrawElements(r.primitive, r.count, GL_UNSIGNED_INT, bytes(r.offset));
+  if (colored_) {
+    glDisable(GL_COLOR_MATERIAL);
+    glColor4fv(currentColor);
+    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, lastColor_.data());
+  }
+
+  glPopClientAttrib();
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(vertexBinding));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(indexBinding));
+}
