@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 
@@ -44,8 +45,10 @@ void ClayBuffer::upload(Clay& clay) {
   std::vector<GLuint> indices;
   ranges_.clear();
   for (const ClayStrip& strip : clay.strips) {
+    const auto [first, last] = std::minmax_element(strip.indices.begin(), strip.indices.end());
     ranges_.push_back({static_cast<unsigned>(strip.primitive), strip.indexCount,
-                       static_cast<long>(indices.size() * sizeof(GLuint))});
+                       static_cast<long>(indices.size() * sizeof(GLuint)),
+                       static_cast<unsigned>(*first), static_cast<unsigned>(*last)});
     for (int i : strip.indices) indices.push_back(static_cast<GLuint>(i));
   }
   if (colored_ && !indices.empty())
@@ -100,7 +103,7 @@ void ClayBuffer::draw() const {
     glEnable(GL_COLOR_MATERIAL);
   }
   for (const Range& r : ranges_)
-    glDrawElements(r.primitive, r.count, GL_UNSIGNED_INT, bytes(r.offset));
+    glDrawRangeElements(r.primitive, r.first, r.last, r.count, GL_UNSIGNED_INT, bytes(r.offset));
   if (colored_) {
     glDisable(GL_COLOR_MATERIAL);
     glColor4fv(currentColor);

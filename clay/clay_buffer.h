@@ -33,7 +33,8 @@ class ClayBuffer {
   struct Range {
     unsigned primitive;
     int count;
-    long offset;  // bytes into the index buffer
+    long offset;           // bytes into the index buffer
+    unsigned first, last;  // smallest and largest index
   };
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;
