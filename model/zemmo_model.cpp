@@ -89,6 +89,8 @@ ZemmoModel::~ZemmoModel() {
     make_current();
     if (headList != -1) glDeleteLists(static_cast<GLuint>(headList), 1);
     if (shoeList != -1) glDeleteLists(static_cast<GLuint>(shoeList), 1);
+    for (ClayBuffer* buffer : {&headBuffer, &earBuffer, &eyeBuffer, &hairBuffer, &capBuffer})
+      buffer->release();
   }
 }
 
@@ -500,29 +502,29 @@ void ZemmoModel::drawHeadPieces() {
 }
 
 void ZemmoModel::drawShoe() {
-  setMaterial(kBrown);
-  // Upper.
-  pushMatrix();
-  translated(0, -0.3, 0);
-  scaled(1.3, 1.3, 1.3);
-  if (shoeList == -1 && !activeRecorder()) shoeBuffer.upload(shoeClay);
-  drawClay(shoeClay, shoeBuffer);
-  popMatrix();
-  // Heel and sole, from their list but during a mesh export.
+  // The shoe keeps its whole list: it is drawn on every walk frame, where a
+  // list replays faster than the buffers; only the first frame pays for it.
   if (activeRecorder()) {
-    drawShoeSoles();
+    drawShoePieces();
     return;
   }
   if (shoeList == -1) {
     shoeList = static_cast<int>(glGenLists(1));
     glNewList(static_cast<GLuint>(shoeList), GL_COMPILE);
-    drawShoeSoles();
+    drawShoePieces();
     glEndList();
   }
   glCallList(static_cast<GLuint>(shoeList));
 }
 
-void ZemmoModel::drawShoeSoles() {
+void ZemmoModel::drawShoePieces() {
+  setMaterial(kBrown);
+  // Upper.
+  pushMatrix();
+  translated(0, -0.3, 0);
+  scaled(1.3, 1.3, 1.3);
+  drawClay(shoeClay);
+  popMatrix();
   // Heel, along the shin from the ankle frame's origin.
   renderCylinder(1.0, 0.9, 0.9);
   // Sole under the toes.

@@ -51,9 +51,9 @@ class ZemmoModel : public ModelerView {
   Clay capClay;
   Clay shoeClay;
   // The clay in buffer objects, uploaded with the lists' compile.
-  ClayBuffer headBuffer, earBuffer, eyeBuffer, hairBuffer, capBuffer, shoeBuffer;
+  ClayBuffer headBuffer, earBuffer, eyeBuffer, hairBuffer, capBuffer;
   int headList = -1;   // display list of the nose; -1 until compiled
-  int shoeList = -1;   // display list of the heel and sole; -1 until compiled
+  int shoeList = -1;   // display list of the whole shoe; -1 until compiled
   CharacterPose pose;  // walkDirection, lastHug, lastJump
 
  private:
@@ -78,7 +78,7 @@ class ZemmoModel : public ModelerView {
   void drawHeadPieces();
   // The contents of the two display lists.
   void drawNose();
-  void drawShoeSoles();
+  void drawShoePieces();
 };
 
 // The program's model factory: a new ZemmoModel, owned by the caller.
