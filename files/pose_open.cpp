@@ -33,12 +33,8 @@ void applyPose(const PositionFile& file, ModelerView& view, ControlValues& contr
 
 bool openPose(const std::string& path, ModelerView& view, ControlValues& controls,
               std::string& reason) {
-  std::string text;
   PositionFile file;
-  const int count = controls.count();
-  if (!readPositionFileText(path, text, reason) ||
-      !parsePositionFile(text, count > 0 ? static_cast<unsigned>(count) : 0u, file, &reason))
-    return false;
+  if (!readPositionFile(path, controls.count(), file, reason)) return false;
   applyPose(file, view, controls);
   return true;
 }

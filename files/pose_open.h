@@ -15,7 +15,7 @@ class ModelerView;
 // then the poses they call for, as moving those sliders would.
 void applyPose(const PositionFile& file, ModelerView& view, ControlValues& controls);
 
-// Reads path (readPositionFileText, parsePositionFile) and applies it
+// Reads path (readPositionFile) and applies it
 // (applyPose). False, changing nothing, when the file cannot be read or is
 // not a position file; reason then says why, a short phrase fit for a message.
 bool openPose(const std::string& path, ModelerView& view, ControlValues& controls,

@@ -38,14 +38,19 @@ bool savePositionFile(const std::string& path, const ModelerCamera& camera,
   return saveFileSafely(path, text.data(), text.size());
 }
 
+bool readPositionFile(const std::string& path, int controlCount, PositionFile& file,
+                      std::string& reason) {
+  std::string text;
+  return readPositionFileText(path, text, reason) &&
+         parsePositionFile(text, controlCount > 0 ? static_cast<unsigned>(controlCount) : 0u, file,
+                           &reason);
+}
+
 bool openPositionFile(const std::string& path, ModelerCamera& camera, ControlValues& controls,
                       std::string* error) {
-  std::string text;
   std::string reason;
   PositionFile file;
-  const int count = controls.count();
-  if (!readPositionFileText(path, text, reason) ||
-      !parsePositionFile(text, count > 0 ? static_cast<unsigned>(count) : 0u, file, &reason)) {
+  if (!readPositionFile(path, controls.count(), file, reason)) {
     if (error) *error = reason;
     return false;
   }

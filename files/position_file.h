@@ -22,7 +22,13 @@ void applyPositionFile(const PositionFile& file, ModelerCamera& camera, ControlV
 bool savePositionFile(const std::string& path, const ModelerCamera& camera,
                       const ControlValues& controls);
 
-// Reads path (readPositionFileText) and applies it. False, changing nothing,
+// Reads and parses path (readPositionFileText, parsePositionFile) for a table
+// of controlCount controls. False with the reason, a short phrase fit for a
+// message, when the file cannot be read or is not a position file.
+bool readPositionFile(const std::string& path, int controlCount, PositionFile& file,
+                      std::string& reason);
+
+// Reads path (readPositionFile) and applies it. False, changing nothing,
 // when the file cannot be read or parsePositionFile refuses it; error (when
 // given) then receives the reason, a short phrase fit for a message.
 bool openPositionFile(const std::string& path, ModelerCamera& camera, ControlValues& controls,
