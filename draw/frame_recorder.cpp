@@ -82,6 +82,10 @@ void beginPiece(const char* name) {
   if (gRecorder) gRecorder->beginPiece(name);
 }
 
+void markJoint(const char* name) {
+  if (gRecorder) gRecorder->joint(name);
+}
+
 void drawClay(Clay& clay) {
   if (gRecorder) gRecorder->clay(clay);
   clay.draw();

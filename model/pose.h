@@ -27,6 +27,11 @@ int truncToInt(double value);
 // follow from it and both arm swings are set to 90.
 void walkTick(ControlValues& controls, CharacterPose& pose);
 
+// The pose the skeleton of an exported figure rests in: the figure's place
+// and its ten limb angles back at their start-up values; the proportions
+// (Height, Chubbiness) and Hug and Jump as they are.
+void setRestPose(ControlValues& controls);
+
 // Applies the jump pose when Jump differs from its value at the last update.
 void updateJumpPose(ControlValues& controls, CharacterPose& pose);
 // Sets ten limb controls from Jump over span and lifts PosY by

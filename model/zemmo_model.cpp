@@ -38,6 +38,11 @@ void beginSidePiece(int x, const char* part) {
   if (activeRecorder()) beginPiece(((x < 0 ? "left " : "right ") + std::string(part)).c_str());
 }
 
+// Marks a joint of the skeleton on the figure's left (-x) or right side.
+void markSideJoint(int x, const char* joint) {
+  if (activeRecorder()) markJoint(((x < 0 ? "left " : "right ") + std::string(joint)).c_str());
+}
+
 void sculptAlong(Clay& clay, KernelType kernel, double radius, const Vec3d& direction,
                  const Vec3d& point, double amount) {
   clay.setKernel(kernel, radius);
@@ -114,6 +119,7 @@ void ZemmoModel::draw() {
     drawBody(f.body.radius, f.body.height, f.body.chubbiness);
     pushMatrix();
     translatef(0, 1.8f, 0);
+    markJoint("neck");
     drawHeadAssembly();
     popMatrix();
     staticLayer.fill();
@@ -182,9 +188,11 @@ void ZemmoModel::drawBody(double r, double h, double chubbiness) {
   rotatef(90, 1, 0, 0);
   renderCylinder(h, r, r);
   popMatrix();
+  // The skeleton's root, at the hips' centre: the first joint marked.
   beginPiece("hips");
   pushMatrix();
   translated(0, -h, 0);
+  markJoint("hips");
   renderSphere(r);
   popMatrix();
   // Belly, pushed forward by the chubbiness.
@@ -204,15 +212,18 @@ void ZemmoModel::drawLeg(double r, double len, int x, int y, int upperAngle, int
   beginSidePiece(x, "hip joint");
   renderSphere(r);
   rotatef(static_cast<float>(upperAngle), 1, 0, 0);
+  markSideJoint(x, "hip");
   beginSidePiece(x, "thigh");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
   beginSidePiece(x, "knee");
   renderSphere(r);
   rotatef(static_cast<float>(lowerAngle), 1, 0, 0);
+  markSideJoint(x, "knee");
   beginSidePiece(x, "shin");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
+  markSideJoint(x, "ankle");
   beginSidePiece(x, "ankle");
   renderSphere(r);
   translated(0, 0, 0.5);
@@ -234,6 +245,7 @@ void ZemmoModel::drawArm(double r, double len, int x, int y, int swingAngle, int
   // raises the arm on both sides.
   rotatef(static_cast<float>(-(swingAngle * side)), 0, 1, 0);
   rotatef(static_cast<float>(-upperAngle), 1, 0, 0);
+  markSideJoint(x, "shoulder");
   beginSidePiece(x, "upper arm");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
@@ -241,9 +253,11 @@ void ZemmoModel::drawArm(double r, double len, int x, int y, int swingAngle, int
   renderSphere(r);
   // Forearm; the hand covers the wrist.
   rotatef(static_cast<float>(-lowerAngle), 1, 0, 0);
+  markSideJoint(x, "elbow");
   beginSidePiece(x, "forearm");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
+  markSideJoint(x, "wrist");
   rotatef(-90, 1, 0, 0);
   rotatef(90, 0, 1, 0);
   beginSidePiece(x, "hand");

@@ -27,6 +27,7 @@ class ZemmoModel : public ModelerView {
   void applyPendingPoses() override;
   // Takes the current Jump and Hug as the values last posed.
   void markPosesApplied() override;
+  void setRestPose(ControlValues& values) const override { ::setRestPose(values); }
   std::vector<BoundingSphere> sceneBounds() const override;
 
   // Each draws at the current modelview transform and leaves the matrix

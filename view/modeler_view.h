@@ -31,6 +31,9 @@ class ModelerView : public Fl_Gl_Window {
   // has no poses.
   virtual void applyPendingPoses() {}
   virtual void markPosesApplied() {}
+  // Sets in values the controls of the pose an exported skeleton rests in
+  // (start-up angles at the current proportions); the base view has none.
+  virtual void setRestPose(ControlValues& values) const { (void)values; }
   // Spheres holding everything the view draws at the current values, in
   // world coordinates; empty for the base view.
   virtual std::vector<BoundingSphere> sceneBounds() const { return {}; }
