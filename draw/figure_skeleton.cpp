@@ -82,13 +82,17 @@ Mat4d RigidTransform::matrix() const {
   return m;
 }
 
-bool buildSkeleton(const FigureRecording& rest, FigureSkeleton& out) {
-  out = FigureSkeleton();
-  if (rest.joints.empty()) return false;
+FigureSkeleton buildSkeleton(const FigureRecording& rest) {
+  FigureSkeleton out;
   out.rest = rest;
   const std::vector<int> jointAt = jointsByNode(rest);
 
   // The joints, each under the nearest joint above it, or else the root.
+  if (rest.joints.empty()) {
+    SkeletonJoint root;
+    root.name = "root";
+    out.joints.push_back(root);
+  }
   for (std::size_t j = 0; j < rest.joints.size(); ++j) {
     SkeletonJoint joint;
     joint.name = rest.joints[j].name;
@@ -115,7 +119,7 @@ bool buildSkeleton(const FigureRecording& rest, FigureSkeleton& out) {
     for (std::size_t i = 1; i < piece.geometry.positions.size(); i += 3)
       ground = std::min(ground, piece.geometry.positions[i]);
   out.ground = std::isfinite(ground) ? ground : 0;
-  return true;
+  return out;
 }
 
 JointPose jointPose(const FigureSkeleton& skeleton, const FigureRecording& frame) {

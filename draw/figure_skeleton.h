@@ -46,9 +46,9 @@ struct FigureSkeleton {
 // to figure coordinates; one per joint, in the skeleton's order.
 using JointPose = std::vector<RigidTransform>;
 
-// The skeleton of the figure recorded at rest. False when no joint is
-// marked.
-bool buildSkeleton(const FigureRecording& rest, FigureSkeleton& out);
+// The skeleton of the figure recorded at rest. A recording that marks no
+// joint gets one, "root", at its origin, holding every piece.
+FigureSkeleton buildSkeleton(const FigureRecording& rest);
 
 // The pose of frame, a recording of the same structure as the skeleton's
 // rest (FigureRecording::sameStructure). Each transform is the product of

@@ -26,6 +26,8 @@ int truncToInt(double value);
 // walkDirection, turning beyond +-30; the right thigh and both upper arms
 // follow from it and both arm swings are set to 90.
 void walkTick(ControlValues& controls, CharacterPose& pose);
+// One loop of the walk: the left thigh runs from -31 to 31 and back.
+constexpr int kWalkCycleTicks = 124;
 
 // The pose the skeleton of an exported figure rests in: the figure's place
 // and its ten limb angles back at their start-up values; the proportions
