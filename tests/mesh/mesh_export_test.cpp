@@ -59,6 +59,7 @@ TEST(MeshExport, ValidatorFindsNothingInAnyPoseOrQuality) {
       ASSERT_TRUE(validate(path, v)) << "the validator did not run";
       EXPECT_EQ(v.errors, 0) << v.messages;
       EXPECT_EQ(v.warnings, 0) << v.messages;
+      EXPECT_EQ(v.infos, 0) << v.messages;
     }
 }
 

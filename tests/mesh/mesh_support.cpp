@@ -245,9 +245,10 @@ bool validate(const std::string& path, Validation& out) {
   };
   out.errors = number("numErrors");
   out.warnings = number("numWarnings");
+  out.infos = number("numInfos");
   const std::size_t messages = report.find("\"messages\":");
   out.messages = messages == std::string::npos ? report : report.substr(messages, 2000);
-  return out.errors >= 0 && out.warnings >= 0;
+  return out.errors >= 0 && out.warnings >= 0 && out.infos >= 0;
 }
 
 }  // namespace mesh_test

@@ -75,11 +75,12 @@ std::vector<Piece> storedPieces(const tinygltf::Model& model);
 std::vector<Piece> meshPieces(const tinygltf::Model& model, const Channels* channels = nullptr,
                               std::size_t k = 0);
 
-// The validator's numbers of errors and warnings, and its messages as text;
-// false when it could not run.
+// The validator's numbers of errors, warnings and infos, and its messages as
+// text; false when it could not run.
 struct Validation {
   int errors = -1;
   int warnings = -1;
+  int infos = -1;
   std::string messages;
 };
 bool validate(const std::string& path, Validation& out);

@@ -127,11 +127,20 @@ TEST_F(WalkCycle, TheLoopCloses) {
   }
 }
 
-TEST_F(WalkCycle, ValidatorFindsNothing) {
+TEST_F(WalkCycle, ValidatorFindsNothingAtPoorOrHighQuality) {
   Validation v;
   ASSERT_TRUE(validate(path(), v));
   EXPECT_EQ(v.errors, 0) << v.messages;
   EXPECT_EQ(v.warnings, 0) << v.messages;
+  EXPECT_EQ(v.infos, 0) << v.messages;
+  startWalking();
+  setQuality(Quality::High);
+  const std::string high = dir_->file("walk-high.glb");
+  ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, high), MeshExportResult::Written);
+  ASSERT_TRUE(validate(high, v));
+  EXPECT_EQ(v.errors, 0) << v.messages;
+  EXPECT_EQ(v.warnings, 0) << v.messages;
+  EXPECT_EQ(v.infos, 0) << v.messages;
 }
 
 TEST_F(WalkCycle, OneAnimationOfJointRotationsOnOneInput) {
