@@ -248,4 +248,81 @@ TEST_F(FrameCaches, RayExportBypassesTheStaticLayer) {
       << "the layer is still good after the export";
 }
 
+// The view's GL objects belong to its context. A view drawn again in a new
+// context (a window hidden and shown) must draw as a fresh one does there,
+// head included; and a ray export drawn before any other frame must leave
+// nothing behind (no list compiled while the export wrote its blocks).
+class GlResourceFaults : public ::testing::Test {
+ protected:
+  GlResourceFaults() {
+    for (ZemmoModel* m : {&model, &fresh}) {
+      m->setControls(&controls);
+      m->size(340, 296);
+    }
+    setDrawMode(DrawMode::Normal);
+    setQuality(Quality::Medium);
+  }
+  // One frame as the toolkit draws it; firstInContext as after show().
+  static Pixels frame(ZemmoModel& m, bool firstInContext = false) {
+    if (firstInContext) m.context_valid(0);
+    m.draw();
+    m.valid(1);
+    m.context_valid(1);
+    return readBackFrame(EglContext::drawBuffer(), m.w(), m.h());
+  }
+  static void createContext(EglContext& context) {
+    std::string error;
+    ASSERT_TRUE(context.create(340, 296, error)) << error;
+  }
+
+  RecordingControls controls;
+  ZemmoModel model{0, 0, 340, 296, nullptr};
+  ZemmoModel fresh{0, 0, 340, 296, nullptr};
+};
+
+TEST_F(GlResourceFaults, ASecondContextDrawsTheWholeFigure) {
+  Pixels expected;
+  {
+    EglContext own;
+    createContext(own);
+    expected = frame(fresh, true);
+  }
+  {
+    EglContext first;
+    createContext(first);
+    frame(model, true);
+    frame(model);
+    frame(model);  // the static layer holds the body and head now
+  }
+  EglContext second;
+  createContext(second);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i) + " in the second context");
+    const Difference d = compare(expected, frame(model, i == 0));
+    EXPECT_EQ(d.pixels, 0) << "by up to " << d.most;
+  }
+}
+
+TEST_F(GlResourceFaults, ARayExportAsTheFirstFrameLeavesTheFigureWhole) {
+  EglContext context;
+  createContext(context);
+  const scratch::Dir dir("first-ray");
+  ASSERT_EQ(exportRayFrame(model, dir.file("first.ray")), RayExportResult::Written);
+  const Pixels expected = frame(fresh, true);
+  ASSERT_EQ(exportRayFrame(fresh, dir.file("later.ray")), RayExportResult::Written);
+  const Difference d = compare(expected, frame(model, true));
+  EXPECT_EQ(d.pixels, 0) << "by up to " << d.most;
+  const std::string first = scratch::readFile(dir.file("first.ray"));
+  const std::string later = scratch::readFile(dir.file("later.ray"));
+  const auto blocks = [](const std::string& text) {
+    int n = 0;
+    for (size_t at = text.find("transform("); at != std::string::npos;
+         at = text.find("transform(", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_TRUE(first == later) << "the first frame's file has " << blocks(first)
+                              << " object blocks, a later one " << blocks(later);
+}
+
 }  // namespace
