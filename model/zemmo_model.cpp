@@ -10,6 +10,7 @@
 
 #include "draw/draw_state.h"
 #include "draw/frame_recorder.h"
+#include "draw/gl_errors.h"
 #include "draw/primitives.h"
 #include "model/figure_bounds.h"
 
@@ -32,6 +33,22 @@ constexpr double kPalmThickness = 0.3f;
 constexpr double kPalmDepth = 0.8f;
 constexpr double kLowerPalmDepth = 0.6f;
 constexpr double kFingerDepth = 0.7f;
+
+// A piece drawn under a mirroring scale reverses its winding: while alive,
+// the other faces are culled.
+class MirroredCulling {
+ public:
+  MirroredCulling() {
+    glGetIntegerv(GL_CULL_FACE_MODE, &saved_);
+    glCullFace(saved_ == GL_FRONT ? GL_BACK : GL_FRONT);
+  }
+  ~MirroredCulling() { glCullFace(static_cast<GLenum>(saved_)); }
+  MirroredCulling(const MirroredCulling&) = delete;
+  MirroredCulling& operator=(const MirroredCulling&) = delete;
+
+ private:
+  GLint saved_ = GL_BACK;
+};
 
 // Names the piece that follows, on the figure's left (-x) or right side.
 void beginSidePiece(int x, const char* part) {
@@ -79,20 +96,10 @@ ZemmoModel::ZemmoModel(int x, int y, int w, int h, const char* label)
     }
   }
   for (std::thread& worker : workers) worker.join();
-  headList = -1;
-  shoeList = -1;
 }
 
-ZemmoModel::~ZemmoModel() {
-  // The lists live in the view's context; without one they are gone already.
-  if ((headList != -1 || shoeList != -1) && shown() && context()) {
-    make_current();
-    if (headList != -1) glDeleteLists(static_cast<GLuint>(headList), 1);
-    if (shoeList != -1) glDeleteLists(static_cast<GLuint>(shoeList), 1);
-    for (ClayBuffer* buffer : {&headBuffer, &earBuffer, &eyeBuffer, &hairBuffer, &capBuffer})
-      buffer->release();
-  }
-}
+// The view releases the lists and buffers with the rest of its resources.
+ZemmoModel::~ZemmoModel() = default;
 
 ControlValues& ZemmoModel::values() const {
   assert(controls() && "the model draws only once it has its control values");
@@ -101,7 +108,7 @@ ControlValues& ZemmoModel::values() const {
 
 void ZemmoModel::draw() {
   ModelerView::draw();
-  const PrimitiveListScope lists(primitiveLists);
+  const PrimitiveListScope lists(resources.primitiveLists);
   // The poses may change controls, so they run before the figure reads any.
   applyPendingPoses();
   const FigureArgs f = figureFromControls(values());
@@ -110,13 +117,13 @@ void ZemmoModel::draw() {
   translated(f.posX, f.posY, f.posZ);
   // Body and head first: while only the limbs move (the walk), the static
   // layer brings them back instead.
-  if (!staticLayer.restore(staticKey(f), w(), h())) {
+  if (!resources.staticLayer.restore(staticKey(f), w(), h())) {
     drawBody(f.body.radius, f.body.height, f.body.chubbiness);
     pushMatrix();
     translatef(0, 1.8f, 0);
     drawHeadAssembly();
     popMatrix();
-    staticLayer.fill();
+    resources.staticLayer.fill();
   }
   for (const LegArgs* leg : {&f.leftLeg, &f.rightLeg})
     drawLeg(leg->radius, leg->length, leg->x, leg->y, leg->upperAngle, leg->lowerAngle);
@@ -124,6 +131,7 @@ void ZemmoModel::draw() {
     drawArm(arm->radius, arm->length, arm->x, arm->y, arm->swingAngle, arm->upperAngle,
             arm->lowerAngle, arm->side);
   popMatrix();
+  checkFrameGlErrors();
 }
 
 StaticLayer::Key ZemmoModel::staticKey(const FigureArgs& f) const {
@@ -140,8 +148,8 @@ StaticLayer::Key ZemmoModel::staticKey(const FigureArgs& f) const {
       .add(f.body.radius)
       .add(f.body.height)
       .add(f.body.chubbiness)
-      .add(headList)
-      .add(shoeList);
+      .add(resources.list(NoseList))
+      .add(resources.list(ShoeList));
   return key;
 }
 
@@ -395,9 +403,10 @@ void ZemmoModel::sculptShoe() {
 }
 
 void ZemmoModel::drawEar() {
+  setMaterial(skinColor);
   scalef(0.7f, 0.7f, 0.7f);
   translatef(0.3f, 1, -0.5f);
-  drawClay(earClay, earBuffer);
+  drawClay(earClay, resources.buffer(earClay));
 }
 
 void ZemmoModel::drawEye() {
@@ -405,35 +414,23 @@ void ZemmoModel::drawEye() {
   rotatef(30, -0.6f, 1, 0);
   translatef(0, 0, 0.2f);
   scalef(1.3f, 1.3f, 1.3f);
-  drawClay(eyeClay, eyeBuffer);
+  drawClay(eyeClay, resources.buffer(eyeClay));
 }
 
 void ZemmoModel::drawHair() {
   setMaterial(kBrown);
   translatef(0, 0.2f, 0);
   scalef(1.05f, 1.05f, 1.05f);
-  drawClay(hairClay, hairBuffer);
+  drawClay(hairClay, resources.buffer(hairClay));
 }
 
 void ZemmoModel::drawCap() {
   setMaterial(kCapRed);
   scaled(1.3, 1.3, 1.2);
   translatef(0, -0.7f, -0.3f);
-  drawClay(capClay, capBuffer);
+  drawClay(capClay, resources.buffer(capClay));
 }
 
-void ZemmoModel::drawHeadAssembly() {
-  // A new list means a new context (or dropped lists): the clay's buffers go
-  // with it. A mesh export draws every piece directly instead.
-  if (headList == -1 && !activeRecorder())
-    for (auto piece : {std::pair<Clay*, ClayBuffer*>{&headClay, &headBuffer},
-                       {&earClay, &earBuffer},
-                       {&eyeClay, &eyeBuffer},
-                       {&hairClay, &hairBuffer},
-                       {&capClay, &capBuffer}})
-      piece.second->upload(*piece.first);
-  drawHeadPieces();
-}
 
 void ZemmoModel::drawNose() {
   pushMatrix();
@@ -443,27 +440,14 @@ void ZemmoModel::drawNose() {
   popMatrix();
 }
 
-void ZemmoModel::drawHeadPieces() {
-  // The nose and ears have no material of their own: they keep the skin
-  // colour, since the head's last vertex material is unpainted skin.
+void ZemmoModel::drawHeadAssembly() {
   setMaterial(skinColor);
-  translatef(0, 2.0f, 0);  // the head's centre; not undone inside the list
+  translatef(0, 2.0f, 0);  // the head's centre; the caller restores the matrix
   beginPiece("head");
-  drawClay(headClay, headBuffer);
+  drawClay(headClay, resources.buffer(headClay));
+  setMaterial(skinColor);  // the nose, like the ears, in skin
   beginPiece("nose");
-  // The nose keeps its list: a mesh export must see it, which a list hides.
-  if (activeRecorder()) {
-    drawNose();
-  } else {
-    if (headList == -1) {
-      headList = static_cast<int>(glGenLists(1));
-      glNewList(static_cast<GLuint>(headList), GL_COMPILE);
-      drawNose();
-      glEndList();
-    }
-    glCallList(static_cast<GLuint>(headList));
-  }
-  // Ears; the mirrored one reverses the winding, so cull its front faces.
+  resources.drawListed(NoseList, [this] { drawNose(); });
   beginPiece("right ear");
   pushMatrix();
   translatef(2.3f, -0.8f, 0);
@@ -471,11 +455,12 @@ void ZemmoModel::drawHeadPieces() {
   popMatrix();
   beginPiece("left ear");
   pushMatrix();
-  glCullFace(GL_FRONT);
-  scalef(-1, 1, 1);
-  translatef(2.3f, -0.8f, 0);
-  drawEar();
-  glCullFace(GL_BACK);
+  {
+    const MirroredCulling mirrored;
+    scalef(-1, 1, 1);
+    translatef(2.3f, -0.8f, 0);
+    drawEar();
+  }
   popMatrix();
   // Eyes, mirrored likewise.
   beginPiece("right eye");
@@ -485,11 +470,12 @@ void ZemmoModel::drawHeadPieces() {
   popMatrix();
   beginPiece("left eye");
   pushMatrix();
-  glCullFace(GL_FRONT);
-  scalef(-1, 1, 1);
-  translatef(0.8f, 0.3f, 1.9f);
-  drawEye();
-  glCullFace(GL_BACK);
+  {
+    const MirroredCulling mirrored;
+    scalef(-1, 1, 1);
+    translatef(0.8f, 0.3f, 1.9f);
+    drawEye();
+  }
   popMatrix();
   beginPiece("hair");
   pushMatrix();
@@ -504,17 +490,7 @@ void ZemmoModel::drawHeadPieces() {
 void ZemmoModel::drawShoe() {
   // The shoe keeps its whole list: it is drawn on every walk frame, where a
   // list replays faster than the buffers; only the first frame pays for it.
-  if (activeRecorder()) {
-    drawShoePieces();
-    return;
-  }
-  if (shoeList == -1) {
-    shoeList = static_cast<int>(glGenLists(1));
-    glNewList(static_cast<GLuint>(shoeList), GL_COMPILE);
-    drawShoePieces();
-    glEndList();
-  }
-  glCallList(static_cast<GLuint>(shoeList));
+  resources.drawListed(ShoeList, [this] { drawShoePieces(); });
 }
 
 void ZemmoModel::drawShoePieces() {

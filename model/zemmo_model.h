@@ -1,7 +1,6 @@
 #pragma once
 
 #include "clay/clay.h"
-#include "clay/clay_buffer.h"
 #include "model/figure.h"
 #include "model/pose.h"
 #include "view/modeler_view.h"
@@ -18,7 +17,7 @@ class ZemmoModel : public ModelerView {
   ~ZemmoModel() override;
 
   // Applies a pending jump or hug pose, then draws the figure. The first call
-  // compiles the head and shoe display lists; later calls replay them, but
+  // compiles the nose and shoe display lists; later calls replay them, but
   // for a frame that a mesh export records, which draws every piece.
   void draw() override;
   // One step of the walk cycle, and a redraw.
@@ -50,11 +49,10 @@ class ZemmoModel : public ModelerView {
   Clay hairClay;
   Clay capClay;
   Clay shoeClay;
-  // The clay in buffer objects, uploaded with the lists' compile.
-  ClayBuffer headBuffer, earBuffer, eyeBuffer, hairBuffer, capBuffer;
-  int headList = -1;   // display list of the nose; -1 until compiled
-  int shoeList = -1;   // display list of the whole shoe; -1 until compiled
   CharacterPose pose;  // walkDirection, lastHug, lastJump
+
+  // The model's display lists among the view's resources.
+  enum List { NoseList, ShoeList };
 
  private:
   ControlValues& values() const;
@@ -68,14 +66,12 @@ class ZemmoModel : public ModelerView {
   void sculptCap();
   void sculptShoe();
 
-  // Each changes the current matrix (and, but for the ear, the material)
-  // without restoring it.
+  // Each changes the current matrix and the material without restoring them.
   void drawEar();
   void drawEye();
   void drawHair();
   void drawCap();
   void drawFinger(double x, double y, double length, double radius);
-  void drawHeadPieces();
   // The contents of the two display lists.
   void drawNose();
   void drawShoePieces();

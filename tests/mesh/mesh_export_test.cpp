@@ -449,15 +449,16 @@ TEST(MeshExport, DisplayListsKeepWorkingAndDrawTheExportedFrame) {
   ZemmoModel& m = *figure().model;
   figure().view->draw();
   const std::vector<unsigned char> listed = framePixels();
-  const int headList = m.headList, shoeList = m.shoeList;
-  ASSERT_NE(headList, -1);
+  const unsigned noseList = m.resources.list(ZemmoModel::NoseList),
+                 shoeList = m.resources.list(ZemmoModel::ShoeList);
+  ASSERT_NE(noseList, 0u);
   ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("f.glb"), MeshFormat::Glb),
             MeshExportResult::Written);
   EXPECT_TRUE(framePixels() == listed) << "the export's own frame";
   figure().view->draw();
   EXPECT_TRUE(framePixels() == listed) << "the next frame";
-  EXPECT_EQ(m.headList, headList);
-  EXPECT_EQ(m.shoeList, shoeList);
+  EXPECT_EQ(m.resources.list(ZemmoModel::NoseList), noseList);
+  EXPECT_EQ(m.resources.list(ZemmoModel::ShoeList), shoeList);
 }
 
 // --- OBJ ---

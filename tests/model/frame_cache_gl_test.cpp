@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,10 @@ TEST_P(WalkFrames, KeepThePicture) {
   before.setControls(&beforeControls);
   before.size(c.width, c.height);
   const auto beforeFrame = [&] {
-    const Uncached off;
+    // Its start-up frame compiles its nose and shoe lists, as the model's
+    // did; no later frame uses a cache of the view.
+    std::optional<Uncached> off;
+    if (before.resources.list(ZemmoModel::ShoeList) != 0) off.emplace();
     gAllStacks = true;
     before.draw();
     gAllStacks = false;
@@ -125,7 +129,7 @@ TEST_P(WalkFrames, KeepThePicture) {
     before.context_valid(1);
     return readBackFrame(EglContext::drawBuffer(), c.width, c.height);
   };
-  beforeFrame();  // its start-up frame compiles its lists in Normal, as the model's did
+  beforeFrame();
   setDrawMode(c.mode);
 
   const int ticks[] = {0, 1, 17, 45};
@@ -144,8 +148,8 @@ TEST_P(WalkFrames, KeepThePicture) {
     }
     old.push_back(beforeFrame());
   }
-  EXPECT_EQ(model.staticLayer.restores(), 2) << "ticks 17 and 45 restore the body and head";
-  EXPECT_GT(model.primitiveLists.size(), 0u);
+  EXPECT_EQ(model.resources.staticLayer.restores(), 2) << "ticks 17 and 45 restore the body and head";
+  EXPECT_GT(model.resources.primitiveLists.size(), 0u);
   // Normal mode's one-stack cylinders move a few pixels where two surfaces
   // cross (such a pixel takes the other surface's colour) or along an edge;
   // Flat and Wireframe keep the stacks and every pixel.
@@ -209,19 +213,19 @@ TEST_F(FrameCaches, StaticLayerRefillsWhenAKeyValueChanges) {
     setDrawMode(DrawMode::Normal);
     setQuality(Quality::High);
     for (int i = 0; i < 3; ++i) frame();  // draw, fill, restore
-    const long fills = model.staticLayer.fills(), restores = model.staticLayer.restores();
+    const long fills = model.resources.staticLayer.fills(), restores = model.resources.staticLayer.restores();
     ASSERT_GT(restores, 0);
     row.change();
     frame();
     if (row.refills) {
-      EXPECT_EQ(model.staticLayer.restores(), restores) << "a changed key restored stale pixels";
+      EXPECT_EQ(model.resources.staticLayer.restores(), restores) << "a changed key restored stale pixels";
       frame();
-      EXPECT_EQ(model.staticLayer.fills(), fills + 1) << "the repeated new key is kept";
+      EXPECT_EQ(model.resources.staticLayer.fills(), fills + 1) << "the repeated new key is kept";
       frame();
-      EXPECT_EQ(model.staticLayer.restores(), restores + 1);
+      EXPECT_EQ(model.resources.staticLayer.restores(), restores + 1);
     } else {
-      EXPECT_EQ(model.staticLayer.restores(), restores + 1);
-      EXPECT_EQ(model.staticLayer.fills(), fills);
+      EXPECT_EQ(model.resources.staticLayer.restores(), restores + 1);
+      EXPECT_EQ(model.resources.staticLayer.fills(), fills);
     }
   }
 }
@@ -232,19 +236,19 @@ TEST_F(FrameCaches, StaticLayerRefillsWhenAKeyValueChanges) {
 TEST_F(FrameCaches, RayExportBypassesTheStaticLayer) {
   start(340, 296);
   const scratch::Dir dir("frame-cache");
-  model.staticLayer.release();
+  model.resources.staticLayer.release();
   frame();
   ASSERT_EQ(exportRayFrame(model, dir.file("plain.ray")), RayExportResult::Written);
   frame();
   frame();
-  const long fills = model.staticLayer.fills(), restores = model.staticLayer.restores();
+  const long fills = model.resources.staticLayer.fills(), restores = model.resources.staticLayer.restores();
   ASSERT_GT(fills, 0);
   ASSERT_EQ(exportRayFrame(model, dir.file("held.ray")), RayExportResult::Written);
-  EXPECT_EQ(model.staticLayer.fills(), fills);
-  EXPECT_EQ(model.staticLayer.restores(), restores);
+  EXPECT_EQ(model.resources.staticLayer.fills(), fills);
+  EXPECT_EQ(model.resources.staticLayer.restores(), restores);
   EXPECT_EQ(scratch::readFile(dir.file("held.ray")), scratch::readFile(dir.file("plain.ray")));
   frame();
-  EXPECT_EQ(model.staticLayer.restores(), restores + 1)
+  EXPECT_EQ(model.resources.staticLayer.restores(), restores + 1)
       << "the layer is still good after the export";
 }
 
