@@ -297,7 +297,8 @@ bool encodeGlb(const FigureRecording& frame, const MeshCamera& camera,
 }
 
 bool encodeAnimatedGlb(const std::vector<FigureRecording>& ticks, double secondsPerTick,
-                       const MeshCamera& camera, std::vector<unsigned char>& out) {
+                       const MeshCamera& camera, std::vector<unsigned char>& out,
+                       const char* animationName) {
   if (ticks.size() < 2) return false;
   const FigureRecording& first = ticks.front();
   GltfBuilder b;
@@ -339,7 +340,7 @@ bool encodeAnimatedGlb(const std::vector<FigureRecording>& ticks, double seconds
   for (std::size_t k = 0; k < ticks.size(); ++k) times[k] = static_cast<float>(k * secondsPerTick);
   const int input = b.floats(times, 1, 0, true);
   tinygltf::Animation animation;
-  animation.name = "walk";
+  animation.name = animationName;
   for (std::size_t i = 0; i < first.nodes.size(); ++i) {
     const MatrixOp& op0 = first.nodes[i].op;
     bool changes = false;
@@ -506,17 +507,24 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
 }
 
 MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path) {
+  return exportTickAnimation(
+      view, ticks, [&](int k) { if (k > 0) view.animationTick(); }, "walk", path);
+}
+
+MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
+                                     const std::function<void(int tick)>& poseTick,
+                                     const char* animationName, const std::string& path) {
   std::vector<FigureRecording> frames;
   frames.reserve(static_cast<std::size_t>(ticks) + 1);
   MeshRecorder recorder;
   for (int k = 0; k <= ticks; ++k) {
-    if (k > 0) view.animationTick();
+    poseTick(k);
     drawRecorded(view, recorder);
     frames.push_back(recorder.recording());
     if (!frames.back().sameStructure(frames.front())) return MeshExportResult::ShapeChanged;
   }
   std::vector<unsigned char> bytes;
-  if (!encodeAnimatedGlb(frames, kSecondsPerTick, cameraOf(view), bytes)) {
+  if (!encodeAnimatedGlb(frames, kSecondsPerTick, cameraOf(view), bytes, animationName)) {
     errno = 0;
     return MeshExportResult::WriteFailed;
   }

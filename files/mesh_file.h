@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ bool encodeGlb(const FigureRecording& frame, const MeshCamera& camera,
 // least two. The scene is ticks[0]; every matrix operation whose value
 // changes gets one channel, rotation or translation.
 bool encodeAnimatedGlb(const std::vector<FigureRecording>& ticks, double secondsPerTick,
-                       const MeshCamera& camera, std::vector<unsigned char>& out);
+                       const MeshCamera& camera, std::vector<unsigned char>& out,
+                       const char* animationName = "walk");
 // The .obj text refers to its materials as mtlName (a name beside it).
 void encodeObj(const FigureRecording& frame, const std::string& mtlName, std::string& obj,
                std::string& mtl);
@@ -52,6 +54,13 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
 // animation runs over ticks * 0.025 seconds, its last key the frame after
 // the last tick. Leaves the view at the last tick.
 MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path);
+
+// Any animation as one animated .glb named animationName: poseTick(k) sets
+// the controls of tick k, from 0 to ticks (at least 1), before that frame is
+// drawn and recorded. Leaves the view at the last tick.
+MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
+                                     const std::function<void(int tick)>& poseTick,
+                                     const char* animationName, const std::string& path);
 
 // The timer's period: one walk tick, in seconds.
 constexpr double kSecondsPerTick = 0.025;
