@@ -53,7 +53,7 @@ ZemmoModel* start() {
   app->Init(createModel, characterControls(), ControlIndexCount);
   app->Shell()->Show();
   gModel = static_cast<ZemmoModel*>(app->Shell()->view);
-  while (!gModel->shown() || gModel->resources.list(ZemmoModel::ShoeList) == 0) Fl::wait(0.05);
+  while (!gModel->shown() || gModel->resources.list(kShoeList) == 0) Fl::wait(0.05);
   return gModel;
 }
 
@@ -85,20 +85,20 @@ void useVariant(Variant variant) {
     case Variant::Full:
       break;
     case Variant::NoHead:
-      for (Clay* clay : {&m.headClay, &m.earClay, &m.eyeClay, &m.hairClay, &m.capClay})
+      for (Clay* clay : {&m.clay.head, &m.clay.ear, &m.clay.eye, &m.clay.hair, &m.clay.cap})
         leaveOut(*clay);
       break;
     case Variant::NoShoes:
-      leaveOut(m.shoeClay);
+      leaveOut(m.clay.shoe);
       break;
     case Variant::ClayLeftOut:
       for (Clay* clay :
-           {&m.headClay, &m.earClay, &m.eyeClay, &m.hairClay, &m.capClay, &m.shoeClay})
+           {&m.clay.head, &m.clay.ear, &m.clay.eye, &m.clay.hair, &m.clay.cap, &m.clay.shoe})
         leaveOut(*clay);
       break;
     case Variant::HeadWithoutVertexMaterials:
-      uncolour(m.headClay);
-      uncolour(m.eyeClay);
+      uncolour(m.clay.head);
+      uncolour(m.clay.eye);
       break;
   }
   // The buffers and lists are made afresh from the clay as it is now.

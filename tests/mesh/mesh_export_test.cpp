@@ -117,12 +117,12 @@ std::size_t cylinderVertices(const RayObject& o, int n) {
 // The clay piece each named piece starts with, if any.
 const Clay* clayOf(const std::string& piece) {
   ZemmoModel& m = *figure().model;
-  if (piece == "head") return &m.headClay;
-  if (piece == "left ear" || piece == "right ear") return &m.earClay;
-  if (piece == "left eye" || piece == "right eye") return &m.eyeClay;
-  if (piece == "hair") return &m.hairClay;
-  if (piece == "cap") return &m.capClay;
-  if (piece.find("shoe") != std::string::npos) return &m.shoeClay;
+  if (piece == "head") return &m.clay.head;
+  if (piece == "left ear" || piece == "right ear") return &m.clay.ear;
+  if (piece == "left eye" || piece == "right eye") return &m.clay.eye;
+  if (piece == "hair") return &m.clay.hair;
+  if (piece == "cap") return &m.clay.cap;
+  if (piece.find("shoe") != std::string::npos) return &m.clay.shoe;
   return nullptr;
 }
 
@@ -449,16 +449,16 @@ TEST(MeshExport, DisplayListsKeepWorkingAndDrawTheExportedFrame) {
   ZemmoModel& m = *figure().model;
   figure().view->draw();
   const std::vector<unsigned char> listed = framePixels();
-  const unsigned noseList = m.resources.list(ZemmoModel::NoseList),
-                 shoeList = m.resources.list(ZemmoModel::ShoeList);
+  const unsigned noseList = m.resources.list(kNoseList),
+                 shoeList = m.resources.list(kShoeList);
   ASSERT_NE(noseList, 0u);
   ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("f.glb"), MeshFormat::Glb),
             MeshExportResult::Written);
   EXPECT_TRUE(framePixels() == listed) << "the export's own frame";
   figure().view->draw();
   EXPECT_TRUE(framePixels() == listed) << "the next frame";
-  EXPECT_EQ(m.resources.list(ZemmoModel::NoseList), noseList);
-  EXPECT_EQ(m.resources.list(ZemmoModel::ShoeList), shoeList);
+  EXPECT_EQ(m.resources.list(kNoseList), noseList);
+  EXPECT_EQ(m.resources.list(kShoeList), shoeList);
 }
 
 // --- OBJ ---

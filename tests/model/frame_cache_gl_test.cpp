@@ -121,7 +121,7 @@ TEST_P(WalkFrames, KeepThePicture) {
     // Its start-up frame compiles its nose and shoe lists, as the model's
     // did; no later frame uses a cache of the view.
     std::optional<Uncached> off;
-    if (before.resources.list(ZemmoModel::ShoeList) != 0) off.emplace();
+    if (before.resources.list(kShoeList) != 0) off.emplace();
     gAllStacks = true;
     before.draw();
     gAllStacks = false;
