@@ -210,25 +210,31 @@ void ModelerApplication::EndStep() {
   if (now != stepStart && shell && shell->view) shell->view->redraw();
 }
 
-void ModelerApplication::RestorePose(const PoseSnapshot& pose) {
-  restoreSnapshot(pose, *this);
+void ModelerApplication::Restore(const PoseHistory::Change& change) {
+  if (change.keys) {
+    RestoreKeys(change.keyList);
+    return;
+  }
+  restoreSnapshot(change.pose, *this);
   if (shell && shell->view) {
     shell->view->markPosesApplied();
     shell->view->redraw();
   }
 }
 
+void ModelerApplication::RestoreKeys(const SharedKeys& restored) { keys = restored; }
+
 bool ModelerApplication::Undo() {
-  PoseSnapshot pose;
-  if (!history.undo(pose)) return false;
-  RestorePose(pose);
+  PoseHistory::Change change;
+  if (!history.undo(change)) return false;
+  Restore(change);
   return true;
 }
 
 bool ModelerApplication::Redo() {
-  PoseSnapshot pose;
-  if (!history.redo(pose)) return false;
-  RestorePose(pose);
+  PoseHistory::Change change;
+  if (!history.redo(change)) return false;
+  Restore(change);
   return true;
 }
 

@@ -81,7 +81,7 @@ void scalef(float x, float y, float z);
 void setMaterial(const float color[4]);
 void beginPiece(const char* name);
 void markJoint(const char* name);
-// Clay::draw, reported first.
+// Clay::draw, reported first; the material in force stays in force.
 void drawClay(Clay& clay);
 // The clay from its buffers, but directly (as drawClay(clay)) while
 // recording, compiling a list or in feedback or selection mode, which must

@@ -147,21 +147,35 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
 
 MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
                                  const std::function<void(int, int)>& progress) {
+  return exportTickAnimation(
+      view, ticks,
+      [&](int k) {
+        if (k > 0) view.animationTick();
+      },
+      "walk", path, progress);
+}
+
+MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
+                                     const std::function<void(int tick)>& poseTick,
+                                     const char* animationName, const std::string& path,
+                                     const std::function<void(int, int)>& progress) {
   try {
+    poseTick(0);
     FigureSkeleton skeleton;
-    JointPose first;
-    if (!recordSkeleton(view, skeleton, first)) return MeshExportResult::ShapeChanged;
+    JointPose pose;
+    if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+    // The scene stands in the first tick's pose.
+    const JointPose first = pose;
     SkeletonAnimation animation(skeleton.joints.size());
     animation.addKey(0, first);
-    JointPose pose;
     for (int k = 1; k <= ticks; ++k) {
-      view.animationTick();
+      poseTick(k);
       if (!recordPose(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
       animation.addKey(k * kSecondsPerTick, pose);
       if (progress) progress(k, ticks);
     }
     std::vector<unsigned char> bytes;
-    if (!encodeAnimatedGlb(skeleton, first, animation, "walk", cameraOf(view), bytes)) {
+    if (!encodeAnimatedGlb(skeleton, first, animation, animationName, cameraOf(view), bytes)) {
       errno = 0;
       return MeshExportResult::WriteFailed;
     }

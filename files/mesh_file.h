@@ -42,5 +42,15 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
 MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
                                  const std::function<void(int, int)>& progress = {});
 
+// Any animation as one animated .glb named animationName: poseTick(k) sets
+// the controls of tick k, from 0 to ticks (at least 1), before that frame is
+// drawn and recorded; its joints' pose is one key (recordPose) on the
+// skeleton of tick 0. progress as for the walk. Leaves the view at the last
+// tick.
+MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
+                                     const std::function<void(int tick)>& poseTick,
+                                     const char* animationName, const std::string& path,
+                                     const std::function<void(int, int)>& progress = {});
+
 // The .mtl name beside an .obj path: its ending replaced, or appended.
 std::string mtlPathFor(const std::string& objPath);

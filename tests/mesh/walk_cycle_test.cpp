@@ -1,14 +1,18 @@
-// The walk loop as one animated glTF file, read back with tinygltf and
-// replayed here key by key against the static export of every tick.
+// The walk loop and a keyed animation as animated glTF files, read back with
+// tinygltf and replayed here key by key against the static export of every
+// tick.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "draw/draw_state.h"
+#include "common/pose_keys.h"
 #include "draw/figure_recording.h"
+#include "files/pose_open.h"
 #include "files/mesh_file.h"
 #include "model/zemmo_model.h"
 #include "tests/mesh/mesh_support.h"
@@ -173,6 +177,69 @@ TEST_F(WalkCycle, OneAnimationOfJointRotationsOnOneInput) {
   std::sort(moved.begin(), moved.end());
   EXPECT_EQ(moved, (std::vector<std::string>{"left hip", "left shoulder", "right hip",
                                              "right shoulder"}));
+}
+
+// Keys at 0 s (smooth) and 0.2 s: a swung arm and a step aside, so one
+// rotation and the figure's translation move and nothing else.
+class KeyedAnimation : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new scratch::Dir();
+    setPose(Pose::Startup, Quality::Poor);
+    PoseKey a, b;
+    a.ease = KeyEase::Smooth;
+    a.values = snapshotOf(figure().controls);
+    b = a;
+    b.milliseconds = 200;
+    b.values[LeftArmSwing] = 60;
+    b.values[PosX] = 2;
+    ASSERT_TRUE(keys_.assign({a, b}));
+    ASSERT_EQ(exportTickAnimation(*figure().view, keys_.lastTick(), poseTick, "animation", path()),
+              MeshExportResult::Written);
+    model_ = new tinygltf::Model();
+    std::string error;
+    ASSERT_TRUE(loadGlb(path(), *model_, error)) << error;
+  }
+  static void TearDownTestSuite() {
+    delete model_;
+    delete dir_;
+  }
+  static void poseTick(int tick) {
+    applyKeys(keys_, tick * kMillisecondsPerTick, *figure().view, figure().controls);
+  }
+  static std::string path() { return dir_->file("keys.glb"); }
+
+  static scratch::Dir* dir_;
+  static tinygltf::Model* model_;
+  static PoseKeys keys_;
+};
+
+scratch::Dir* KeyedAnimation::dir_ = nullptr;
+tinygltf::Model* KeyedAnimation::model_ = nullptr;
+PoseKeys KeyedAnimation::keys_;
+
+TEST_F(KeyedAnimation, EveryTickReplaysTheStaticExportOfItsTimeOnTheMovingJointsOnly) {
+  ASSERT_EQ(model_->animations.size(), 1u);
+  const tinygltf::Animation& a = model_->animations[0];
+  EXPECT_EQ(a.name, "animation");
+  const Channels channels = readChannels(*model_, a);
+  std::set<std::string> paths;
+  for (const auto& [target, values] : channels) paths.insert(target.second);
+  EXPECT_EQ(paths, (std::set<std::string>{"rotation", "translation"}));
+  EXPECT_EQ(channels.size(), 2u) << "a channel only where a joint moves";
+
+  for (int k = 0; k <= keys_.lastTick(); ++k) {
+    poseTick(k);
+    ASSERT_LT(worstDistance(evaluate(*model_, static_cast<std::size_t>(k), channels),
+                            staticPieces()),
+              1e-5)
+        << "tick " << k;
+  }
+  Validation v;
+  ASSERT_TRUE(validate(path(), v));
+  EXPECT_EQ(v.errors, 0) << v.messages;
+  EXPECT_EQ(v.warnings, 0) << v.messages;
+  EXPECT_EQ(v.infos, 0) << v.messages;
 }
 
 }  // namespace
