@@ -2,7 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -79,6 +81,7 @@ ZemmoModel::ZemmoModel(int x, int y, int w, int h, const char* label)
     }
   }
   for (std::thread& worker : workers) worker.join();
+  shoeBounds = wholeShoeBounds(shoeClay);
   headList = -1;
   shoeList = -1;
 }
@@ -118,6 +121,9 @@ void ZemmoModel::draw() {
     popMatrix();
     staticLayer.fill();
   }
+  // Hands the body and head to the renderer's threads now rather than at
+  // the swap, so they rasterise while the limbs are sent.
+  if (!recordingFrame()) glFlush();
   for (const LegArgs* leg : {&f.leftLeg, &f.rightLeg})
     drawLeg(leg->radius, leg->length, leg->x, leg->y, leg->upperAngle, leg->lowerAngle);
   for (const ArmArgs* arm : {&f.leftArm, &f.rightArm})
@@ -508,6 +514,10 @@ void ZemmoModel::drawShoe() {
     drawShoePieces();
     return;
   }
+  if (shoeList != -1) {
+    const double center[3] = {shoeBounds.x, shoeBounds.y, shoeBounds.z};
+    if (pieceOutsideView(center, shoeBounds.radius)) return;
+  }
   if (shoeList == -1) {
     shoeList = static_cast<int>(glGenLists(1));
     glNewList(static_cast<GLuint>(shoeList), GL_COMPILE);
@@ -515,6 +525,23 @@ void ZemmoModel::drawShoe() {
     glEndList();
   }
   glCallList(static_cast<GLuint>(shoeList));
+}
+
+BoundingSphere ZemmoModel::wholeShoeBounds(const Clay& upper) {
+  // The upper, heel and sole as drawShoePieces places them, in one sphere
+  // about the upper's centre.
+  const BoundingSphere u = clayBounds(upper);
+  const BoundingSphere parts[] = {
+      {1.3 * u.x, 1.3 * u.y - 0.3, 1.3 * u.z, 1.3 * u.radius},
+      {0, 0, 0.5, std::hypot(0.5, 0.9)},
+      {0, 1.8, 0.5, 1.2 * std::hypot(0.5, 1.0)},
+  };
+  BoundingSphere whole = parts[0];
+  whole.radius = 0;
+  for (const BoundingSphere& p : parts)
+    whole.radius = std::max(whole.radius, std::hypot(p.x - whole.x, p.y - whole.y, p.z - whole.z) +
+                                              p.radius);
+  return whole;
 }
 
 void ZemmoModel::drawShoePieces() {

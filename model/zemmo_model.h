@@ -55,6 +55,7 @@ class ZemmoModel : public ModelerView {
   int headList = -1;   // display list of the nose; -1 until compiled
   int shoeList = -1;   // display list of the whole shoe; -1 until compiled
   CharacterPose pose;  // walkDirection, lastHug, lastJump
+  BoundingSphere shoeBounds{0, 0, 0, 0};  // the whole shoe, in its own frame
 
  private:
   ControlValues& values() const;
@@ -79,6 +80,7 @@ class ZemmoModel : public ModelerView {
   // The contents of the two display lists.
   void drawNose();
   void drawShoePieces();
+  static BoundingSphere wholeShoeBounds(const Clay& upper);
 };
 
 // The program's model factory: a new ZemmoModel, owned by the caller.
