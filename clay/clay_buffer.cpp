@@ -156,8 +156,6 @@ void ClayBuffer::prepare(Clay& clay) {
     }
     ranges_.push_back(range);
   }
-  if (colored_ && !indexData_.empty())
-    for (int c = 0; c < 4; ++c) lastColor_[c] = clay.colors[4 * indexData_.back() + c];
 }
 
 void ClayBuffer::upload() {
@@ -191,8 +189,10 @@ void ClayBuffer::release() {
   if (!uploaded()) return;
   const GLuint names[2] = {vertexBuffer_, indexBuffer_};
   glDeleteBuffers(2, names);
-  vertexBuffer_ = indexBuffer_ = 0;
+  forget();
 }
+
+void ClayBuffer::forget() { vertexBuffer_ = indexBuffer_ = 0; }
 
 void ClayBuffer::drawRange(unsigned primitive, int count, long offset, unsigned first,
                            unsigned last) const {
@@ -210,10 +210,7 @@ int ClayBuffer::draw(bool skipHidden) const {
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     const ViewVolume volume(projection, modelview);
-    if (volume.outside(center_, radius_)) {
-      if (colored_) glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, lastColor_.data());
-      return runCount();
-    }
+    if (volume.outside(center_, radius_)) return runCount();
     GLint cullMode = GL_BACK, frontFace = GL_CCW;
     glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
     glGetIntegerv(GL_FRONT_FACE, &frontFace);
@@ -233,12 +230,13 @@ int ClayBuffer::draw(bool skipHidden) const {
     }
   }
 
-  // State the draw changes, restored below.
+  // State the draw changes, restored below: with the colour array, the
+  // current colour and normal are undefined afterwards, and colour material
+  // leaves the last vertex's colour as the material.
   GLint vertexBinding = 0, indexBinding = 0;
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &vertexBinding);
   glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBinding);
-  GLfloat currentColor[4];
-  if (colored_) glGetFloatv(GL_CURRENT_COLOR, currentColor);
+  glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
 
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -298,13 +296,9 @@ int ClayBuffer::draw(bool skipHidden) const {
     }
     flush();
   }
-  if (colored_) {
-    glDisable(GL_COLOR_MATERIAL);
-    glColor4fv(currentColor);
-    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, lastColor_.data());
-  }
 
   glPopClientAttrib();
+  glPopAttrib();
   glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(vertexBinding));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(indexBinding));
   return skipped;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "clay/clay.h"
@@ -9,7 +8,7 @@
 // The copy holds what Clay::draw would send: positions and normals rounded
 // to float as GL rounds them, and the vertex colours, which reach the
 // front ambient and diffuse material through glColorMaterial. Lives in the
-// context it was uploaded in; a new context needs a new upload.
+// context it was uploaded in: a new context needs forget() and an upload.
 class ClayBuffer {
  public:
   ClayBuffer() = default;
@@ -22,18 +21,20 @@ class ClayBuffer {
   void prepare(Clay& clay);
   bool prepared() const { return !vertexData_.empty() || !indexData_.empty(); }
   // Copies the prepared arrays into new buffers in the current context,
-  // releasing the ones held, and frees the arrays. Needs prepare() first;
-  // later sculpting needs both again.
+  // deleting those of an earlier upload there, and frees the arrays. Needs
+  // prepare() first; later sculpting needs both again.
   void upload();
   // prepare(clay), then upload().
   void upload(Clay& clay);
   // Deletes the buffers in the current context; upload() is needed again.
   void release();
+  // The context of the upload is gone, and its buffers with it: drops
+  // their names without deleting anything.
+  void forget();
   bool uploaded() const { return vertexBuffer_ != 0; }
 
-  // Draws every strip as Clay::draw does and leaves the same state behind:
-  // the front material is the last vertex's colour, as after the last
-  // glMaterialfv of Clay::draw. With skipHidden it leaves out what cannot
+  // Draws every strip as Clay::draw does, and leaves the GL state as it
+  // found it, materials included. With skipHidden it leaves out what cannot
   // reach a pixel under the current matrices and culling: the whole mesh
   // when it lies outside the view volume, and each run of triangles that
   // all face the culled way. Needs an upload in the current context.
@@ -69,7 +70,6 @@ class ClayBuffer {
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;
   bool colored_ = false;
-  std::array<float, 4> lastColor_{};
   std::vector<Range> ranges_;
   std::vector<Run> runs_;
   double center_[3] = {0, 0, 0};  // bounding sphere of the whole mesh
