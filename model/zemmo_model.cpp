@@ -35,7 +35,7 @@ constexpr double kFingerDepth = 0.7f;
 
 // Names the piece that follows, on the figure's left (-x) or right side.
 void beginSidePiece(int x, const char* part) {
-  if (activeRecorder()) beginPiece(((x < 0 ? "left " : "right ") + std::string(part)).c_str());
+  if (piecesObserved()) beginPiece(((x < 0 ? "left " : "right ") + std::string(part)).c_str());
 }
 
 void sculptAlong(Clay& clay, KernelType kernel, double radius, const Vec3d& direction,

@@ -3,6 +3,7 @@
 #include "clay/clay.h"
 #include "clay/clay_buffer.h"
 #include "model/figure.h"
+#include "model/piece_grips.h"
 #include "model/pose.h"
 #include "view/modeler_view.h"
 
@@ -28,6 +29,7 @@ class ZemmoModel : public ModelerView {
   // Takes the current Jump and Hug as the values last posed.
   void markPosesApplied() override;
   std::vector<BoundingSphere> sceneBounds() const override;
+  PieceGrip gripOf(const std::string& piece) const override { return pieceGrip(piece); }
 
   // Each draws at the current modelview transform and leaves the matrix
   // stack as it found it. Angles in degrees.
