@@ -17,7 +17,6 @@
 namespace {
 
 ModelerApplication* gInstance = nullptr;
-constexpr double kTickSeconds = 0.025;
 
 // A control's slider: one drag, from press to release, is one undo step; so
 // is each key press or wheel turn that moves it.
@@ -175,14 +174,14 @@ void ModelerApplication::SliderMoved(Fl_Widget*, void*) {
 void ModelerApplication::RedrawTick(void*) {
   ModelerApplication* app = Instance();
   if (app->animating && app->shell && app->shell->view) app->shell->view->animationTick();
-  Fl::add_timeout(kTickSeconds, RedrawTick);
+  Fl::add_timeout(kSecondsPerTick, RedrawTick);
 }
 
 void ModelerApplication::OpenStartupFile(void*) {
   ModelerApplication* app = Instance();
   // After the first frame: the toolkit marks the view valid once it drew.
   if (!app->shell->view->valid()) {
-    Fl::repeat_timeout(kTickSeconds, OpenStartupFile);
+    Fl::repeat_timeout(kSecondsPerTick, OpenStartupFile);
     return;
   }
   const std::string path = app->startupFile;

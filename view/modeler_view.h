@@ -15,6 +15,9 @@
 
 class ControlValues;
 
+// The redraw timer's period: one animation tick, in seconds.
+constexpr double kSecondsPerTick = 0.025;
+
 // What the view's posing gestures ask of the program around it.
 class PosingHost {
  public:
