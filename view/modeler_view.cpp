@@ -23,7 +23,6 @@ ModelerView::~ModelerView() {
     make_current();
     staticLayer.release();
     primitiveLists.release();
-    piecePicker.release();
   }
   delete camera;
 }
@@ -179,7 +178,10 @@ void ModelerView::clickAt(int x, int y) {
 bool ModelerView::pickAt(int x, int y, PiecePicker::Result& out) {
   if (!shown()) return false;
   make_current();
-  return piecePicker.pick(x, y, w(), h(), [this] { draw(); }, out);
+  // The window's own back buffer, where the frame was drawn.
+  glDrawBuffer(GL_BACK);
+  glReadBuffer(GL_BACK);
+  return PiecePicker::pick(x, y, w(), h(), [this] { draw(); }, out);
 }
 
 void ModelerView::setHighlight(const PieceGrip& grip) {
@@ -219,7 +221,6 @@ void ModelerView::draw() {
   if (!context_valid()) {
     staticLayer.forget();
     primitiveLists.forget();
-    piecePicker.forget();
   } else if (!valid()) {
     staticLayer.release();
   }

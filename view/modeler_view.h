@@ -88,7 +88,6 @@ class ModelerView : public Fl_Gl_Window {
   // Caches of the frames drawn in this view's context, dropped with it.
   StaticLayer staticLayer;
   PrimitiveLists primitiveLists;
-  PiecePicker piecePicker;
 
  private:
   enum class Gesture { None, Camera, Pose };
