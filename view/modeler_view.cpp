@@ -68,10 +68,12 @@ int ModelerView::handle(int event) {
       return 1;
     case FL_RELEASE:
       if (button >= FL_LEFT_MOUSE && button <= FL_RIGHT_MOUSE) {
-        if (gesture_ == Gesture::Pose)
+        if (gesture_ == Gesture::Pose) {
+          dragPose(x, y);  // the release may come without the last motion
           endPose();
-        else
+        } else {
           camera->endDrag(x, y);
+        }
         gesture_ = Gesture::None;
       }
       if (button == FL_LEFT_MOUSE && leftPressed_) {
