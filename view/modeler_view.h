@@ -6,34 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "draw/primitives.h"
 #include "view/camera.h"
 #include "view/framing.h"
 #include "view/piece_picker.h"
 #include "view/pose_gesture.h"
-#include "view/static_layer.h"
+#include "view/view_resources.h"
 
 class ControlValues;
 
 // The redraw timer's period: one animation tick, in seconds.
 constexpr double kSecondsPerTick = 0.025;
 
-// What the view's posing gestures ask of the program around it.
-class PosingHost {
- public:
-  virtual ~PosingHost() = default;
-  // The controls' table: ranges and steps.
-  virtual const ControlSpec* controlSpecs() const = 0;
-  // Selects exactly these controls in the Controls list, showing their sliders.
-  virtual void selectControls(const std::vector<int>& controls) = 0;
-  // Around the value changes of one drag: one undo step.
-  virtual void beginPoseStep() = 0;
-  virtual void endPoseStep() = 0;
-};
-
 // The OpenGL view of the "Model" window. It draws no scene of its own: a
 // model subclass calls ModelerView::draw first and then draws under the
-// identity modelview matrix it leaves (the camera sits on the projection).
+// identity modelview matrix it leaves (the camera sits on the projection),
+// starting from the GL state of applyBaselineGlState; whatever else a piece
+// of the model changes it restores. A model ends its frame with
+// checkFrameGlErrors (draw/gl_errors.h).
 class ModelerView : public Fl_Gl_Window {
  public:
   ModelerView(int x, int y, int w, int h, const char* label = nullptr);
@@ -85,9 +74,8 @@ class ModelerView : public Fl_Gl_Window {
   void setPosingHost(PosingHost* host) { posingHost = host; }
 
   ModelerCamera* camera;
-  // Caches of the frames drawn in this view's context, dropped with it.
-  StaticLayer staticLayer;
-  PrimitiveLists primitiveLists;
+  // Every GL object kept between frames, in this view's context.
+  ViewResources resources;
 
  private:
   enum class Gesture { None, Camera, Pose };
@@ -118,3 +106,7 @@ struct ViewLight {
   float diffuse[4];
 };
 extern const ViewLight kViewLights[2];
+
+// The GL state every frame of the view starts from, but for the matrices,
+// the viewport and the lights' positions, which the view's draw sets.
+void applyBaselineGlState();

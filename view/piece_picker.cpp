@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "draw/frame_recorder.h"
+#include "draw/gl_errors.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ class PieceQueries : public PieceListener {
 bool PiecePicker::pick(int x, int y, int width, int height,
                        const std::function<void()>& drawFrame, Result& out) {
   if (x < 0 || y < 0 || x >= width || y >= height) return false;
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  OwnGlErrors errors;
   const int row = height - 1 - y;
   std::string piece;
   float depth = 1;
@@ -75,7 +75,7 @@ bool PiecePicker::pick(int x, int y, int width, int height,
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, row, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
   glPopAttrib();
-  if (glGetError() != GL_NO_ERROR) return false;
+  if (errors.failed()) return false;
   out.piece = piece;
   out.depth = depth;
   return true;

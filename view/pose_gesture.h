@@ -9,6 +9,19 @@
 // of the figure offers, a click told from a drag, and the control values a
 // ctrl-drag sets. Plain code, no GL.
 
+// What the view's posing gestures ask of the program around it.
+class PosingHost {
+ public:
+  virtual ~PosingHost() = default;
+  // The controls' table: ranges and steps.
+  virtual const ControlSpec* controlSpecs() const = 0;
+  // Selects exactly these controls in the Controls list, showing their sliders.
+  virtual void selectControls(const std::vector<int>& controls) = 0;
+  // Around the value changes of one drag: one undo step.
+  virtual void beginPoseStep() = 0;
+  virtual void endPoseStep() = 0;
+};
+
 // What a click or a ctrl-drag on one piece of the figure works on.
 struct PieceGrip {
   std::vector<int> selection;  // the controls a click selects; empty: a click changes nothing
