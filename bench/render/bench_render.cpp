@@ -52,19 +52,25 @@ double runTogether(std::vector<std::vector<std::string>> commands) {
   return failed ? -1 : std::chrono::duration<double>(end - start).count();
 }
 
-double runOnce(std::vector<std::string> args) { return runTogether({std::move(args)}); }
-
-void runProcess(benchmark::State& state, const std::vector<std::string>& args, int frames) {
+// Times every iteration's run of the commands side by side; their total
+// time, or negative after marking the benchmark failed.
+double timeRuns(benchmark::State& state, const std::vector<std::vector<std::string>>& commands) {
   double total = 0;
   for (auto _ : state) {
-    const double seconds = runOnce(args);
+    const double seconds = runTogether(commands);
     if (seconds < 0) {
-      state.SkipWithError("the process failed");
-      return;
+      state.SkipWithError("a process failed");
+      return -1;
     }
     state.SetIterationTime(seconds);
     total += seconds;
   }
+  return total;
+}
+
+void runProcess(benchmark::State& state, const std::vector<std::string>& args, int frames) {
+  const double total = timeRuns(state, {args});
+  if (total < 0) return;
   // The whole process's time shared out over its frames, start-up included.
   if (frames > 1) {
     state.counters["ms_per_frame"] =
@@ -133,16 +139,8 @@ void BM_RenderAnimation(benchmark::State& state) {
       commands.back().insert(commands.back().end(),
                              {"--shard", std::to_string(i) + "/" + std::to_string(shards)});
   }
-  double total = 0;
-  for (auto _ : state) {
-    const double seconds = runTogether(commands);
-    if (seconds < 0) {
-      state.SkipWithError("a process failed");
-      return;
-    }
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
+  const double total = timeRuns(state, commands);
+  if (total < 0) return;
   state.counters["ticks_per_s"] = benchmark::Counter(
       kTenSecondTicks * static_cast<double>(state.iterations()) / total);
   state.counters["ms_per_tick"] =
