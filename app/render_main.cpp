@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -191,12 +192,7 @@ int render(const RenderOptions& options) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Past the file size limit a write then fails with EFBIG, which is
-  // reported, instead of the signal ending the tool mid-save.
-  std::signal(SIGXFSZ, SIG_IGN);
+int run(int argc, char** argv) {
   RenderOptions options;
   std::string error;
   if (!parseRenderOptions(argc, argv, options, error)) {
@@ -212,4 +208,22 @@ int main(int argc, char** argv) {
     return 0;
   }
   return render(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Past the file size limit a write then fails with EFBIG, which is
+  // reported, instead of the signal ending the tool mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // An allocation that fails anywhere ends the tool with its message and
+  // status 1; the saves under way are abandoned as the stack unwinds, so
+  // the old files stay.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    if (isatty(STDERR_FILENO) == 1) std::fputc('\n', stderr);  // ends a progress line
+    complain("out of memory");
+    return 1;
+  }
 }
