@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "app/file_alert.h"
 #include "app/modeler_application.h"
-#include "files/pose_open.h"
+#include "app/quality_prompt.h"
 #include "common/file_names.h"
 #include "common/safe_save.h"
-#include "files/file_alert.h"
 #include "files/frame_capture.h"
 #include "files/mesh_file.h"
+#include "files/pose_open.h"
 #include "files/position_file.h"
-#include "files/quality_prompt.h"
 #include "files/save_image.h"
+#include "model/pose.h"
 #include "view/modeler_view.h"
 
 namespace {

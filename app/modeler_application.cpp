@@ -17,7 +17,6 @@
 namespace {
 
 ModelerApplication* gInstance = nullptr;
-constexpr double kTickSeconds = 0.025;
 
 // A control's slider: one drag, from press to release, is one undo step; so
 // is each key press or wheel turn that moves it.
@@ -165,14 +164,14 @@ void ModelerApplication::SliderMoved(Fl_Widget*, void*) {
 void ModelerApplication::RedrawTick(void*) {
   ModelerApplication* app = Instance();
   if (app->animating && app->shell && app->shell->view) app->shell->view->animationTick();
-  Fl::add_timeout(kTickSeconds, RedrawTick);
+  Fl::add_timeout(kSecondsPerTick, RedrawTick);
 }
 
 void ModelerApplication::OpenStartupFile(void*) {
   ModelerApplication* app = Instance();
   // After the first frame: the toolkit marks the view valid once it drew.
   if (!app->shell->view->valid()) {
-    Fl::repeat_timeout(kTickSeconds, OpenStartupFile);
+    Fl::repeat_timeout(kSecondsPerTick, OpenStartupFile);
     return;
   }
   const std::string path = app->startupFile;
@@ -211,25 +210,31 @@ void ModelerApplication::EndStep() {
   if (now != stepStart && shell && shell->view) shell->view->redraw();
 }
 
-void ModelerApplication::RestorePose(const PoseSnapshot& pose) {
-  restoreSnapshot(pose, *this);
+void ModelerApplication::Restore(const PoseHistory::Change& change) {
+  if (change.keys) {
+    RestoreKeys(change.keyList);
+    return;
+  }
+  restoreSnapshot(change.pose, *this);
   if (shell && shell->view) {
     shell->view->markPosesApplied();
     shell->view->redraw();
   }
 }
 
+void ModelerApplication::RestoreKeys(const SharedKeys& restored) { keys = restored; }
+
 bool ModelerApplication::Undo() {
-  PoseSnapshot pose;
-  if (!history.undo(pose)) return false;
-  RestorePose(pose);
+  PoseHistory::Change change;
+  if (!history.undo(change)) return false;
+  Restore(change);
   return true;
 }
 
 bool ModelerApplication::Redo() {
-  PoseSnapshot pose;
-  if (!history.redo(pose)) return false;
-  RestorePose(pose);
+  PoseHistory::Change change;
+  if (!history.redo(change)) return false;
+  Restore(change);
   return true;
 }
 

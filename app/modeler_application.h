@@ -81,5 +81,7 @@ class ModelerApplication : public ControlValues {
   int stepDepth = 0;
   std::string startupFile;
   static void OpenStartupFile(void* data);
-  void RestorePose(const PoseSnapshot& pose);
+  void Restore(const PoseHistory::Change& change);
+  void RestoreKeys(const SharedKeys& restored);
+  SharedKeys keys;  // null: none
 };

@@ -27,12 +27,14 @@ werror=()
 
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" "${werror[@]}" "$@" >/dev/null
+  cmake -S . -B "$dir" -DQUORIN_TESTS=ON "${werror[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300)
 }
 
 run_suite build
+# The README's run command, on the build just tested.
+build/tests/e2e/run_command_check scripts/run.sh
 # No LeakSanitizer: the program's windows, view and model live until the
 # process ends by design, and Mesa, fontconfig and the toolkit keep
 # allocations for the whole process too; every GUI test would report them.

@@ -11,6 +11,9 @@
 
 class ControlValues;
 
+// The redraw timer's period: one animation tick, in seconds.
+constexpr double kSecondsPerTick = 0.025;
+
 // The OpenGL view of the "Model" window. It draws no scene of its own: a
 // model subclass calls ModelerView::draw first and then draws under the
 // identity modelview matrix it leaves (the camera sits on the projection).

@@ -17,7 +17,7 @@ using model_session::Variant;
 void BM_ConstructModel(benchmark::State& state) {
   for (auto _ : state) {
     ZemmoModel model(0, 0, 340, 296, nullptr);
-    benchmark::DoNotOptimize(model.headClay.vertices.data());
+    benchmark::DoNotOptimize(model.clay.head.vertices.data());
   }
 }
 BENCHMARK(BM_ConstructModel)->Unit(benchmark::kMillisecond);

@@ -35,13 +35,13 @@ int emptyList() {
 int plainHeadList() {
   if (gPlainHeadList == -1) {
     std::vector<float> head, eye;
-    head.swap(gModel->headClay.colors);
-    eye.swap(gModel->eyeClay.colors);
-    gModel->headList = -1;
+    head.swap(gModel->clay.head.colors);
+    eye.swap(gModel->clay.eye.colors);
+    gModel->gl.noseList = -1;
     frame();
-    gPlainHeadList = gModel->headList;
-    head.swap(gModel->headClay.colors);
-    eye.swap(gModel->eyeClay.colors);
+    gPlainHeadList = gModel->gl.noseList;
+    head.swap(gModel->clay.head.colors);
+    eye.swap(gModel->clay.eye.colors);
   }
   return gPlainHeadList;
 }
@@ -54,9 +54,9 @@ ZemmoModel* start() {
   app->Init(createModel, characterControls(), ControlIndexCount);
   app->Shell()->Show();
   gModel = static_cast<ZemmoModel*>(app->Shell()->view);
-  while (!gModel->shown() || gModel->headList == -1) Fl::wait(0.05);
-  gHeadList = gModel->headList;
-  gShoeList = gModel->shoeList;
+  while (!gModel->shown() || gModel->gl.noseList == -1) Fl::wait(0.05);
+  gHeadList = gModel->gl.noseList;
+  gShoeList = gModel->gl.shoeList;
   return gModel;
 }
 
@@ -85,24 +85,24 @@ void useVariant(Variant variant) {
   gModel->make_current();
   switch (variant) {
     case Variant::Full:
-      gModel->headList = gHeadList;
-      gModel->shoeList = gShoeList;
+      gModel->gl.noseList = gHeadList;
+      gModel->gl.shoeList = gShoeList;
       break;
     case Variant::NoHead:
-      gModel->headList = emptyList();
-      gModel->shoeList = gShoeList;
+      gModel->gl.noseList = emptyList();
+      gModel->gl.shoeList = gShoeList;
       break;
     case Variant::NoShoes:
-      gModel->headList = gHeadList;
-      gModel->shoeList = emptyList();
+      gModel->gl.noseList = gHeadList;
+      gModel->gl.shoeList = emptyList();
       break;
     case Variant::PrimitivesOnly:
-      gModel->headList = emptyList();
-      gModel->shoeList = emptyList();
+      gModel->gl.noseList = emptyList();
+      gModel->gl.shoeList = emptyList();
       break;
     case Variant::HeadWithoutVertexMaterials:
-      gModel->shoeList = gShoeList;
-      gModel->headList = plainHeadList();
+      gModel->gl.shoeList = gShoeList;
+      gModel->gl.noseList = plainHeadList();
       break;
   }
 }
@@ -110,7 +110,7 @@ void useVariant(Variant variant) {
 void dropLists() {
   gModel->make_current();
   // As in a new context: the model's lists and the view's caches are gone.
-  for (int* list : {&gModel->headList, &gModel->shoeList}) {
+  for (int* list : {&gModel->gl.noseList, &gModel->gl.shoeList}) {
     if (*list != -1) glDeleteLists(static_cast<GLuint>(*list), 1);
     *list = -1;
   }
@@ -121,8 +121,8 @@ void dropLists() {
 }
 
 void keepLists() {
-  gHeadList = gModel->headList;
-  gShoeList = gModel->shoeList;
+  gHeadList = gModel->gl.noseList;
+  gShoeList = gModel->gl.shoeList;
 }
 
 }  // namespace model_session

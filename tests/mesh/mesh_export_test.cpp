@@ -117,12 +117,12 @@ std::size_t cylinderVertices(const RayObject& o, int n) {
 // The clay piece each named piece starts with, if any.
 const Clay* clayOf(const std::string& piece) {
   ZemmoModel& m = *figure().model;
-  if (piece == "head") return &m.headClay;
-  if (piece == "left ear" || piece == "right ear") return &m.earClay;
-  if (piece == "left eye" || piece == "right eye") return &m.eyeClay;
-  if (piece == "hair") return &m.hairClay;
-  if (piece == "cap") return &m.capClay;
-  if (piece.find("shoe") != std::string::npos) return &m.shoeClay;
+  if (piece == "head") return &m.clay.head;
+  if (piece == "left ear" || piece == "right ear") return &m.clay.ear;
+  if (piece == "left eye" || piece == "right eye") return &m.clay.eye;
+  if (piece == "hair") return &m.clay.hair;
+  if (piece == "cap") return &m.clay.cap;
+  if (piece.find("shoe") != std::string::npos) return &m.clay.shoe;
   return nullptr;
 }
 
@@ -449,15 +449,15 @@ TEST(MeshExport, DisplayListsKeepWorkingAndDrawTheExportedFrame) {
   ZemmoModel& m = *figure().model;
   figure().view->draw();
   const std::vector<unsigned char> listed = framePixels();
-  const int headList = m.headList, shoeList = m.shoeList;
+  const int headList = m.gl.noseList, shoeList = m.gl.shoeList;
   ASSERT_NE(headList, -1);
   ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("f.glb"), MeshFormat::Glb),
             MeshExportResult::Written);
   EXPECT_TRUE(framePixels() == listed) << "the export's own frame";
   figure().view->draw();
   EXPECT_TRUE(framePixels() == listed) << "the next frame";
-  EXPECT_EQ(m.headList, headList);
-  EXPECT_EQ(m.shoeList, shoeList);
+  EXPECT_EQ(m.gl.noseList, headList);
+  EXPECT_EQ(m.gl.shoeList, shoeList);
 }
 
 // --- OBJ ---

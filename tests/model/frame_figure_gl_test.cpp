@@ -88,7 +88,7 @@ TEST(FrameFigure, EveryPoseFitsTheFrameWithAMargin) {
     view.size(c.width, c.height);
     // The display lists of the head and shoes belong to the last context.
     ZemmoModel& zemmo = static_cast<ZemmoModel&>(view);
-    zemmo.headList = zemmo.shoeList = -1;
+    zemmo.gl.noseList = zemmo.gl.shoeList = -1;
     for (int i = 0; i < ControlIndexCount; ++i) controls.set(i, characterControls()[i].value);
     view.markPosesApplied();
     for (const Setting& s : c.settings) controls.set(s.index, s.value);

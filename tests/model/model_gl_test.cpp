@@ -324,11 +324,11 @@ TEST_F(Character, PartsShowTheirColoursInEveryDrawMode) {
   auto isWhite = [](const float* c) { return c[0] > 0.97f && c[1] > 0.97f; };
   // The outer moustache dab (the nose hides the middle ones); the eyes'
   // front poles, flattened back to their centres by the recipe.
-  const Point moustache = vertexNear(model->headClay, head, {1.4, -1.306, 2.104}, isBlack);
-  const Point rightPupil = vertexNear(model->eyeClay, eyeFrame(false), {0, 0, 0}, isBlack);
-  const Point leftPupil = vertexNear(model->eyeClay, eyeFrame(true), {0, 0, 0}, isBlack);
-  const Point rightIris = vertexNear(model->eyeClay, eyeFrame(false), {0, 0.15, 0}, isIris);
-  const Point leftWhite = vertexNear(model->eyeClay, eyeFrame(true), {0, 0.35, 0.1}, isWhite);
+  const Point moustache = vertexNear(model->clay.head, head, {1.4, -1.306, 2.104}, isBlack);
+  const Point rightPupil = vertexNear(model->clay.eye, eyeFrame(false), {0, 0, 0}, isBlack);
+  const Point leftPupil = vertexNear(model->clay.eye, eyeFrame(true), {0, 0, 0}, isBlack);
+  const Point rightIris = vertexNear(model->clay.eye, eyeFrame(false), {0, 0.15, 0}, isIris);
+  const Point leftWhite = vertexNear(model->clay.eye, eyeFrame(true), {0, 0.35, 0.1}, isWhite);
 
   std::vector<View> views = {
       {"whole figure",
@@ -407,7 +407,7 @@ TEST_F(Character, StandsAtItsPosition) {
 }
 
 TEST_F(Character, ListsAreCompiledOnceAndReplayed) {
-  const int head = model->headList, shoe = model->shoeList;
+  const int head = model->gl.noseList, shoe = model->gl.shoeList;
   ASSERT_NE(head, -1);
   ASSERT_NE(shoe, -1);
   const auto compiles = [](int list) {
@@ -424,8 +424,8 @@ TEST_F(Character, ListsAreCompiledOnceAndReplayed) {
   Fl::wait(0.05);
   EXPECT_EQ(compiles(head), 1);
   EXPECT_EQ(compiles(shoe), 1);
-  EXPECT_EQ(model->headList, head);
-  EXPECT_EQ(model->shoeList, shoe);
+  EXPECT_EQ(model->gl.noseList, head);
+  EXPECT_EQ(model->gl.shoeList, shoe);
   model->make_current();
   EXPECT_TRUE(glIsList(static_cast<GLuint>(head)));
   EXPECT_TRUE(glIsList(static_cast<GLuint>(shoe)));

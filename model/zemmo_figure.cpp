@@ -1,0 +1,308 @@
+#include "model/zemmo_figure.h"
+
+#include <GL/gl.h>
+
+#include <string>
+#include <utility>
+
+#include "draw/frame_recorder.h"
+#include "draw/primitives.h"
+
+namespace {
+
+// Materials, red, green, blue, alpha.
+const float kBlue[4] = {0.1f, 0.1f, 1.0f, 1.0f};     // trunk and legs
+const float kRed[4] = {1.0f, 0.1f, 0.1f, 1.0f};      // arms
+const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};    // hands and eyes
+const float kBrown[4] = {0.5f, 0.35f, 0.25f, 1.0f};  // hair and shoes
+const float kCapRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+
+// The hand's flattening factors are the single-precision values of 0.3, 0.8,
+// 0.6 and 0.7 widened to double: the hand was shaped with them.
+constexpr double kPalmThickness = 0.3f;
+constexpr double kPalmDepth = 0.8f;
+constexpr double kLowerPalmDepth = 0.6f;
+constexpr double kFingerDepth = 0.7f;
+
+// Names the piece that follows, on the figure's left (-x) or right side.
+void beginSidePiece(int x, const char* part) {
+  if (activeRecorder()) beginPiece(((x < 0 ? "left " : "right ") + std::string(part)).c_str());
+}
+
+}  // namespace
+
+void ZemmoFigure::drawBody(const BodyArgs& body) {
+  const double r = body.radius, h = body.height;
+  const double c = clampedChubbiness(body.chubbiness, r);
+  setMaterial(kBlue);
+  pushMatrix();
+  scaled(1.5, 1, 1);
+  beginPiece("shoulders");
+  renderSphere(r);
+  // Trunk: the rotation turns +z into -y, so it runs from y = 0 to -h.
+  beginPiece("trunk");
+  pushMatrix();
+  rotatef(90, 1, 0, 0);
+  renderCylinder(h, r, r);
+  popMatrix();
+  beginPiece("hips");
+  pushMatrix();
+  translated(0, -h, 0);
+  renderSphere(r);
+  popMatrix();
+  // Belly, pushed forward by the chubbiness.
+  beginPiece("belly");
+  pushMatrix();
+  translated(0, -(h - 0.5 * r), c);
+  renderSphere(r);
+  popMatrix();
+  popMatrix();
+}
+
+void ZemmoFigure::drawLeg(const LegArgs& leg) {
+  const double r = leg.radius, len = leg.length;
+  const int x = leg.x, y = leg.y, upperAngle = leg.upperAngle, lowerAngle = leg.lowerAngle;
+  setMaterial(kBlue);
+  pushMatrix();
+  translated(x, y, 0);
+  rotatef(90, 1, 0, 0);  // the leg's +z points down
+  beginSidePiece(x, "hip joint");
+  renderSphere(r);
+  rotatef(static_cast<float>(upperAngle), 1, 0, 0);
+  beginSidePiece(x, "thigh");
+  renderCylinder(len / 2, r, r);
+  translated(0, 0, len / 2);
+  beginSidePiece(x, "knee");
+  renderSphere(r);
+  rotatef(static_cast<float>(lowerAngle), 1, 0, 0);
+  beginSidePiece(x, "shin");
+  renderCylinder(len / 2, r, r);
+  translated(0, 0, len / 2);
+  beginSidePiece(x, "ankle");
+  renderSphere(r);
+  translated(0, 0, 0.5);
+  beginSidePiece(x, "shoe");
+  drawShoe();
+  popMatrix();
+}
+
+void ZemmoFigure::drawArm(const ArmArgs& arm) {
+  const double r = arm.radius, len = arm.length;
+  const int x = arm.x, y = arm.y, side = arm.side;
+  const int swingAngle = arm.swingAngle, upperAngle = arm.upperAngle, lowerAngle = arm.lowerAngle;
+  setMaterial(kRed);
+  pushMatrix();
+  translated(x, y, 0);
+  // The arm's +z points away from the body along x.
+  rotatef(static_cast<float>(side * 90), 0, 1, 0);
+  beginSidePiece(x, "shoulder joint");
+  renderSphere(r);
+  // Rotations about y keep the arm's y axis vertical, so a positive angle
+  // raises the arm on both sides.
+  rotatef(static_cast<float>(-(swingAngle * side)), 0, 1, 0);
+  rotatef(static_cast<float>(-upperAngle), 1, 0, 0);
+  beginSidePiece(x, "upper arm");
+  renderCylinder(len / 2, r, r);
+  translated(0, 0, len / 2);
+  beginSidePiece(x, "elbow");
+  renderSphere(r);
+  // Forearm; the hand covers the wrist.
+  rotatef(static_cast<float>(-lowerAngle), 1, 0, 0);
+  beginSidePiece(x, "forearm");
+  renderCylinder(len / 2, r, r);
+  translated(0, 0, len / 2);
+  rotatef(-90, 1, 0, 0);
+  rotatef(90, 0, 1, 0);
+  beginSidePiece(x, "hand");
+  drawHand(r);
+  popMatrix();
+}
+
+void ZemmoFigure::drawHand(double s) {
+  const double palm = (s * 5) * 0.25;
+  const double finger = 0.25 * s;
+  setMaterial(kWhite);
+  pushMatrix();
+  // Palm: two flattened spheres.
+  pushMatrix();
+  scaled(1, kPalmThickness, kPalmDepth);
+  renderSphere(palm);
+  popMatrix();
+  pushMatrix();
+  scaled(1, 1, kLowerPalmDepth);
+  translated(0, -s, 0);
+  renderSphere(palm);
+  popMatrix();
+  // Thumb and fingers, pointing along -y.
+  pushMatrix();
+  translated(0, -s, 0);
+  scaled(1, 1, kFingerDepth);
+  pushMatrix();
+  translated(-0.87 * palm, -0.5 * palm, 0);
+  renderSphere(finger);
+  rotatef(-20, 0, 0, 1);
+  rotatef(90, 1, 0, 0);
+  const double thumb = (s + s) / 3;
+  renderCylinder(thumb, finger, finger);
+  translated(0, 0, thumb);
+  renderSphere(finger);
+  popMatrix();
+  drawFinger(-0.37 * palm, -0.93 * palm, s, finger);
+  drawFinger(0, -palm, s, finger);
+  drawFinger(0.37 * palm, -0.93 * palm, s, finger);
+  drawFinger(0.69 * palm, -0.72 * palm, 0.5 * s, finger);
+  popMatrix();
+  popMatrix();
+}
+
+void ZemmoFigure::drawFinger(double x, double y, double length, double radius) {
+  pushMatrix();
+  translated(x, y, 0);
+  renderSphere(radius);
+  rotatef(90, 1, 0, 0);  // +z into -y
+  renderCylinder(length, radius, radius);
+  translated(0, 0, length);
+  renderSphere(radius);
+  popMatrix();
+}
+
+void ZemmoFigure::drawEar() {
+  scalef(0.7f, 0.7f, 0.7f);
+  translatef(0.3f, 1, -0.5f);
+  drawClay(clay_.ear, gl_.ear);
+}
+
+void ZemmoFigure::drawEye() {
+  setMaterial(kWhite);
+  rotatef(30, -0.6f, 1, 0);
+  translatef(0, 0, 0.2f);
+  scalef(1.3f, 1.3f, 1.3f);
+  drawClay(clay_.eye, gl_.eye);
+}
+
+void ZemmoFigure::drawHair() {
+  setMaterial(kBrown);
+  translatef(0, 0.2f, 0);
+  scalef(1.05f, 1.05f, 1.05f);
+  drawClay(clay_.hair, gl_.hair);
+}
+
+void ZemmoFigure::drawCap() {
+  setMaterial(kCapRed);
+  scaled(1.3, 1.3, 1.2);
+  translatef(0, -0.7f, -0.3f);
+  drawClay(clay_.cap, gl_.cap);
+}
+
+void ZemmoFigure::drawHeadAssembly() {
+  // A new list means a new context (or dropped lists): the clay's buffers go
+  // with it. A mesh export draws every piece directly instead.
+  if (gl_.noseList == -1 && !activeRecorder())
+    for (auto piece : {std::pair<Clay*, ClayBuffer*>{&clay_.head, &gl_.head},
+                       {&clay_.ear, &gl_.ear},
+                       {&clay_.eye, &gl_.eye},
+                       {&clay_.hair, &gl_.hair},
+                       {&clay_.cap, &gl_.cap}})
+      piece.second->upload(*piece.first);
+  drawHeadPieces();
+}
+
+void ZemmoFigure::drawNose() {
+  pushMatrix();
+  translatef(0, -0.8f, 2.8f);
+  scalef(1.1f, 0.9f, 0.8f);
+  renderSphere(1.0);
+  popMatrix();
+}
+
+void ZemmoFigure::drawHeadPieces() {
+  // The nose and ears have no material of their own: they keep the skin
+  // colour, since the head's last vertex material is unpainted skin.
+  setMaterial(kSkinColor);
+  translatef(0, 2.0f, 0);  // the head's centre; not undone inside the list
+  beginPiece("head");
+  drawClay(clay_.head, gl_.head);
+  beginPiece("nose");
+  // The nose keeps its list: a mesh export must see it, which a list hides.
+  if (activeRecorder()) {
+    drawNose();
+  } else {
+    if (gl_.noseList == -1) {
+      gl_.noseList = static_cast<int>(glGenLists(1));
+      glNewList(static_cast<GLuint>(gl_.noseList), GL_COMPILE);
+      drawNose();
+      glEndList();
+    }
+    glCallList(static_cast<GLuint>(gl_.noseList));
+  }
+  // Ears; the mirrored one reverses the winding, so cull its front faces.
+  beginPiece("right ear");
+  pushMatrix();
+  translatef(2.3f, -0.8f, 0);
+  drawEar();
+  popMatrix();
+  beginPiece("left ear");
+  pushMatrix();
+  glCullFace(GL_FRONT);
+  scalef(-1, 1, 1);
+  translatef(2.3f, -0.8f, 0);
+  drawEar();
+  glCullFace(GL_BACK);
+  popMatrix();
+  // Eyes, mirrored likewise.
+  beginPiece("right eye");
+  pushMatrix();
+  translatef(0.8f, 0.3f, 1.87f);
+  drawEye();
+  popMatrix();
+  beginPiece("left eye");
+  pushMatrix();
+  glCullFace(GL_FRONT);
+  scalef(-1, 1, 1);
+  translatef(0.8f, 0.3f, 1.9f);
+  drawEye();
+  glCullFace(GL_BACK);
+  popMatrix();
+  beginPiece("hair");
+  pushMatrix();
+  drawHair();
+  popMatrix();
+  beginPiece("cap");
+  pushMatrix();
+  drawCap();
+  popMatrix();
+}
+
+void ZemmoFigure::drawShoe() {
+  // The shoe keeps its whole list: it is drawn on every walk frame, where a
+  // list replays faster than the buffers; only the first frame pays for it.
+  if (activeRecorder()) {
+    drawShoePieces();
+    return;
+  }
+  if (gl_.shoeList == -1) {
+    gl_.shoeList = static_cast<int>(glGenLists(1));
+    glNewList(static_cast<GLuint>(gl_.shoeList), GL_COMPILE);
+    drawShoePieces();
+    glEndList();
+  }
+  glCallList(static_cast<GLuint>(gl_.shoeList));
+}
+
+void ZemmoFigure::drawShoePieces() {
+  setMaterial(kBrown);
+  // Upper.
+  pushMatrix();
+  translated(0, -0.3, 0);
+  scaled(1.3, 1.3, 1.3);
+  drawClay(clay_.shoe);
+  popMatrix();
+  // Heel, along the shin from the ankle frame's origin.
+  renderCylinder(1.0, 0.9, 0.9);
+  // Sole under the toes.
+  pushMatrix();
+  translated(0, 1.8, 0);
+  scaled(1, 1.2, 1);
+  renderCylinder(1.0, 1.0, 1.0);
+  popMatrix();
+}
