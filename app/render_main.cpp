@@ -92,8 +92,10 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
     errno = 0;
     const MeshFormat format =
         options.format == OutputFormat::Glb ? MeshFormat::Glb : MeshFormat::Obj;
-    if (exportMeshFrame(view, path, format) != MeshExportResult::Written) {
-      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
+    MeshExportFailure failure;
+    if (exportMeshFrame(view, path, format, &failure) != MeshExportResult::Written) {
+      complain("cannot write '%s'%s", failure.path.c_str(),
+               failure.reason.empty() ? "" : (": " + failure.reason).c_str());
       return false;
     }
     return true;
