@@ -100,8 +100,8 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
   SafeSave mtlSave, objSave;
   if (!mtlSave.open(mtlPath)) return fail(mtlPath, mtlSave.error());
   if (!objSave.open(path)) return fail(path, objSave.error());
-  for (auto [save, text, file] : {std::make_tuple(&mtlSave, &mtl, &mtlPath),
-                                  std::make_tuple(&objSave, &obj, &path)}) {
+  for (auto [save, text, file] :
+       {std::make_tuple(&mtlSave, &mtl, &mtlPath), std::make_tuple(&objSave, &obj, &path)}) {
     errno = 0;
     if (std::fwrite(text->data(), 1, text->size(), save->stream()) != text->size() ||
         std::fflush(save->stream()) != 0) {

@@ -260,6 +260,6 @@ TEST_F(SafeSaveTest, SameTargetFollowsLinksAndCompareDirectories) {
       {path("g.mtl"), path("G.mtl"), false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(sameSaveTarget(c.a, c.b), c.same) << c.a.substr(dir.size()) << " and "
-                                                << c.b.substr(dir.size());
+    EXPECT_EQ(sameSaveTarget(c.a, c.b), c.same)
+        << c.a.substr(dir.size()) << " and " << c.b.substr(dir.size());
 }

@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t start = 0;
   for (std::size_t i = 0; i <= size; ++i) {
     if (i == size || data[i] == 0) {
-      if (i > start || i < size) args.emplace_back(reinterpret_cast<const char*>(data) + start,
-                                                   i - start);
+      if (i > start || i < size)
+        args.emplace_back(reinterpret_cast<const char*>(data) + start, i - start);
       start = i + 1;
     }
   }
@@ -108,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string againError;
   require(parseRenderOptions(static_cast<int>(args.size()), argv.data(), again, againError) ==
           accepted);
-  require(againError == error && again.output == options.output &&
-          again.frames == options.frames && again.settings.size() == options.settings.size());
+  require(againError == error && again.output == options.output && again.frames == options.frames &&
+          again.settings.size() == options.settings.size());
 
   // Any pattern on its own: the checker and the namer agree on the whole
   // int range.

@@ -195,7 +195,8 @@ void expectExportOutcome(const HostileExport& c, const DirSnapshot& before) {
   ASSERT_TRUE(reader.ParseFromFile(c.target, config)) << reader.Error();
   const std::string mtl = scratch::readFile(c.mtl);
   std::size_t materials = 0;
-  for (std::size_t at = mtl.find("newmtl "); at != std::string::npos; at = mtl.find("newmtl ", at + 1))
+  for (std::size_t at = mtl.find("newmtl "); at != std::string::npos;
+       at = mtl.find("newmtl ", at + 1))
     ++materials;
   // (tinyobjloader adds a default material to an empty list)
   EXPECT_GE(reader.GetMaterials().size(), materials);

@@ -13,8 +13,8 @@
 
 struct HostileExport {
   std::string what;
-  std::string dir;     // the case's own directory, holding its old files
-  std::string target;  // the name given: -o, or typed in the chooser with the OBJ filter
+  std::string dir;            // the case's own directory, holding its old files
+  std::string target;         // the name given: -o, or typed in the chooser with the OBJ filter
   bool chooserOnly = false;   // only a chooser gives this name an OBJ format
   bool ordinaryUser = false;  // the export runs as uid and gid 65534, where root may do anything
   // A refused export: the file its message names and the reason given.

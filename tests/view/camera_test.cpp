@@ -284,9 +284,9 @@ TEST(LookAt, PlacementIsTheRigidInverseOfTheView) {
   };
   std::vector<Pose> poses;
   for (const auto& k : kPoses) poses.push_back({k.elevation, k.azimuth, k.dolly, k.lookAt});
-  poses.push_back({0, 0, 0, {0, 0, 0}});                     // position file "0 0 0 0 0 0 0"
-  poses.push_back({0.2f, 3.1415927f, -0.0f, {1, 2, 3}});     // wheeled all the way in
-  poses.push_back({1.5707964f, 0, -20, {1e6f, 0, 1e6f}});    // straight down
+  poses.push_back({0, 0, 0, {0, 0, 0}});                   // position file "0 0 0 0 0 0 0"
+  poses.push_back({0.2f, 3.1415927f, -0.0f, {1, 2, 3}});   // wheeled all the way in
+  poses.push_back({1.5707964f, 0, -20, {1e6f, 0, 1e6f}});  // straight down
   for (const Pose& k : poses) {
     SCOPED_TRACE(::testing::Message() << k.elevation << " " << k.azimuth << " " << k.dolly);
     const ModelerCamera c = cameraAt(k.elevation, k.azimuth, k.dolly, k.lookAt);

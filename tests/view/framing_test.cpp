@@ -87,8 +87,8 @@ TEST(CameraMoves, ResetAndWheel) {
   EXPECT_GT(camera.getDolly(), -1e-40f);
   const struct {
     float dolly, oneNotchOut;
-  } cases[] = {{0, -1.1f}, {-0.0f, -1.1f}, {-1e-30f, -1.1f}, {1e-30f, 1.1f}, {-0.5f, -1.1f},
-               {-2, -2.2f}};
+  } cases[] = {{0, -1.1f},     {-0.0f, -1.1f}, {-1e-30f, -1.1f},
+               {1e-30f, 1.1f}, {-0.5f, -1.1f}, {-2, -2.2f}};
   for (const auto& c : cases) {
     camera.setDolly(c.dolly);
     wheelDolly(camera, 1);
