@@ -23,15 +23,9 @@
 #include "model/pose.h"
 #include "view/modeler_view.h"
 
-namespace {
-
-// The system's reason for the last failure, or what failed when the system
-// gave none (an image the encoder refused).
 std::string systemReason(int error, const char* otherwise) {
   return error != 0 ? saveErrorText(error) : otherwise;
 }
-
-}  // namespace
 
 std::string chooserStart(const std::string& lastDirectory) {
   if (!lastDirectory.empty()) return lastDirectory == "/" ? "/" : lastDirectory + "/";

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "app/modeler_shell.h"
+#include "app/timeline_strip.h"
 #include "view/modeler_view.h"
 
 namespace {
@@ -120,6 +121,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   modelWindow->begin();
   shell->view = factory(0, 0, modelWindow->w(), modelWindow->h(), nullptr);
   shell->view->setControls(this);
+  shell->timeline->refresh();
   modelWindow->resizable(shell->view);
   modelWindow->end();
 }
@@ -164,6 +166,7 @@ void ModelerApplication::SliderMoved(Fl_Widget*, void*) {
 void ModelerApplication::RedrawTick(void*) {
   ModelerApplication* app = Instance();
   if (app->animating && app->shell && app->shell->view) app->shell->view->animationTick();
+  if (app->playingKeys) app->PlayTick();
   Fl::add_timeout(kSecondsPerTick, RedrawTick);
 }
 
@@ -221,8 +224,6 @@ void ModelerApplication::Restore(const PoseHistory::Change& change) {
     shell->view->redraw();
   }
 }
-
-void ModelerApplication::RestoreKeys(const SharedKeys& restored) { keys = restored; }
 
 bool ModelerApplication::Undo() {
   PoseHistory::Change change;

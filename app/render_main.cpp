@@ -205,10 +205,9 @@ int render(const RenderOptions& options) {
   // Replay what the program has done before a command can save a frame. Its
   // window first draws the start-up pose at the start-up mode and quality;
   // that frame compiles the model's display lists, with the primitives at
-  // that quality, and a ray export must find them compiled, since it does
-  // not export what they replay. Then the View menu's choices, then the
-  // open command and its redraw, which applies a pending hug or jump pose
-  // before the walk moves the limbs.
+  // that quality. Then the View menu's choices, then the open command and
+  // its redraw, which applies a pending hug or jump pose before the walk
+  // moves the limbs.
   drawFrame(view);
   setDrawMode(options.drawMode);
   setQuality(options.detail);
