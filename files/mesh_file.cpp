@@ -98,8 +98,9 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
   std::string obj, mtl;
   encodeObj(recorder.recording(), baseName(mtlPath), obj, mtl);
   SafeSave mtlSave, objSave;
-  if (!mtlSave.open(mtlPath)) return fail(mtlPath, mtlSave.error());
+  // The .obj first: a folder that is missing names the file asked for.
   if (!objSave.open(path)) return fail(path, objSave.error());
+  if (!mtlSave.open(mtlPath)) return fail(mtlPath, mtlSave.error());
   for (auto [save, text, file] :
        {std::make_tuple(&mtlSave, &mtl, &mtlPath), std::make_tuple(&objSave, &obj, &path)}) {
     errno = 0;
