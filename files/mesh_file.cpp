@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <tuple>
 
 #include "common/controls.h"
 #include "common/safe_save.h"
@@ -27,6 +29,11 @@ MeshCamera cameraOf(ModelerView& view) {
   c.up[0] = camera.up.x, c.up[1] = camera.up.y, c.up[2] = camera.up.z;
   c.aspect = static_cast<double>(view.w()) / (view.h() > 0 ? view.h() : 1);
   return c;
+}
+
+std::string baseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The view's control values, copied.
@@ -55,10 +62,13 @@ void drawRecorded(ModelerView& view, MeshRecorder& recorder) {
 
 std::string mtlPathFor(const std::string& objPath) {
   const std::size_t slash = objPath.find_last_of('/');
-  const std::size_t dot = objPath.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return objPath + ".mtl";
-  return objPath.substr(0, dot) + ".mtl";
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string name = objPath.substr(start);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.erase(dot);
+  for (char& c : name)
+    if (std::strchr(" \t\n\v\f\r", c)) c = '_';
+  return objPath.substr(0, start) + name + ".mtl";
 }
 
 bool recordSkeleton(ModelerView& view, FigureSkeleton& skeleton, JointPose& pose) {
@@ -87,59 +97,78 @@ bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& po
 
 namespace {
 
-MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, MeshFormat format) {
+MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+                                MeshExportFailure& failed) {
+  failed = {path, ""};
+  const auto fail = [&failed](const std::string& file, int error) {
+    failed = {file, error ? saveErrorText(error) : ""};
+    errno = error;
+    return MeshExportResult::WriteFailed;
+  };
+  const auto refuse = [&failed](const std::string& reason) {
+    failed.reason = reason;
+    errno = 0;
+    return MeshExportResult::NameRefused;
+  };
+
+  // Names an OBJ cannot have, before anything is drawn or written
+  const std::string mtlPath = mtlPathFor(path);
+  if (format == MeshFormat::Obj) {
+    if (baseName(path).find_first_of("\n\r") != std::string::npos)
+      return refuse("an OBJ file's name may not hold a line break");
+    if (sameSaveTarget(path, mtlPath))
+      return refuse("its material file '" + mtlPath + "' is the same file");
+  }
+
   if (format == MeshFormat::Glb) {
     FigureSkeleton skeleton;
     JointPose pose;
     if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
     // The camera as the frame drew it, which brings it up to date.
     std::vector<unsigned char> bytes;
-    if (!encodeGlb(skeleton, pose, cameraOf(view), bytes)) {
-      errno = 0;
-      return MeshExportResult::WriteFailed;
-    }
-    return saveAll(path, bytes) ? MeshExportResult::Written : MeshExportResult::WriteFailed;
+    if (!encodeGlb(skeleton, pose, cameraOf(view), bytes)) return fail(path, 0);
+    int error = 0;
+    if (!saveFileSafely(path, bytes.data(), bytes.size(), &error)) return fail(path, error);
+    return MeshExportResult::Written;
   }
 
-  // Both files are written out in full before either replaces an old one,
-  // so a failure (a full disk, most likely on the larger .obj) keeps both.
+  // Both files written out in full, then committed as one, so that a
+  // failure of either (a full disk, most likely on the larger .obj) keeps
+  // both old files.
   MeshRecorder recorder;
   drawRecorded(view, recorder);
-  const std::string mtlPath = mtlPathFor(path);
-  const std::size_t slash = mtlPath.find_last_of('/');
   std::string obj, mtl;
-  encodeObj(recorder.recording(), slash == std::string::npos ? mtlPath : mtlPath.substr(slash + 1),
-            obj, mtl);
+  encodeObj(recorder.recording(), baseName(mtlPath), obj, mtl);
   SafeSave mtlSave, objSave;
-  auto fail = [](SafeSave& save) {
-    errno = save.error() ? save.error() : errno;
-    return MeshExportResult::WriteFailed;
-  };
-  if (!mtlSave.open(mtlPath)) return fail(mtlSave);
-  if (!objSave.open(path)) return fail(objSave);
-  for (auto [save, text] :
-       {std::pair<SafeSave*, const std::string*>{&mtlSave, &mtl}, {&objSave, &obj}}) {
+  // The .obj first: a folder that is missing names the file asked for.
+  if (!objSave.open(path)) return fail(path, objSave.error());
+  if (!mtlSave.open(mtlPath)) return fail(mtlPath, mtlSave.error());
+  for (auto [save, text, file] :
+       {std::make_tuple(&mtlSave, &mtl, &mtlPath), std::make_tuple(&objSave, &obj, &path)}) {
     errno = 0;
     if (std::fwrite(text->data(), 1, text->size(), save->stream()) != text->size() ||
         std::fflush(save->stream()) != 0) {
-      const int error = errno;
+      const int error = errno ? errno : EIO;
       mtlSave.abandon();
       objSave.abandon();
-      errno = error;
-      return MeshExportResult::WriteFailed;
+      return fail(*file, error);
     }
   }
-  if (!mtlSave.commit()) return fail(mtlSave);
-  if (!objSave.commit()) return fail(objSave);
+  if (!SafeSave::commitBoth(mtlSave, objSave))
+    return mtlSave.error() ? fail(mtlPath, mtlSave.error()) : fail(path, objSave.error());
   return MeshExportResult::Written;
 }
 
 }  // namespace
 
-MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format) {
+MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+                                 MeshExportFailure* failure) {
+  MeshExportFailure unused;
+  MeshExportFailure& failed = failure ? *failure : unused;
   try {
-    return writeMeshFrame(view, path, format);
+    return writeMeshFrame(view, path, format, failed);
   } catch (const std::bad_alloc&) {
+    failed = {path, saveErrorText(ENOMEM)};
     errno = ENOMEM;
     return MeshExportResult::WriteFailed;
   }
