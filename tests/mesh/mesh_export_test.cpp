@@ -88,12 +88,16 @@ TEST(MeshExport, CameraAtADollyOfZeroIsStillARigidTransform) {
     tinygltf::Model model;
     std::string error;
     ASSERT_TRUE(loadGlb(dir.file(name), model, error)) << error;
-    const tinygltf::Node* node = nullptr;
-    for (const tinygltf::Node& n : model.nodes)
-      if (n.camera >= 0) node = &n;
-    ASSERT_NE(node, nullptr);
-    ASSERT_EQ(node->matrix.size(), 16u);
-    const double* m = node->matrix.data();
+    // Rigid in the scene: the figure's root scales to metres, the camera's
+    // own matrix scales back.
+    int node = -1;
+    for (std::size_t n = 0; n < model.nodes.size(); ++n)
+      if (model.nodes[n].camera >= 0) node = static_cast<int>(n);
+    ASSERT_GE(node, 0);
+    ASSERT_EQ(model.nodes[node].matrix.size(), 16u);
+    const Mat4d scene =
+        localMatrix(model, nodeNamed(model, "figure")) * figureMatrix(model, node);
+    const double* m = scene.m;
     for (int a = 0; a < 3; ++a)
       for (int b = 0; b < 3; ++b) {
         double dot = 0;
