@@ -20,7 +20,38 @@ ModelerView::~ModelerView() {
     make_current();
     resources.release();
   }
+  Fl::remove_timeout(settle, this);
   delete camera;
+}
+
+void ModelerView::drawFullDetail() {
+  fullDetailHeld_ = true;
+  draw();
+  fullDetailHeld_ = false;
+}
+
+void ModelerView::beginGesture(int button, int x, int y) {
+  static const CameraMode kModes[] = {CameraMode::Rotate, CameraMode::Pan, CameraMode::Dolly};
+  if (button < FL_LEFT_MOUSE || button > FL_RIGHT_MOUSE) return;
+  camera->beginDrag(kModes[button - FL_LEFT_MOUSE], x, y);
+  dragging_ = true;
+}
+
+void ModelerView::cameraMoved() {
+  Fl::remove_timeout(settle, this);
+  Fl::add_timeout(kSettleSeconds, settle, this);
+  cameraMoving_ = true;
+}
+
+void ModelerView::cameraStopped() {
+  Fl::remove_timeout(settle, this);
+  cameraMoving_ = false;
+}
+
+void ModelerView::settle(void* data) {
+  auto* view = static_cast<ModelerView*>(data);
+  view->cameraMoving_ = false;
+  view->redraw();
 }
 
 void applyBaselineGlState() {
@@ -43,25 +74,25 @@ int ModelerView::handle(int event) {
   const int button = Fl::event_button();
   switch (event) {
     case FL_PUSH:
-      if (button == FL_LEFT_MOUSE)
-        camera->beginDrag(CameraMode::Rotate, x, y);
-      else if (button == FL_MIDDLE_MOUSE)
-        camera->beginDrag(CameraMode::Pan, x, y);
-      else if (button == FL_RIGHT_MOUSE)
-        camera->beginDrag(CameraMode::Dolly, x, y);
+      beginGesture(button, x, y);
       redraw();
       return 1;
     case FL_RELEASE:
       if (button >= FL_LEFT_MOUSE && button <= FL_RIGHT_MOUSE) camera->endDrag(x, y);
+      // Full detail at once.
+      if (dragging_) cameraStopped();
+      dragging_ = false;
       redraw();
       return 1;
     case FL_DRAG:
       camera->drag(x, y);
+      if (dragging_) cameraMoved();
       redraw();
       return 1;
     case FL_MOUSEWHEEL:
       if (Fl::event_dy() == 0) return 0;
       wheelDolly(*camera, Fl::event_dy());
+      cameraMoved();
       redraw();
       return 1;
     default:

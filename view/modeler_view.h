@@ -45,12 +45,33 @@ class ModelerView : public Fl_Gl_Window {
   void setControls(ControlValues* values) { controlValues = values; }
   ControlValues* controls() const { return controlValues; }
 
+  // Navigation detail: while a mouse button drags the camera, and until
+  // kSettleSeconds pass after the drag's last motion or a wheel turn, the
+  // view draws coarser clay and primitives a quality step lower, unless
+  // fullDetailWhileMoving is set. Release brings full detail back at once.
+  static constexpr double kSettleSeconds = 0.1;
+  bool fullDetailWhileMoving = false;
+  bool cameraMoving() const { return cameraMoving_; }
+  // True when the next frame drawn takes navigation detail.
+  bool coarseDetail() const { return cameraMoving_ && !fullDetailWhileMoving && !fullDetailHeld_; }
+  // Draws a frame at full detail whatever the camera does (a saved image).
+  void drawFullDetail();
+
   ModelerCamera* camera;
   // Every GL object kept between frames, in this view's context.
   ViewResources resources;
 
  private:
+  // The one place that decides what a press in the view starts.
+  void beginGesture(int button, int x, int y);
+  void cameraMoved();  // a drag's motion or a wheel turn: restarts the settle timer
+  void cameraStopped();
+  static void settle(void* view);
+
   ControlValues* controlValues = nullptr;
+  bool dragging_ = false;  // a mouse button drags the camera
+  bool cameraMoving_ = false;
+  bool fullDetailHeld_ = false;
 };
 
 // The two fixed directional lights (w = 0), in world coordinates.
