@@ -26,6 +26,7 @@ class ZemmoModel : public ModelerView {
   // Takes the current Jump and Hug as the values last posed.
   void markPosesApplied() override;
   void setRestPose(ControlValues& values) const override { ::setRestPose(values); }
+  void compileLists() override { figure_.compileLists(); }
   std::vector<BoundingSphere> sceneBounds() const override;
   PieceGrip gripOf(const std::string& piece) const override { return pieceGrip(piece); }
 
