@@ -11,6 +11,8 @@ class Fl_Widget;
 class Fl_Window;
 struct Fl_Menu_Item;
 class ModelerView;
+struct ExportFormat;
+struct ExportJob;
 
 // The two top-level windows and their widgets. The record belongs to the
 // application; the widgets belong to the toolkit's tree and live until the
@@ -52,6 +54,8 @@ std::string chooserStart(const std::string& lastDirectory);
 // The alert of a failed command: the fixed text, then a line naming the file
 // and the reason.
 void alertFileFailure(const char* fixedText, const std::string& path, const std::string& reason);
+// Writes job in format and alerts with the result's own texts when it fails.
+void alertUnlessWritten(const ExportFormat& format, const ExportJob& job);
 
 // The shell of a menu or list callback: the user data of the widget's parent.
 ModelerShell* shellOf(Fl_Widget* widget);

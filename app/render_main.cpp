@@ -4,7 +4,6 @@
 #include <FL/Fl.H>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -17,13 +16,11 @@
 #include "common/controls.h"
 #include "common/safe_save.h"
 #include "draw/draw_state.h"
+#include "files/export_writers.h"
 #include "files/frame_capture.h"
-#include "files/mesh_file.h"
 #include "files/pose_open.h"
 #include "files/position_file.h"
 #include "files/position_reader.h"
-#include "files/ray_frame.h"
-#include "files/save_image.h"
 #include "model/zemmo_model.h"
 #include "view/egl_context.h"
 #include "view/modeler_view.h"
@@ -53,57 +50,20 @@ void toolkitFatal(const char* format, ...) {
   std::exit(1);
 }
 
-// ": reason" from a save's errno, or nothing when the failing call did not set it.
-std::string reason(int error) { return error ? ": " + saveErrorText(error) : ""; }
-
-// One frame as the toolkit's flush would draw it: the view's own draw, after
-// which the context counts as set up.
-void drawFrame(ModelerView& view) {
-  view.draw();
-  view.valid(1);
-  view.context_valid(1);
-}
-
-// Draws the current pose into path in the output's format. False after
-// saying why.
-bool writeFrame(ModelerView& view, const RenderOptions& options, const std::string& path) {
-  if (options.format == OutputFormat::Ray) {
-    errno = 0;
-    if (exportRayFrame(view, path) != RayExportResult::Written) {
-      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
-      return false;
-    }
-    return true;
-  }
-  if (options.format == OutputFormat::Position) {
-    errno = 0;
-    if (!savePositionFile(path, *view.camera, *view.controls())) {
-      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
-      return false;
-    }
-    return true;
-  }
-  if (options.format == OutputFormat::Glb || options.format == OutputFormat::Obj) {
-    errno = 0;
-    const MeshFormat format =
-        options.format == OutputFormat::Glb ? MeshFormat::Glb : MeshFormat::Obj;
-    if (exportMeshFrame(view, path, format) != MeshExportResult::Written) {
-      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
-      return false;
-    }
-    return true;
-  }
-  drawFrame(view);
-  const std::vector<unsigned char> pixels =
-      readBackFrame(EglContext::drawBuffer(), options.width, options.height);
-  const char* extension = options.format == OutputFormat::Jpeg ? ".jpg" : ".png";
-  errno = 0;
-  if (!saveImage(path.c_str(), pixels.data(), options.width, options.height, extension,
-                 options.quality)) {
-    complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
-    return false;
-  }
-  return true;
+// Draws the current pose into path in format. False after saying why.
+bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFormat& format,
+                const std::string& path) {
+  ExportJob job{view, path};
+  job.quality = options.quality;
+  job.ticks = options.frames;
+  const ExportResult result = writeExport(format, job);
+  if (result.written) return true;
+  // The reason when there is one: the program's own, else the system's.
+  const std::string reason = result.why     ? std::string(": ") + result.why
+                             : result.error ? ": " + saveErrorText(result.error)
+                                            : "";
+  complain("cannot write '%s'%s", path.c_str(), reason.c_str());
+  return false;
 }
 
 int render(const RenderOptions& options) {
@@ -142,12 +102,12 @@ int render(const RenderOptions& options) {
   // not export what they replay. Then the View menu's choices, then the
   // open command and its redraw, which applies a pending hug or jump pose
   // before the walk moves the limbs.
-  drawFrame(view);
+  drawExportFrame(view);
   setDrawMode(options.drawMode);
   setQuality(options.detail);
   if (!options.positionFile.empty()) {
     applyPose(pose, view, controls);
-    drawFrame(view);
+    drawExportFrame(view);
   }
   // Then the command line's own controls, each as a line of a partial
   // position file, and its camera.
@@ -164,23 +124,16 @@ int render(const RenderOptions& options) {
   }
   for (int i = 0; i < options.walk; ++i) view.animationTick();
 
-  if (options.frames == 0) return writeFrame(view, options, options.output) ? 0 : 1;
-  if (options.walkCycle) {
-    errno = 0;
-    const MeshExportResult result = exportWalkCycle(view, options.frames, options.output);
-    if (result == MeshExportResult::Written) return 0;
-    if (result == MeshExportResult::ShapeChanged)
-      complain("cannot write '%s': the figure changed its make-up during the walk",
-               options.output.c_str());
-    else
-      complain("cannot write '%s'%s", options.output.c_str(), reason(errno).c_str());
-    return 1;
-  }
+  const ExportFormat& format = exportFormat(options.format);
+  if (options.frames == 0) return writeFrame(view, options, format, options.output) ? 0 : 1;
+  if (options.walkCycle)
+    return writeFrame(view, options, exportFormat(OutputFormat::WalkCycle), options.output) ? 0
+                                                                                             : 1;
 
   const bool progress = isatty(STDERR_FILENO) == 1;
   for (int frame = 0; frame < options.frames; ++frame) {
     if (frame > 0) view.animationTick();
-    if (!writeFrame(view, options, frameFileName(options.output, frame))) {
+    if (!writeFrame(view, options, format, frameFileName(options.output, frame))) {
       if (progress) std::fputc('\n', stderr);
       return 1;
     }
