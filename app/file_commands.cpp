@@ -14,11 +14,16 @@
 #include "app/quality_prompt.h"
 #include "common/export_formats.h"
 #include "common/file_names.h"
+#include "common/safe_save.h"
 #include "files/export_writers.h"
 #include "files/frame_capture.h"
 #include "files/pose_open.h"
 #include "model/pose.h"
 #include "view/modeler_view.h"
+
+std::string systemReason(int error, const char* otherwise) {
+  return error != 0 ? saveErrorText(error) : otherwise;
+}
 
 std::string chooserStart(const std::string& lastDirectory) {
   if (!lastDirectory.empty()) return lastDirectory == "/" ? "/" : lastDirectory + "/";

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "app/modeler_shell.h"
+#include "app/timeline_strip.h"
 #include "view/modeler_view.h"
 
 namespace {
@@ -120,6 +121,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   modelWindow->begin();
   shell->view = factory(0, 0, modelWindow->w(), modelWindow->h(), nullptr);
   shell->view->setControls(this);
+  shell->timeline->refresh();
   modelWindow->resizable(shell->view);
   modelWindow->end();
 }
@@ -164,6 +166,7 @@ void ModelerApplication::SliderMoved(Fl_Widget*, void*) {
 void ModelerApplication::RedrawTick(void*) {
   ModelerApplication* app = Instance();
   if (app->animating && app->shell && app->shell->view) app->shell->view->animationTick();
+  if (app->playingKeys) app->PlayTick();
   Fl::add_timeout(kSecondsPerTick, RedrawTick);
 }
 
@@ -210,8 +213,12 @@ void ModelerApplication::EndStep() {
   if (now != stepStart && shell && shell->view) shell->view->redraw();
 }
 
-void ModelerApplication::RestorePose(const PoseSnapshot& pose) {
-  restoreSnapshot(pose, *this);
+void ModelerApplication::Restore(const PoseHistory::Change& change) {
+  if (change.keys) {
+    RestoreKeys(change.keyList);
+    return;
+  }
+  restoreSnapshot(change.pose, *this);
   if (shell && shell->view) {
     shell->view->markPosesApplied();
     shell->view->redraw();
@@ -219,16 +226,16 @@ void ModelerApplication::RestorePose(const PoseSnapshot& pose) {
 }
 
 bool ModelerApplication::Undo() {
-  PoseSnapshot pose;
-  if (!history.undo(pose)) return false;
-  RestorePose(pose);
+  PoseHistory::Change change;
+  if (!history.undo(change)) return false;
+  Restore(change);
   return true;
 }
 
 bool ModelerApplication::Redo() {
-  PoseSnapshot pose;
-  if (!history.redo(pose)) return false;
-  RestorePose(pose);
+  PoseHistory::Change change;
+  if (!history.redo(change)) return false;
+  Restore(change);
   return true;
 }
 

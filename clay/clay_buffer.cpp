@@ -51,10 +51,9 @@ void ClayBuffer::upload(Clay& clay) {
                        static_cast<unsigned>(*first), static_cast<unsigned>(*last)});
     for (int i : strip.indices) indices.push_back(static_cast<GLuint>(i));
   }
-  if (colored_ && !indices.empty())
-    for (int c = 0; c < 4; ++c) lastColor_[c] = clay.colors[4 * indices.back() + c];
 
   // Buffers
+  release();
   GLuint names[2];
   glGenBuffers(2, names);
   vertexBuffer_ = names[0];
@@ -76,18 +75,23 @@ void ClayBuffer::release() {
   if (!uploaded()) return;
   const GLuint names[2] = {vertexBuffer_, indexBuffer_};
   glDeleteBuffers(2, names);
+  forget();
+}
+
+void ClayBuffer::forget() {
   vertexBuffer_ = indexBuffer_ = 0;
   ranges_.clear();
 }
 
 void ClayBuffer::draw() const {
   assert(uploaded() && "draw() needs an upload in the current context");
-  // State the draw changes, restored below.
+  // State the draw changes, restored below: with the colour array, the
+  // current colour and normal are undefined afterwards, and colour material
+  // leaves the last vertex's colour as the material.
   GLint vertexBinding = 0, indexBinding = 0;
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &vertexBinding);
   glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBinding);
-  GLfloat currentColor[4];
-  if (colored_) glGetFloatv(GL_CURRENT_COLOR, currentColor);
+  glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
 
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -104,13 +108,9 @@ void ClayBuffer::draw() const {
   }
   for (const Range& r : ranges_)
     glDrawRangeElements(r.primitive, r.first, r.last, r.count, GL_UNSIGNED_INT, bytes(r.offset));
-  if (colored_) {
-    glDisable(GL_COLOR_MATERIAL);
-    glColor4fv(currentColor);
-    glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, lastColor_.data());
-  }
 
   glPopClientAttrib();
+  glPopAttrib();
   glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(vertexBinding));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(indexBinding));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "clay/clay.h"
@@ -9,7 +8,7 @@
 // The copy holds what Clay::draw would send: positions and normals rounded
 // to float as GL rounds them, and the vertex colours, which reach the
 // front ambient and diffuse material through glColorMaterial. Lives in the
-// context it was uploaded in; a new context needs a new upload.
+// context it was uploaded in: a new context needs forget() and an upload.
 class ClayBuffer {
  public:
   ClayBuffer() = default;
@@ -18,15 +17,18 @@ class ClayBuffer {
   ClayBuffer& operator=(const ClayBuffer&) = delete;
 
   // Copies the mesh (computing its normals if it has none) into new
-  // buffers in the current context. Later sculpting needs a new upload.
+  // buffers in the current context, deleting those of an earlier upload
+  // there. Later sculpting needs a new upload.
   void upload(Clay& clay);
   // Deletes the buffers in the current context; upload() is needed again.
   void release();
+  // The context of the upload is gone, and its buffers with it: drops
+  // their names without deleting anything.
+  void forget();
   bool uploaded() const { return vertexBuffer_ != 0; }
 
-  // Draws every strip as Clay::draw does and leaves the same state behind:
-  // the front material is the last vertex's colour, as after the last
-  // glMaterialfv of Clay::draw. Needs an upload in the current context.
+  // Draws every strip as Clay::draw does, and leaves the GL state as it
+  // found it, materials included. Needs an upload in the current context.
   void draw() const;
 
  private:
@@ -39,6 +41,5 @@ class ClayBuffer {
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;
   bool colored_ = false;
-  std::array<float, 4> lastColor_{};
   std::vector<Range> ranges_;
 };

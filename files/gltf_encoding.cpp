@@ -256,7 +256,8 @@ bool encodeGlb(const FigureRecording& frame, const MeshCamera& camera,
 }
 
 bool encodeAnimatedGlb(const std::vector<FigureRecording>& ticks, double secondsPerTick,
-                       const MeshCamera& camera, std::vector<unsigned char>& out) {
+                       const MeshCamera& camera, std::vector<unsigned char>& out,
+                       const char* animationName) {
   if (ticks.size() < 2) return false;
   const FigureRecording& first = ticks.front();
   GltfBuilder b;
@@ -298,7 +299,7 @@ bool encodeAnimatedGlb(const std::vector<FigureRecording>& ticks, double seconds
   for (std::size_t k = 0; k < ticks.size(); ++k) times[k] = static_cast<float>(k * secondsPerTick);
   const int input = b.floats(times, 1, 0, true);
   tinygltf::Animation animation;
-  animation.name = "walk";
+  animation.name = animationName;
   for (std::size_t i = 0; i < first.nodes.size(); ++i) {
     const MatrixOp& op0 = first.nodes[i].op;
     bool changes = false;

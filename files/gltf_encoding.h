@@ -25,4 +25,5 @@ bool encodeGlb(const FigureRecording& frame, const MeshCamera& camera,
 // least two. The scene is ticks[0]; every matrix operation whose value
 // changes gets one channel, rotation or translation.
 bool encodeAnimatedGlb(const std::vector<FigureRecording>& ticks, double secondsPerTick,
-                       const MeshCamera& camera, std::vector<unsigned char>& out);
+                       const MeshCamera& camera, std::vector<unsigned char>& out,
+                       const char* animationName = "walk");

@@ -91,17 +91,24 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
 }
 
 MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path) {
+  return exportTickAnimation(
+      view, ticks, [&](int k) { if (k > 0) view.animationTick(); }, "walk", path);
+}
+
+MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
+                                     const std::function<void(int tick)>& poseTick,
+                                     const char* animationName, const std::string& path) {
   std::vector<FigureRecording> frames;
   frames.reserve(static_cast<std::size_t>(ticks) + 1);
   MeshRecorder recorder;
   for (int k = 0; k <= ticks; ++k) {
-    if (k > 0) view.animationTick();
+    poseTick(k);
     drawRecorded(view, recorder);
     frames.push_back(recorder.recording());
     if (!frames.back().sameStructure(frames.front())) return MeshExportResult::ShapeChanged;
   }
   std::vector<unsigned char> bytes;
-  if (!encodeAnimatedGlb(frames, kSecondsPerTick, cameraOf(view), bytes)) {
+  if (!encodeAnimatedGlb(frames, kSecondsPerTick, cameraOf(view), bytes, animationName)) {
     errno = 0;
     return MeshExportResult::WriteFailed;
   }

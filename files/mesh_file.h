@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class ModelerView;
@@ -26,6 +27,13 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
 // animation runs over ticks * kSecondsPerTick, its last key the frame after
 // the last tick. Leaves the view at the last tick.
 MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path);
+
+// Any animation as one animated .glb named animationName: poseTick(k) sets
+// the controls of tick k, from 0 to ticks (at least 1), before that frame is
+// drawn and recorded. Leaves the view at the last tick.
+MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
+                                     const std::function<void(int tick)>& poseTick,
+                                     const char* animationName, const std::string& path);
 
 // The .mtl name beside an .obj path: its ending replaced, or appended.
 std::string mtlPathFor(const std::string& objPath);

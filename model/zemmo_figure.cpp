@@ -3,7 +3,6 @@
 #include <GL/gl.h>
 
 #include <string>
-#include <utility>
 
 #include "draw/frame_recorder.h"
 #include "draw/primitives.h"
@@ -23,6 +22,22 @@ constexpr double kPalmThickness = 0.3f;
 constexpr double kPalmDepth = 0.8f;
 constexpr double kLowerPalmDepth = 0.6f;
 constexpr double kFingerDepth = 0.7f;
+
+// A piece drawn under a mirroring scale reverses its winding: while alive,
+// the other faces are culled.
+class MirroredCulling {
+ public:
+  MirroredCulling() {
+    glGetIntegerv(GL_CULL_FACE_MODE, &saved_);
+    glCullFace(saved_ == GL_FRONT ? GL_BACK : GL_FRONT);
+  }
+  ~MirroredCulling() { glCullFace(static_cast<GLenum>(saved_)); }
+  MirroredCulling(const MirroredCulling&) = delete;
+  MirroredCulling& operator=(const MirroredCulling&) = delete;
+
+ private:
+  GLint saved_ = GL_BACK;
+};
 
 // Names the piece that follows, on the figure's left (-x) or right side.
 void beginSidePiece(int x, const char* part) {
@@ -167,9 +182,10 @@ void ZemmoFigure::drawFinger(double x, double y, double length, double radius) {
 }
 
 void ZemmoFigure::drawEar() {
+  setMaterial(kSkinColor);
   scalef(0.7f, 0.7f, 0.7f);
   translatef(0.3f, 1, -0.5f);
-  drawClay(clay_.ear, gl_.ear);
+  drawClay(clay_.ear, gl_.buffer(clay_.ear));
 }
 
 void ZemmoFigure::drawEye() {
@@ -177,34 +193,21 @@ void ZemmoFigure::drawEye() {
   rotatef(30, -0.6f, 1, 0);
   translatef(0, 0, 0.2f);
   scalef(1.3f, 1.3f, 1.3f);
-  drawClay(clay_.eye, gl_.eye);
+  drawClay(clay_.eye, gl_.buffer(clay_.eye));
 }
 
 void ZemmoFigure::drawHair() {
   setMaterial(kBrown);
   translatef(0, 0.2f, 0);
   scalef(1.05f, 1.05f, 1.05f);
-  drawClay(clay_.hair, gl_.hair);
+  drawClay(clay_.hair, gl_.buffer(clay_.hair));
 }
 
 void ZemmoFigure::drawCap() {
   setMaterial(kCapRed);
   scaled(1.3, 1.3, 1.2);
   translatef(0, -0.7f, -0.3f);
-  drawClay(clay_.cap, gl_.cap);
-}
-
-void ZemmoFigure::drawHeadAssembly() {
-  // A new list means a new context (or dropped lists): the clay's buffers go
-  // with it. A mesh export draws every piece directly instead.
-  if (gl_.noseList == -1 && !activeRecorder())
-    for (auto piece : {std::pair<Clay*, ClayBuffer*>{&clay_.head, &gl_.head},
-                       {&clay_.ear, &gl_.ear},
-                       {&clay_.eye, &gl_.eye},
-                       {&clay_.hair, &gl_.hair},
-                       {&clay_.cap, &gl_.cap}})
-      piece.second->upload(*piece.first);
-  drawHeadPieces();
+  drawClay(clay_.cap, gl_.buffer(clay_.cap));
 }
 
 void ZemmoFigure::drawNose() {
@@ -215,27 +218,14 @@ void ZemmoFigure::drawNose() {
   popMatrix();
 }
 
-void ZemmoFigure::drawHeadPieces() {
-  // The nose and ears have no material of their own: they keep the skin
-  // colour, since the head's last vertex material is unpainted skin.
+void ZemmoFigure::drawHeadAssembly() {
   setMaterial(kSkinColor);
-  translatef(0, 2.0f, 0);  // the head's centre; not undone inside the list
+  translatef(0, 2.0f, 0);  // the head's centre; the caller restores the matrix
   beginPiece("head");
-  drawClay(clay_.head, gl_.head);
+  drawClay(clay_.head, gl_.buffer(clay_.head));
+  setMaterial(kSkinColor);  // the nose, like the ears, in skin
   beginPiece("nose");
-  // The nose keeps its list: a mesh export must see it, which a list hides.
-  if (activeRecorder()) {
-    drawNose();
-  } else {
-    if (gl_.noseList == -1) {
-      gl_.noseList = static_cast<int>(glGenLists(1));
-      glNewList(static_cast<GLuint>(gl_.noseList), GL_COMPILE);
-      drawNose();
-      glEndList();
-    }
-    glCallList(static_cast<GLuint>(gl_.noseList));
-  }
-  // Ears; the mirrored one reverses the winding, so cull its front faces.
+  gl_.drawListed(kNoseList, [this] { drawNose(); });
   beginPiece("right ear");
   pushMatrix();
   translatef(2.3f, -0.8f, 0);
@@ -243,11 +233,12 @@ void ZemmoFigure::drawHeadPieces() {
   popMatrix();
   beginPiece("left ear");
   pushMatrix();
-  glCullFace(GL_FRONT);
-  scalef(-1, 1, 1);
-  translatef(2.3f, -0.8f, 0);
-  drawEar();
-  glCullFace(GL_BACK);
+  {
+    const MirroredCulling mirrored;
+    scalef(-1, 1, 1);
+    translatef(2.3f, -0.8f, 0);
+    drawEar();
+  }
   popMatrix();
   // Eyes, mirrored likewise.
   beginPiece("right eye");
@@ -257,11 +248,12 @@ void ZemmoFigure::drawHeadPieces() {
   popMatrix();
   beginPiece("left eye");
   pushMatrix();
-  glCullFace(GL_FRONT);
-  scalef(-1, 1, 1);
-  translatef(0.8f, 0.3f, 1.9f);
-  drawEye();
-  glCullFace(GL_BACK);
+  {
+    const MirroredCulling mirrored;
+    scalef(-1, 1, 1);
+    translatef(0.8f, 0.3f, 1.9f);
+    drawEye();
+  }
   popMatrix();
   beginPiece("hair");
   pushMatrix();
@@ -276,17 +268,7 @@ void ZemmoFigure::drawHeadPieces() {
 void ZemmoFigure::drawShoe() {
   // The shoe keeps its whole list: it is drawn on every walk frame, where a
   // list replays faster than the buffers; only the first frame pays for it.
-  if (activeRecorder()) {
-    drawShoePieces();
-    return;
-  }
-  if (gl_.shoeList == -1) {
-    gl_.shoeList = static_cast<int>(glGenLists(1));
-    glNewList(static_cast<GLuint>(gl_.shoeList), GL_COMPILE);
-    drawShoePieces();
-    glEndList();
-  }
-  glCallList(static_cast<GLuint>(gl_.shoeList));
+  gl_.drawListed(kShoeList, [this] { drawShoePieces(); });
 }
 
 void ZemmoFigure::drawShoePieces() {

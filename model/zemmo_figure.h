@@ -1,17 +1,11 @@
 #pragma once
 
-#include "clay/clay_buffer.h"
 #include "model/figure.h"
 #include "model/zemmo_clay.h"
+#include "view/view_resources.h"
 
-// The GL objects Zemmo's drawing keeps between frames, valid only in the
-// context that made them.
-struct ZemmoGlCache {
-  int noseList = -1;  // display list of the nose; -1 until compiled
-  int shoeList = -1;  // display list of the whole shoe; -1 until compiled
-  // The clay in buffer objects, uploaded with the lists' compile.
-  ClayBuffer head, ear, eye, hair, cap;
-};
+// Zemmo's display lists among the view's resources.
+enum ZemmoList { kNoseList, kShoeList };
 
 // Zemmo's draw tree: the body, the limbs and the head's pieces, drawn through
 // the recording wrappers (draw/frame_recorder.h) at the current modelview
@@ -19,11 +13,11 @@ struct ZemmoGlCache {
 // origin; the "left" limbs are on the -x side. Angles in degrees.
 //
 // The first frame compiles the nose and shoe lists and uploads the clay's
-// buffers; later frames replay them, but for a frame that an export records,
-// which draws every piece.
+// buffers, all kept in the view's resources; later frames replay them, but
+// for a frame that an export records, which draws every piece.
 class ZemmoFigure {
  public:
-  ZemmoFigure(ZemmoClay& clay, ZemmoGlCache& gl) : clay_(clay), gl_(gl) {}
+  ZemmoFigure(ZemmoClay& clay, ViewResources& gl) : clay_(clay), gl_(gl) {}
 
   // Each leaves the matrix stack as it found it.
   void drawBody(const BodyArgs& body);
@@ -35,18 +29,16 @@ class ZemmoFigure {
   void drawShoe();
 
  private:
-  // Each changes the current matrix (and, but for the ear, the material)
-  // without restoring it.
+  // Each changes the current matrix and the material without restoring them.
   void drawEar();
   void drawEye();
   void drawHair();
   void drawCap();
   void drawFinger(double x, double y, double length, double radius);
-  void drawHeadPieces();
   // The contents of the two display lists.
   void drawNose();
   void drawShoePieces();
 
   ZemmoClay& clay_;
-  ZemmoGlCache& gl_;
+  ViewResources& gl_;
 };

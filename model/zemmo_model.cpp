@@ -6,6 +6,7 @@
 
 #include "draw/draw_state.h"
 #include "draw/frame_recorder.h"
+#include "draw/gl_errors.h"
 #include "draw/primitives.h"
 #include "model/figure_bounds.h"
 
@@ -14,17 +15,10 @@ ModelerView* createModel(int x, int y, int w, int h, const char* label) {
 }
 
 ZemmoModel::ZemmoModel(int x, int y, int w, int h, const char* label)
-    : ModelerView(x, y, w, h, label), figure_(clay, gl) {}
+    : ModelerView(x, y, w, h, label), figure_(clay, resources) {}
 
-ZemmoModel::~ZemmoModel() {
-  // The lists live in the view's context; without one they are gone already.
-  if ((gl.noseList != -1 || gl.shoeList != -1) && shown() && context()) {
-    make_current();
-    if (gl.noseList != -1) glDeleteLists(static_cast<GLuint>(gl.noseList), 1);
-    if (gl.shoeList != -1) glDeleteLists(static_cast<GLuint>(gl.shoeList), 1);
-    for (ClayBuffer* buffer : {&gl.head, &gl.ear, &gl.eye, &gl.hair, &gl.cap}) buffer->release();
-  }
-}
+// The view releases the lists and buffers with the rest of its resources.
+ZemmoModel::~ZemmoModel() = default;
 
 ControlValues& ZemmoModel::values() const {
   assert(controls() && "the model draws only once it has its control values");
@@ -33,7 +27,7 @@ ControlValues& ZemmoModel::values() const {
 
 void ZemmoModel::draw() {
   ModelerView::draw();
-  const PrimitiveListScope lists(primitiveLists);
+  const PrimitiveListScope lists(resources.primitiveLists);
   // The poses may change controls, so they run before the figure reads any.
   applyPendingPoses();
   const FigureArgs f = figureFromControls(values());
@@ -42,17 +36,18 @@ void ZemmoModel::draw() {
   translated(f.posX, f.posY, f.posZ);
   // Body and head first: while only the limbs move (the walk), the static
   // layer brings them back instead.
-  if (!staticLayer.restore(staticKey(f), w(), h())) {
+  if (!resources.staticLayer.restore(staticKey(f), w(), h())) {
     figure_.drawBody(f.body);
     pushMatrix();
     translatef(0, 1.8f, 0);
     figure_.drawHeadAssembly();
     popMatrix();
-    staticLayer.fill();
+    resources.staticLayer.fill();
   }
   for (const LegArgs* leg : {&f.leftLeg, &f.rightLeg}) figure_.drawLeg(*leg);
   for (const ArmArgs* arm : {&f.leftArm, &f.rightArm}) figure_.drawArm(*arm);
   popMatrix();
+  checkFrameGlErrors();
 }
 
 StaticLayer::Key ZemmoModel::staticKey(const FigureArgs& f) const {
@@ -69,8 +64,8 @@ StaticLayer::Key ZemmoModel::staticKey(const FigureArgs& f) const {
       .add(f.body.radius)
       .add(f.body.height)
       .add(f.body.chubbiness)
-      .add(gl.noseList)
-      .add(gl.shoeList);
+      .add(resources.list(kNoseList))
+      .add(resources.list(kShoeList));
   return key;
 }
 

@@ -15,7 +15,8 @@ class ZemmoModel : public ModelerView {
   ZemmoModel(int x, int y, int w, int h, const char* label);
   ~ZemmoModel() override;
 
-  // Applies a pending jump or hug pose, then draws the figure.
+  // Applies a pending jump or hug pose, then draws the figure and checks
+  // that no GL call of the frame failed.
   void draw() override;
   // One step of the walk cycle, and a redraw.
   void animationTick() override;
@@ -30,7 +31,6 @@ class ZemmoModel : public ModelerView {
   void applyJumpPose(int span) { ::applyJumpPose(values(), pose, span); }
 
   ZemmoClay clay;
-  ZemmoGlCache gl;     // in this view's context
   CharacterPose pose;  // walkDirection, lastHug, lastJump
 
  private:

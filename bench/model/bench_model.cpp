@@ -34,7 +34,6 @@ void BM_FirstFrame(benchmark::State& state) {
     state.ResumeTiming();
     model_session::frame();
   }
-  model_session::keepLists();
 }
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

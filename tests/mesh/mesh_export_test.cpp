@@ -449,15 +449,16 @@ TEST(MeshExport, DisplayListsKeepWorkingAndDrawTheExportedFrame) {
   ZemmoModel& m = *figure().model;
   figure().view->draw();
   const std::vector<unsigned char> listed = framePixels();
-  const int headList = m.gl.noseList, shoeList = m.gl.shoeList;
-  ASSERT_NE(headList, -1);
+  const unsigned noseList = m.resources.list(kNoseList),
+                 shoeList = m.resources.list(kShoeList);
+  ASSERT_NE(noseList, 0u);
   ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("f.glb"), MeshFormat::Glb),
             MeshExportResult::Written);
   EXPECT_TRUE(framePixels() == listed) << "the export's own frame";
   figure().view->draw();
   EXPECT_TRUE(framePixels() == listed) << "the next frame";
-  EXPECT_EQ(m.gl.noseList, headList);
-  EXPECT_EQ(m.gl.shoeList, shoeList);
+  EXPECT_EQ(m.resources.list(kNoseList), noseList);
+  EXPECT_EQ(m.resources.list(kShoeList), shoeList);
 }
 
 // --- OBJ ---

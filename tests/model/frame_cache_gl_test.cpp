@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,10 @@ TEST_P(WalkFrames, KeepThePicture) {
   before.setControls(&beforeControls);
   before.size(c.width, c.height);
   const auto beforeFrame = [&] {
-    const Uncached off;
+    // Its start-up frame compiles its nose and shoe lists, as the model's
+    // did; no later frame uses a cache of the view.
+    std::optional<Uncached> off;
+    if (before.resources.list(kShoeList) != 0) off.emplace();
     gAllStacks = true;
     before.draw();
     gAllStacks = false;
@@ -125,7 +129,7 @@ TEST_P(WalkFrames, KeepThePicture) {
     before.context_valid(1);
     return readBackFrame(EglContext::drawBuffer(), c.width, c.height);
   };
-  beforeFrame();  // its start-up frame compiles its lists in Normal, as the model's did
+  beforeFrame();
   setDrawMode(c.mode);
 
   const int ticks[] = {0, 1, 17, 45};
@@ -144,8 +148,8 @@ TEST_P(WalkFrames, KeepThePicture) {
     }
     old.push_back(beforeFrame());
   }
-  EXPECT_EQ(model.staticLayer.restores(), 2) << "ticks 17 and 45 restore the body and head";
-  EXPECT_GT(model.primitiveLists.size(), 0u);
+  EXPECT_EQ(model.resources.staticLayer.restores(), 2) << "ticks 17 and 45 restore the body and head";
+  EXPECT_GT(model.resources.primitiveLists.size(), 0u);
   // Normal mode's one-stack cylinders move a few pixels where two surfaces
   // cross (such a pixel takes the other surface's colour) or along an edge;
   // Flat and Wireframe keep the stacks and every pixel.
@@ -209,19 +213,19 @@ TEST_F(FrameCaches, StaticLayerRefillsWhenAKeyValueChanges) {
     setDrawMode(DrawMode::Normal);
     setQuality(Quality::High);
     for (int i = 0; i < 3; ++i) frame();  // draw, fill, restore
-    const long fills = model.staticLayer.fills(), restores = model.staticLayer.restores();
+    const long fills = model.resources.staticLayer.fills(), restores = model.resources.staticLayer.restores();
     ASSERT_GT(restores, 0);
     row.change();
     frame();
     if (row.refills) {
-      EXPECT_EQ(model.staticLayer.restores(), restores) << "a changed key restored stale pixels";
+      EXPECT_EQ(model.resources.staticLayer.restores(), restores) << "a changed key restored stale pixels";
       frame();
-      EXPECT_EQ(model.staticLayer.fills(), fills + 1) << "the repeated new key is kept";
+      EXPECT_EQ(model.resources.staticLayer.fills(), fills + 1) << "the repeated new key is kept";
       frame();
-      EXPECT_EQ(model.staticLayer.restores(), restores + 1);
+      EXPECT_EQ(model.resources.staticLayer.restores(), restores + 1);
     } else {
-      EXPECT_EQ(model.staticLayer.restores(), restores + 1);
-      EXPECT_EQ(model.staticLayer.fills(), fills);
+      EXPECT_EQ(model.resources.staticLayer.restores(), restores + 1);
+      EXPECT_EQ(model.resources.staticLayer.fills(), fills);
     }
   }
 }
@@ -232,20 +236,97 @@ TEST_F(FrameCaches, StaticLayerRefillsWhenAKeyValueChanges) {
 TEST_F(FrameCaches, RayExportBypassesTheStaticLayer) {
   start(340, 296);
   const scratch::Dir dir("frame-cache");
-  model.staticLayer.release();
+  model.resources.staticLayer.release();
   frame();
   ASSERT_EQ(exportRayFrame(model, dir.file("plain.ray")), RayExportResult::Written);
   frame();
   frame();
-  const long fills = model.staticLayer.fills(), restores = model.staticLayer.restores();
+  const long fills = model.resources.staticLayer.fills(), restores = model.resources.staticLayer.restores();
   ASSERT_GT(fills, 0);
   ASSERT_EQ(exportRayFrame(model, dir.file("held.ray")), RayExportResult::Written);
-  EXPECT_EQ(model.staticLayer.fills(), fills);
-  EXPECT_EQ(model.staticLayer.restores(), restores);
+  EXPECT_EQ(model.resources.staticLayer.fills(), fills);
+  EXPECT_EQ(model.resources.staticLayer.restores(), restores);
   EXPECT_EQ(scratch::readFile(dir.file("held.ray")), scratch::readFile(dir.file("plain.ray")));
   frame();
-  EXPECT_EQ(model.staticLayer.restores(), restores + 1)
+  EXPECT_EQ(model.resources.staticLayer.restores(), restores + 1)
       << "the layer is still good after the export";
+}
+
+// The view's GL objects belong to its context. A view drawn again in a new
+// context (a window hidden and shown) must draw as a fresh one does there,
+// head included; and a ray export drawn before any other frame must leave
+// nothing behind (no list compiled while the export wrote its blocks).
+class GlResourceFaults : public ::testing::Test {
+ protected:
+  GlResourceFaults() {
+    for (ZemmoModel* m : {&model, &fresh}) {
+      m->setControls(&controls);
+      m->size(340, 296);
+    }
+    setDrawMode(DrawMode::Normal);
+    setQuality(Quality::Medium);
+  }
+  // One frame as the toolkit draws it; firstInContext as after show().
+  static Pixels frame(ZemmoModel& m, bool firstInContext = false) {
+    if (firstInContext) m.context_valid(0);
+    m.draw();
+    m.valid(1);
+    m.context_valid(1);
+    return readBackFrame(EglContext::drawBuffer(), m.w(), m.h());
+  }
+  static void createContext(EglContext& context) {
+    std::string error;
+    ASSERT_TRUE(context.create(340, 296, error)) << error;
+  }
+
+  RecordingControls controls;
+  ZemmoModel model{0, 0, 340, 296, nullptr};
+  ZemmoModel fresh{0, 0, 340, 296, nullptr};
+};
+
+TEST_F(GlResourceFaults, ASecondContextDrawsTheWholeFigure) {
+  Pixels expected;
+  {
+    EglContext own;
+    createContext(own);
+    expected = frame(fresh, true);
+  }
+  {
+    EglContext first;
+    createContext(first);
+    frame(model, true);
+    frame(model);
+    frame(model);  // the static layer holds the body and head now
+  }
+  EglContext second;
+  createContext(second);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i) + " in the second context");
+    const Difference d = compare(expected, frame(model, i == 0));
+    EXPECT_EQ(d.pixels, 0) << "by up to " << d.most;
+  }
+}
+
+TEST_F(GlResourceFaults, ARayExportAsTheFirstFrameLeavesTheFigureWhole) {
+  EglContext context;
+  createContext(context);
+  const scratch::Dir dir("first-ray");
+  ASSERT_EQ(exportRayFrame(model, dir.file("first.ray")), RayExportResult::Written);
+  const Pixels expected = frame(fresh, true);
+  ASSERT_EQ(exportRayFrame(fresh, dir.file("later.ray")), RayExportResult::Written);
+  const Difference d = compare(expected, frame(model, true));
+  EXPECT_EQ(d.pixels, 0) << "by up to " << d.most;
+  const std::string first = scratch::readFile(dir.file("first.ray"));
+  const std::string later = scratch::readFile(dir.file("later.ray"));
+  const auto blocks = [](const std::string& text) {
+    int n = 0;
+    for (size_t at = text.find("transform("); at != std::string::npos;
+         at = text.find("transform(", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_TRUE(first == later) << "the first frame's file has " << blocks(first)
+                              << " object blocks, a later one " << blocks(later);
 }
 
 }  // namespace

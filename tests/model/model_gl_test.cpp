@@ -407,13 +407,14 @@ TEST_F(Character, StandsAtItsPosition) {
 }
 
 TEST_F(Character, ListsAreCompiledOnceAndReplayed) {
-  const int head = model->gl.noseList, shoe = model->gl.shoeList;
-  ASSERT_NE(head, -1);
-  ASSERT_NE(shoe, -1);
-  const auto compiles = [](int list) {
+  const unsigned nose = model->resources.list(kNoseList),
+                 shoe = model->resources.list(kShoeList);
+  ASSERT_NE(nose, 0u);
+  ASSERT_NE(shoe, 0u);
+  const auto compiles = [](unsigned list) {
     return std::count(gCompiledLists.begin(), gCompiledLists.end(), static_cast<GLuint>(list));
   };
-  ASSERT_EQ(compiles(head), 1) << "the first frame compiles the head";
+  ASSERT_EQ(compiles(nose), 1) << "the first frame compiles the nose";
   ASSERT_EQ(compiles(shoe), 1) << "and the shoe";
   for (int i = 0; i < 40; ++i) {
     setDrawMode(static_cast<DrawMode>(i % 3 + 1));
@@ -422,12 +423,12 @@ TEST_F(Character, ListsAreCompiledOnceAndReplayed) {
     frame();
   }
   Fl::wait(0.05);
-  EXPECT_EQ(compiles(head), 1);
+  EXPECT_EQ(compiles(nose), 1);
   EXPECT_EQ(compiles(shoe), 1);
-  EXPECT_EQ(model->gl.noseList, head);
-  EXPECT_EQ(model->gl.shoeList, shoe);
+  EXPECT_EQ(model->resources.list(kNoseList), nose);
+  EXPECT_EQ(model->resources.list(kShoeList), shoe);
   model->make_current();
-  EXPECT_TRUE(glIsList(static_cast<GLuint>(head)));
+  EXPECT_TRUE(glIsList(static_cast<GLuint>(nose)));
   EXPECT_TRUE(glIsList(static_cast<GLuint>(shoe)));
 }
 
