@@ -102,5 +102,10 @@ void drawClay(Clay& clay, const ClayBuffer& buffer) {
     drawClay(clay);
     return;
   }
-  buffer.draw();
+  const int skipped = buffer.draw(mayLeaveOutHidden());
+  DrawState* state = DrawState::Instance();
+  if (skipped == buffer.runCount())
+    ++state->skippedPieces;
+  else
+    state->skippedRuns += skipped;
 }

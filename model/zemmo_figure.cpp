@@ -2,10 +2,14 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "draw/draw_state.h"
 #include "draw/frame_recorder.h"
 #include "draw/primitives.h"
+#include "model/figure_bounds.h"
 
 namespace {
 
@@ -268,7 +272,29 @@ void ZemmoFigure::drawHeadAssembly() {
 void ZemmoFigure::drawShoe() {
   // The shoe keeps its whole list: it is drawn on every walk frame, where a
   // list replays faster than the buffers; only the first frame pays for it.
+  if (gl_.list(kShoeList) != 0) {
+    if (shoeBounds_.radius == 0) shoeBounds_ = wholeShoeBounds();
+    const double center[3] = {shoeBounds_.x, shoeBounds_.y, shoeBounds_.z};
+    if (pieceOutsideView(center, shoeBounds_.radius)) return;
+  }
   gl_.drawListed(kShoeList, [this] { drawShoePieces(); });
+}
+
+BoundingSphere ZemmoFigure::wholeShoeBounds() const {
+  // The upper, heel and sole as drawShoePieces places them, in one sphere
+  // about the upper's centre.
+  const BoundingSphere u = clayBounds(clay_.shoe);
+  const BoundingSphere parts[] = {
+      {1.3 * u.x, 1.3 * u.y - 0.3, 1.3 * u.z, 1.3 * u.radius},
+      {0, 0, 0.5, std::hypot(0.5, 0.9)},
+      {0, 1.8, 0.5, 1.2 * std::hypot(0.5, 1.0)},
+  };
+  BoundingSphere whole = parts[0];
+  whole.radius = 0;
+  for (const BoundingSphere& p : parts)
+    whole.radius = std::max(whole.radius,
+                            std::hypot(p.x - whole.x, p.y - whole.y, p.z - whole.z) + p.radius);
+  return whole;
 }
 
 void ZemmoFigure::drawShoePieces() {

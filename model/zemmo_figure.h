@@ -2,6 +2,7 @@
 
 #include "model/figure.h"
 #include "model/zemmo_clay.h"
+#include "view/framing.h"
 #include "view/view_resources.h"
 
 // Zemmo's display lists among the view's resources.
@@ -38,7 +39,10 @@ class ZemmoFigure {
   // The contents of the two display lists.
   void drawNose();
   void drawShoePieces();
+  // A sphere around all that drawShoePieces draws, in the shoe's frame.
+  BoundingSphere wholeShoeBounds() const;
 
   ZemmoClay& clay_;
   ViewResources& gl_;
+  BoundingSphere shoeBounds_{0, 0, 0, 0};  // wholeShoeBounds once needed
 };

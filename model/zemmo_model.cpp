@@ -44,6 +44,9 @@ void ZemmoModel::draw() {
     popMatrix();
     resources.staticLayer.fill();
   }
+  // Hands the body and head to the renderer's threads now rather than at
+  // the swap, so they rasterise while the limbs are sent.
+  if (!recordingFrame()) glFlush();
   for (const LegArgs* leg : {&f.leftLeg, &f.rightLeg}) figure_.drawLeg(*leg);
   for (const ArmArgs* arm : {&f.leftArm, &f.rightArm}) figure_.drawArm(*arm);
   popMatrix();
