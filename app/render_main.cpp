@@ -72,6 +72,19 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFor
   return false;
 }
 
+// The exit status of an animated export of path, after saying why it
+// failed; errno holds the system's reason for a failed write.
+int exportStatus(MeshExportResult result, const std::string& path, const char* motion) {
+  if (result == MeshExportResult::Written) return 0;
+  if (result == MeshExportResult::ShapeChanged)
+    complain("cannot write '%s': the figure changed its make-up during the %s", path.c_str(),
+             motion);
+  else
+    complain("cannot write '%s'%s", path.c_str(),
+             errno ? (": " + saveErrorText(errno)).c_str() : "");
+  return 1;
+}
+
 // Frames first, first + step, ... up to last, each posed by pose(frame) and
 // written to the output pattern under its own number. 0 when all were
 // written, else 1 after saying why.
@@ -106,16 +119,9 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
   }
   if (options.animatedGlb) {
     errno = 0;
-    const MeshExportResult result = exportTickAnimation(view, std::max(1, keys.lastTick()),
-                                                        poseTick, "animation", options.output);
-    if (result == MeshExportResult::Written) return 0;
-    if (result == MeshExportResult::ShapeChanged)
-      complain("cannot write '%s': the figure changed its make-up during the animation",
-               options.output.c_str());
-    else
-      complain("cannot write '%s'%s", options.output.c_str(),
-               errno ? (": " + saveErrorText(errno)).c_str() : "");
-    return 1;
+    return exportStatus(exportTickAnimation(view, std::max(1, keys.lastTick()), poseTick,
+                                            "animation", options.output),
+                        options.output, "animation");
   }
   return writeFrames(view, options, options.shardIndex, keys.lastTick(), options.shardCount,
                      poseTick);
