@@ -40,7 +40,8 @@ void alertFileFailure(const char* fixedText, const std::string& path, const std:
 
 void alertUnlessWritten(const ExportFormat& format, const ExportJob& job) {
   const ExportResult result = writeExport(format, job);
-  if (!result.written) alertFileFailure(result.alert, job.path, result.reason());
+  if (!result.written)
+    alertFileFailure(result.alert, result.path.empty() ? job.path : result.path, result.reason());
 }
 
 void ModelerShell::SaveImageFile(Fl_Widget*, void*) {

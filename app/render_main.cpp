@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,11 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFor
   const ExportResult result = writeExport(format, job);
   if (result.written) return true;
   // The reason when there is one: the program's own, else the system's.
-  const std::string reason = result.why     ? std::string(": ") + result.why
-                             : result.error ? ": " + saveErrorText(result.error)
-                                            : "";
-  complain("cannot write '%s'%s", path.c_str(), reason.c_str());
+  const std::string reason = !result.why.empty() ? ": " + result.why
+                             : result.error      ? ": " + saveErrorText(result.error)
+                                                 : "";
+  complain("cannot write '%s'%s", (result.path.empty() ? path : result.path).c_str(),
+           reason.c_str());
   return false;
 }
 
@@ -208,12 +210,7 @@ int render(const RenderOptions& options) {
   });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Past the file size limit a write then fails with EFBIG, which is
-  // reported, instead of the signal ending the tool mid-save.
-  std::signal(SIGXFSZ, SIG_IGN);
+int run(int argc, char** argv) {
   RenderOptions options;
   std::string error;
   if (!parseRenderOptions(argc, argv, options, error)) {
@@ -229,4 +226,22 @@ int main(int argc, char** argv) {
     return 0;
   }
   return render(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Past the file size limit a write then fails with EFBIG, which is
+  // reported, instead of the signal ending the tool mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // An allocation that fails anywhere ends the tool with its message and
+  // status 1; the saves under way are abandoned as the stack unwinds, so
+  // the old files stay.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    if (isatty(STDERR_FILENO) == 1) std::fputc('\n', stderr);  // ends a progress line
+    complain("out of memory");
+    return 1;
+  }
 }

@@ -42,6 +42,18 @@ ExportResult meshResult(MeshExportResult exported) {
   return result;
 }
 
+ExportResult writeMesh(const ExportJob& job, MeshFormat format) {
+  MeshExportFailure failure;
+  ExportResult result;
+  result.written =
+      exportMeshFrame(job.view, job.path, format, &failure) == MeshExportResult::Written;
+  if (!result.written) {
+    result.path = failure.path;
+    result.why = failure.reason;
+  }
+  return result;
+}
+
 #define QUORIN_FORMAT_WRITER(id, command, endings, label, what, writer) writer,
 ExportResult (*const kWriters[])(const ExportJob&) = {QUORIN_EXPORT_FORMATS(QUORIN_FORMAT_WRITER)};
 #undef QUORIN_FORMAT_WRITER
@@ -49,7 +61,7 @@ ExportResult (*const kWriters[])(const ExportJob&) = {QUORIN_EXPORT_FORMATS(QUOR
 }  // namespace
 
 std::string ExportResult::reason() const {
-  if (why) return why;
+  if (!why.empty()) return why;
   return error ? saveErrorText(error) : unknown;
 }
 
@@ -68,15 +80,8 @@ ExportResult writeRayScene(const ExportJob& job) {
   return result;
 }
 
-ExportResult writeGlb(const ExportJob& job) {
-  errno = 0;
-  return meshResult(exportMeshFrame(job.view, job.path, MeshFormat::Glb));
-}
-
-ExportResult writeObj(const ExportJob& job) {
-  errno = 0;
-  return meshResult(exportMeshFrame(job.view, job.path, MeshFormat::Obj));
-}
+ExportResult writeGlb(const ExportJob& job) { return writeMesh(job, MeshFormat::Glb); }
+ExportResult writeObj(const ExportJob& job) { return writeMesh(job, MeshFormat::Obj); }
 
 ExportResult writePosition(const ExportJob& job) {
   errno = 0;

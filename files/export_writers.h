@@ -26,8 +26,9 @@ struct ExportJob {
 // How a write ended. A failed write leaves any old file as it was.
 struct ExportResult {
   bool written = true;
-  int error = 0;              // the system's reason (an errno), 0 when it gave none
-  const char* why = nullptr;  // the program's own reason, which stands for any errno
+  std::string path;  // the file that failed, when not the job's (an OBJ's .mtl)
+  int error = 0;     // the system's reason (an errno), 0 when it gave none
+  std::string why;   // the program's own reason, which stands for any errno
   // What an alert says when there is neither.
   const char* unknown = "the file could not be written";
   const char* alert = "Save failed!";  // an alert's first line

@@ -6,7 +6,7 @@
 
 void drawExportFrame(ModelerView& view) {
   if (view.shown()) view.make_current();
-  view.draw();
+  view.drawFullDetail();
   if (!view.shown()) {
     view.valid(1);
     view.context_valid(1);

@@ -6,8 +6,9 @@
 class ModelerView;
 
 // Draws one frame of view now, for an export or a read-back, outside the
-// toolkit's redraw: in the view's context, made current first when the view
-// is shown (a chooser may have run its own event loop). A view that is not
+// toolkit's redraw, at full detail: in the view's context, made current first
+// when the view is shown (a chooser may have run its own event loop). A view
+// that is not
 // shown (drawn off screen) then counts as set up, as the toolkit's flush
 // would leave it.
 void drawExportFrame(ModelerView& view);
