@@ -8,6 +8,7 @@
 
 #include "common/controls.h"
 #include "common/safe_save.h"
+#include "files/frame_capture.h"
 #include "files/gltf_encoding.h"
 #include "files/obj_encoding.h"
 #include "view/modeler_view.h"
@@ -53,9 +54,8 @@ class ControlSnapshot : public ControlValues {
 // One frame of view, drawn synchronously while recorder records it.
 void drawRecorded(ModelerView& view, MeshRecorder& recorder) {
   recorder.clear();
-  if (view.shown()) view.make_current();
   RecordingScope scope(recorder);
-  view.draw();
+  drawExportFrame(view);
 }
 
 }  // namespace
