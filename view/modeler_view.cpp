@@ -162,8 +162,8 @@ ModelerView::Gesture ModelerView::startGesture(int button, bool ctrl, int x, int
       WindowTransform transform;
       std::copy(hit.projection, hit.projection + 16, transform.projection);
       std::copy(hit.viewport, hit.viewport + 4, transform.viewport);
-      poseDrag_.reset(new PoseDrag(grip, posingHost->controlSpecs(), start, x, y, transform,
-                                   hit.depth));
+      poseDrag_.reset(
+          new PoseDrag(grip, posingHost->controlSpecs(), start, x, y, transform, hit.depth));
       highlight_ = grip;
       return Gesture::Pose;
     }
@@ -196,7 +196,8 @@ bool ModelerView::pickAt(int x, int y, PiecePicker::Result& out) {
   // The window's own back buffer, where the frame was drawn.
   glDrawBuffer(GL_BACK);
   glReadBuffer(GL_BACK);
-  return PiecePicker::pick(x, y, w(), h(), [this] { draw(); }, out);
+  return PiecePicker::pick(
+      x, y, w(), h(), [this] { draw(); }, out);
 }
 
 void ModelerView::setHighlight(const PieceGrip& grip) {
