@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,10 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
     errno = 0;
     const MeshFormat format =
         options.format == OutputFormat::Glb ? MeshFormat::Glb : MeshFormat::Obj;
-    if (exportMeshFrame(view, path, format) != MeshExportResult::Written) {
-      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
+    MeshExportFailure failure;
+    if (exportMeshFrame(view, path, format, &failure) != MeshExportResult::Written) {
+      complain("cannot write '%s'%s", failure.path.c_str(),
+               failure.reason.empty() ? "" : (": " + failure.reason).c_str());
       return false;
     }
     return true;
@@ -246,12 +249,7 @@ int render(const RenderOptions& options) {
   });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Past the file size limit a write then fails with EFBIG, which is
-  // reported, instead of the signal ending the tool mid-save.
-  std::signal(SIGXFSZ, SIG_IGN);
+int run(int argc, char** argv) {
   RenderOptions options;
   std::string error;
   if (!parseRenderOptions(argc, argv, options, error)) {
@@ -267,4 +265,22 @@ int main(int argc, char** argv) {
     return 0;
   }
   return render(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Past the file size limit a write then fails with EFBIG, which is
+  // reported, instead of the signal ending the tool mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // An allocation that fails anywhere ends the tool with its message and
+  // status 1; the saves under way are abandoned as the stack unwinds, so
+  // the old files stay.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    if (isatty(STDERR_FILENO) == 1) std::fputc('\n', stderr);  // ends a progress line
+    complain("out of memory");
+    return 1;
+  }
 }
