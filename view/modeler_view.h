@@ -73,6 +73,18 @@ class ModelerView : public Fl_Gl_Window {
   // Where clicks and ctrl-drags on pieces go; without a host they do nothing.
   void setPosingHost(PosingHost* host) { posingHost = host; }
 
+  // Navigation detail: while a mouse button drags the camera, and until
+  // kSettleSeconds pass after the drag's last motion or a wheel turn, the
+  // view draws coarser clay and primitives a quality step lower, unless
+  // fullDetailWhileMoving is set. Release brings full detail back at once.
+  static constexpr double kSettleSeconds = 0.1;
+  bool fullDetailWhileMoving = false;
+  bool cameraMoving() const { return cameraMoving_; }
+  // True when the next frame drawn takes navigation detail.
+  bool coarseDetail() const { return cameraMoving_ && !fullDetailWhileMoving && !fullDetailHeld_; }
+  // Draws a frame at full detail whatever the camera does (a saved image).
+  void drawFullDetail();
+
   ModelerCamera* camera;
   // Every GL object kept between frames, in this view's context.
   ViewResources resources;
@@ -84,6 +96,9 @@ class ModelerView : public Fl_Gl_Window {
   void dragPose(int x, int y);
   void endPose();  // ends a ctrl-drag's undo step, when one runs
   void clickAt(int x, int y);
+  void cameraMoved();  // a camera drag's motion or a wheel turn: restarts the settle timer
+  void cameraStopped();
+  static void settle(void* view);
   // The highlight for the pointer where it was last seen, with ctrl held or
   // not; true when it changed.
   bool updateHighlight();
@@ -97,6 +112,8 @@ class ModelerView : public Fl_Gl_Window {
   PieceGrip highlight_;
   bool ctrlHeld_ = false;
   int pointerX_ = 0, pointerY_ = 0;
+  bool cameraMoving_ = false;
+  bool fullDetailHeld_ = false;
 };
 
 // The two fixed directional lights (w = 0), in world coordinates.

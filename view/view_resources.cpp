@@ -29,8 +29,14 @@ unsigned ViewResources::list(int slot) const {
 }
 
 const ClayBuffer& ViewResources::buffer(Clay& clay) {
-  ClayBuffer& buffer = buffers_[&clay];
-  if (!buffer.uploaded()) buffer.upload(clay);
+  Clay* drawn = &clay;
+  if (coarseFrame()) {
+    auto found = coarser_.find(&clay);
+    if (found == coarser_.end()) found = coarser_.emplace(&clay, coarserClay(clay)).first;
+    if (found->second) drawn = found->second.get();
+  }
+  ClayBuffer& buffer = buffers_[drawn];
+  if (!buffer.uploaded()) buffer.upload(*drawn);
   return buffer;
 }
 
@@ -48,4 +54,5 @@ void ViewResources::release() {
   lists_.clear();
   for (auto& entry : buffers_) entry.second.release();
   buffers_.clear();
+  coarser_.clear();
 }
