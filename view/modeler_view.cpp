@@ -27,6 +27,14 @@ ModelerView::~ModelerView() {
   delete camera;
 }
 
+void ModelerView::prepareWithoutFrame() {
+  if (!context_valid()) {
+    resources.forget();
+    context_valid(1);
+  }
+  compileLists();
+}
+
 void ModelerView::drawFullDetail() {
   fullDetailHeld_ = true;
   draw();

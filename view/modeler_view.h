@@ -46,6 +46,14 @@ class ModelerView : public Fl_Gl_Window {
   // has no poses.
   virtual void applyPendingPoses() {}
   virtual void markPosesApplied() {}
+  // Compiles the model's display lists as its first frame does; none for
+  // the base view.
+  virtual void compileLists() {}
+  // Leaves what the view's first frame leaves for later ones, without
+  // drawing it: a new context's objects forgotten, and the model's display
+  // lists compiled at the current draw mode and quality. The view's context
+  // must be current.
+  void prepareWithoutFrame();
   // Spheres holding everything the view draws at the current values, in
   // world coordinates; empty for the base view.
   virtual std::vector<BoundingSphere> sceneBounds() const { return {}; }

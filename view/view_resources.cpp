@@ -10,17 +10,19 @@ void ViewResources::drawListed(int slot, const std::function<void()>& contents) 
     contents();
     return;
   }
-  auto found = lists_.find(slot);
-  if (found == lists_.end()) {
-    // A ray export's primitives write blocks instead of drawing: compiled
-    // now, the list would miss them for good.
-    if (recordingFrame()) return;
-    found = lists_.emplace(slot, glGenLists(1)).first;
-    glNewList(found->second, GL_COMPILE);
-    contents();
-    glEndList();
-  }
-  glCallList(found->second);
+  compileListed(slot, contents);
+  const auto found = lists_.find(slot);
+  if (found != lists_.end()) glCallList(found->second);
+}
+
+void ViewResources::compileListed(int slot, const std::function<void()>& contents) {
+  // A ray export's primitives write blocks instead of drawing: compiled
+  // now, the list would miss them for good.
+  if (lists_.count(slot) || recordingFrame()) return;
+  const unsigned list = lists_.emplace(slot, glGenLists(1)).first->second;
+  glNewList(list, GL_COMPILE);
+  contents();
+  glEndList();
 }
 
 unsigned ViewResources::list(int slot) const {

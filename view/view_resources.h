@@ -29,6 +29,8 @@ class ViewResources {
   // frame: a mesh export gets contents drawn directly, and a ray export gets
   // what a replay writes into its file, nothing.
   void drawListed(int slot, const std::function<void()>& contents);
+  // Compiles that list as drawListed would, without calling it.
+  void compileListed(int slot, const std::function<void()>& contents);
   // The list of slot in the current context; 0 while there is none.
   unsigned list(int slot) const;
 
