@@ -127,6 +127,11 @@ int ModelerView::handle(int event) {
         leftPressed_ = false;
         if (isClick(pressX_, pressY_, x, y)) clickAt(x, y);
       }
+      // A drag held its highlight; now it follows the pointer and ctrl again.
+      pointerX_ = x;
+      pointerY_ = y;
+      ctrlHeld_ = ctrl;
+      updateHighlight();
       redraw();
       return 1;
     case FL_DRAG:
