@@ -240,10 +240,6 @@ bool ModelerView::pickAt(int x, int y, PiecePicker::Result& out) {
   return PiecePicker::pick(x, y, w(), h(), [this] { drawFullDetail(); }, out);
 }
 
-void ModelerView::setHighlight(const PieceGrip& grip) {
-  highlight_ = grip.draggable() ? grip : PieceGrip();
-}
-
 bool ModelerView::updateHighlight() {
   // A drag keeps the highlight of what it holds.
   if (poseDrag_) return false;
