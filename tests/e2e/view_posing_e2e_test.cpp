@@ -90,6 +90,18 @@ void deepest(const Mask& m, int width, int height, int& bestX, int& bestY) {
       }
 }
 
+// Which pixels show a piece: by index into the frame and by colour.
+using PixelTest = std::function<bool(std::size_t i, const std::uint8_t* px)>;
+
+// The pixel of frame deepest inside those that pass where.
+void deepestWhere(const Image& frame, const PixelTest& where, int& x, int& y) {
+  Mask m(static_cast<std::size_t>(frame.width) * frame.height, 0);
+  for (int py = 0; py < frame.height; ++py)
+    for (int px = 0; px < frame.width; ++px)
+      m[py * frame.width + px] = where(py * frame.width + px, frame.at(px, py));
+  deepest(m, frame.width, frame.height, x, y);
+}
+
 // Lines of the "Controls" list drawn selected (the toolkit's selection
 // colour behind them).
 std::vector<int> selectedLines(const Image& main) {
@@ -204,7 +216,7 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
   };
   const struct Row {
     const char* name;
-    std::function<bool(std::size_t i, const std::uint8_t* px)> where;
+    PixelTest where;
     std::vector<int> selection;  // empty: what the row before selected stays
   } rows[] = {
       {"left forearm",
@@ -265,11 +277,8 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
   int forearmX = -1, forearmY = -1, upperArmX = -1, upperArmY = -1, trunkX = -1, trunkY = -1;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Mask m(static_cast<std::size_t>(w) * h, 0);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) m[y * w + x] = row.where(y * w + x, frame.at(x, y));
     int x, y;
-    deepest(m, w, h, x, y);
+    deepestWhere(frame, row.where, x, y);
     ASSERT_GE(x, 0) << "no pixel of it in the frame";
     if (std::string(row.name) == "left forearm") forearmX = x, forearmY = y;
     if (std::string(row.name) == "left upper arm") upperArmX = x, upperArmY = y;
@@ -367,7 +376,7 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
     ASSERT_LT(e2e::fractionDiffering(shown, drawn, render_test::kChannelTolerance), 0.005);
     const struct {
       const char* name;
-      std::function<bool(std::size_t i, const std::uint8_t* px)> where;
+      PixelTest where;
       std::vector<int> selection;
     } picks[] = {
         {"left forearm",
@@ -384,11 +393,8 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
     };
     for (const auto& pick : picks) {
       SCOPED_TRACE(pick.name);
-      Mask m(static_cast<std::size_t>(w) * h, 0);
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) m[y * w + x] = pick.where(y * w + x, shown.at(x, y));
       int x, y;
-      deepest(m, w, h, x, y);
+      deepestWhere(shown, pick.where, x, y);
       ASSERT_GE(x, 0) << "no pixel of it in the frame";
       p.click(p.modelWindow(), 1, x, y);
       EXPECT_EQ(text(selectionAfter(p, pick.selection)), text(pick.selection))
