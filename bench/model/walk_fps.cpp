@@ -96,51 +96,51 @@ int main(int argc, char** argv) {
   setenv("LD_PRELOAD", SWAP_COUNTER_PATH, 1);
   for (const auto& [w, h] : sizes)
     for (int fullDetail = 0; fullDetail <= (drag ? 1 : 0); ++fullDetail) {
-    e2e::Program app({}, "", program);
-    if (!app.started()) {
-      std::fprintf(stderr, "walk_fps: %s did not start\n", program.c_str());
-      return 1;
-    }
-    if (!app.menu("View/High Quality") || (!drag && !app.menu("Animate/Enable")) ||
-        (fullDetail && !app.menu("View/Full Detail While Moving"))) {
-      std::fprintf(stderr, "walk_fps: the View or Animate menu did not open\n");
-      return 1;
-    }
-    // Then the whole view on screen, over the main window.
-    const std::string model = std::to_string(app.modelWindow());
-    e2e::run("xdotool windowmove " + model + " 0 0 windowsize --sync " + model + " " +
-             std::to_string(w) + " " + std::to_string(h));
-    e2e::sleepSeconds(2);  // settle: the resize, the first walk frames
-    if (drag) {
-      // The first half second warms up (the coarser meshes are made on the
-      // first drag frame); the last motions may still be queued.
-      const double start = now();
-      const double motions = orbit(app.modelWindow(), w, h, seconds + 1);
-      const double end = now();
+      e2e::Program app({}, "", program);
+      if (!app.started()) {
+        std::fprintf(stderr, "walk_fps: %s did not start\n", program.c_str());
+        return 1;
+      }
+      if (!app.menu("View/High Quality") || (!drag && !app.menu("Animate/Enable")) ||
+          (fullDetail && !app.menu("View/Full Detail While Moving"))) {
+        std::fprintf(stderr, "walk_fps: the View or Animate menu did not open\n");
+        return 1;
+      }
+      // Then the whole view on screen, over the main window.
+      const std::string model = std::to_string(app.modelWindow());
+      e2e::run("xdotool windowmove " + model + " 0 0 windowsize --sync " + model + " " +
+               std::to_string(w) + " " + std::to_string(h));
+      e2e::sleepSeconds(2);  // settle: the resize, the first walk frames
+      if (drag) {
+        // The first half second warms up (the coarser meshes are made on the
+        // first drag frame); the last motions may still be queued.
+        const double start = now();
+        const double motions = orbit(app.modelWindow(), w, h, seconds + 1);
+        const double end = now();
+        double fps = 0, worst = 0;
+        int overruns = 0;
+        measure(swaps(app.standardError()), start + 0.5, end - 0.5, fps, worst, overruns);
+        std::printf(
+            "%dx%d orbit drag, High, %-18s %5.1f frames/s (pointer %5.1f motions/s), longest gap "
+            "%5.1f ms\n",
+            w, h, fullDetail ? "full detail:" : "navigation detail:", fps, motions, worst);
+        std::fflush(stdout);
+        app.closeWindow(app.mainWindow());
+        app.waitExit(10);
+        continue;
+      }
+      const std::vector<Swap> before = swaps(app.standardError());
+      const double from = before.empty() ? 0 : before.back().time;
+      e2e::sleepSeconds(seconds);
       double fps = 0, worst = 0;
       int overruns = 0;
-      measure(swaps(app.standardError()), start + 0.5, end - 0.5, fps, worst, overruns);
+      measure(swaps(app.standardError()), from, from + seconds, fps, worst, overruns);
       std::printf(
-          "%dx%d orbit drag, High, %-18s %5.1f frames/s (pointer %5.1f motions/s), longest gap "
-          "%5.1f ms\n",
-          w, h, fullDetail ? "full detail:" : "navigation detail:", fps, motions, worst);
+          "%dx%d walk, High: %5.1f frames/s (timer 40.0), longest gap %5.1f ms, %d missed ticks\n",
+          w, h, fps, worst, overruns);
       std::fflush(stdout);
       app.closeWindow(app.mainWindow());
       app.waitExit(10);
-      continue;
     }
-    const std::vector<Swap> before = swaps(app.standardError());
-    const double from = before.empty() ? 0 : before.back().time;
-    e2e::sleepSeconds(seconds);
-    double fps = 0, worst = 0;
-    int overruns = 0;
-    measure(swaps(app.standardError()), from, from + seconds, fps, worst, overruns);
-    std::printf(
-        "%dx%d walk, High: %5.1f frames/s (timer 40.0), longest gap %5.1f ms, %d missed ticks\n", w,
-        h, fps, worst, overruns);
-    std::fflush(stdout);
-    app.closeWindow(app.mainWindow());
-    app.waitExit(10);
-  }
   return 0;
 }
