@@ -5,7 +5,6 @@
 #include <FL/Fl_Window.H>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,13 +12,12 @@
 #include "app/file_alert.h"
 #include "app/modeler_application.h"
 #include "app/quality_prompt.h"
+#include "common/export_formats.h"
 #include "common/file_names.h"
 #include "common/safe_save.h"
+#include "files/export_writers.h"
 #include "files/frame_capture.h"
-#include "files/mesh_file.h"
 #include "files/pose_open.h"
-#include "files/position_file.h"
-#include "files/save_image.h"
 #include "model/pose.h"
 #include "view/modeler_view.h"
 
@@ -40,17 +38,24 @@ void alertFileFailure(const char* fixedText, const std::string& path, const std:
   fileAlert(text.c_str());
 }
 
+void alertUnlessWritten(const ExportFormat& format, const ExportJob& job) {
+  const ExportResult result = writeExport(format, job);
+  if (!result.written)
+    alertFileFailure(result.alert, result.path.empty() ? job.path : result.path, result.reason());
+}
+
 void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   // A new chooser each time, so the filter always starts at "*.png".
   delete imageChooser;
-  imageChooser = new Fl_File_Chooser(chooserStart(imageDirectory).c_str(), "*.png\t*.jpg",
+  static const std::string filter = chooserFilter(ExportCommand::Image);
+  imageChooser = new Fl_File_Chooser(chooserStart(imageDirectory).c_str(), filter.c_str(),
                                      Fl_File_Chooser::CREATE, "Save Frame As");
   imageChooser->show();
   while (imageChooser->shown()) Fl::wait();
   const char* chosen = imageChooser->value(1);
   if (!chosen) return;
   const char* pattern = imageChooser->filter();  // the current one, chosen in its menu
-  const std::string extension = imageExtensionFor(chosen, pattern ? pattern : "");
+  const std::string extension = extensionFor(ExportCommand::Image, chosen, pattern ? pattern : "");
   // A name typed without an ending gets the chosen filter's.
   std::string name = chosen;
   if (lacksEnding(name)) name += extension;
@@ -58,32 +63,30 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
 
   // Read before the prompt opens, so the prompt is never in the picture.
   modelWindow->show();
-  int width = 0;
-  int height = 0;
-  const std::vector<unsigned char> pixels = captureFrame(*view, width, height);
+  ExportJob job{*view, name};
+  job.pixels = captureFrame(*view, job.width, job.height);
 
-  int quality = 95;
-  if (extension == ".jpg") {
+  // An ending no image format has (the all-files filter): nothing is written.
+  const ExportFormat* format = formatOfExtension(ExportCommand::Image, extension);
+  if (!format) return;
+  if (format->id == OutputFormat::Jpeg) {
     QualityPrompt* dialog = new QualityPrompt();
-    quality = dialog->AskQuality(mainWindow);
+    job.quality = dialog->AskQuality(mainWindow);
     const bool cancelled = dialog->cancelled;
     delete dialog;
     if (cancelled) return;
   }
-  errno = 0;
-  if (!saveImage(name.c_str(), pixels.data(), width, height, extension.c_str(), quality))
-    alertFileFailure("Save failed!", name, systemReason(errno, "the image could not be encoded"));
+  alertUnlessWritten(*format, job);
 }
 
 void ModelerShell::SavePositionFile(Fl_Widget*, void*) {
+  static const std::string filter = chooserFilter(ExportCommand::Position);
   const char* chosen =
-      fl_file_chooser("Save .pos File", "*.pos", chooserStart(positionDirectory).c_str(), 0);
+      fl_file_chooser("Save .pos File", filter.c_str(), chooserStart(positionDirectory).c_str(), 0);
   if (!chosen) return;
   const std::string name = chosen;
   positionDirectory = directoryOf(name);
-  errno = 0;
-  if (!savePositionFile(name, *view->camera, *ModelerApplication::Instance()))
-    alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
+  alertUnlessWritten(exportFormat(OutputFormat::Position), ExportJob{*view, name});
 }
 
 void ModelerShell::OpenPositionFile(Fl_Widget*, void*) {
@@ -112,8 +115,8 @@ void ModelerShell::OpenPositionFileNamed(const std::string& name) {
 
 void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   delete meshChooser;
-  meshChooser = new Fl_File_Chooser(chooserStart(meshDirectory).c_str(),
-                                    "glTF binary (*.glb)\tWavefront OBJ (*.obj)",
+  static const std::string filter = chooserFilter(ExportCommand::Mesh);
+  meshChooser = new Fl_File_Chooser(chooserStart(meshDirectory).c_str(), filter.c_str(),
                                     Fl_File_Chooser::CREATE, "Export Mesh As");
   meshChooser->show();
   while (meshChooser->shown()) Fl::wait();
@@ -121,27 +124,27 @@ void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   if (!chosen) return;
   std::string name = chosen;
   const char* pattern = meshChooser->filter();
-  const std::string extension = meshExtensionFor(name, pattern ? pattern : "");
-  if (extension != ".glb" && extension != ".obj") {
-    alertFileFailure("Save failed!", name, "not a mesh file name (.glb or .obj)");
+  const std::string extension = extensionFor(ExportCommand::Mesh, name, pattern ? pattern : "");
+  const ExportFormat* format = formatOfExtension(ExportCommand::Mesh, extension);
+  if (!format) {
+    alertFileFailure("Save failed!", name,
+                     "not a mesh file name (" + endingsText(ExportCommand::Mesh) + ")");
     return;
   }
   if (lacksEnding(name)) name += extension;
   meshDirectory = directoryOf(name);
   modelWindow->show();
-  const MeshFormat format = extension == ".glb" ? MeshFormat::Glb : MeshFormat::Obj;
-  MeshExportFailure failure;
-  if (exportMeshFrame(*view, name, format, &failure) != MeshExportResult::Written)
-    alertFileFailure("Save failed!", failure.path,
-                     failure.reason.empty() ? "the file could not be written" : failure.reason);
+  alertUnlessWritten(*format, ExportJob{*view, name});
 }
 
 void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
-  const char* chosen =
-      fl_file_chooser("Export Walk Cycle As", "*.glb", chooserStart(meshDirectory).c_str(), 0);
+  const ExportFormat& format = exportFormat(OutputFormat::WalkCycle);
+  static const std::string filter = chooserFilter(ExportCommand::WalkCycle);
+  const char* chosen = fl_file_chooser("Export Walk Cycle As", filter.c_str(),
+                                       chooserStart(meshDirectory).c_str(), 0);
   if (!chosen) return;
   std::string name = chosen;
-  if (lacksEnding(name)) name += ".glb";
+  if (lacksEnding(name)) name += format.ending();
   meshDirectory = directoryOf(name);
   // One loop from the walk's own pose (a first tick puts every walking limb
   // on the cycle); the controls are put back afterwards, so the export does
@@ -151,16 +154,13 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
   for (int i = 0; i < app->ControlCount(); ++i) saved.push_back(app->ControlValue(i));
   modelWindow->show();
   view->animationTick();
-  errno = 0;
-  const MeshExportResult result = exportWalkCycle(*view, kWalkCycleTicks, name);
-  const int error = errno;
+  ExportJob job{*view, name};
+  job.ticks = kWalkCycleTicks;
+  const ExportResult result = writeExport(format, job);
   for (int i = 0; i < app->ControlCount(); ++i)
     app->SetControlValue(i, saved[static_cast<std::size_t>(i)]);
   view->redraw();
-  if (result == MeshExportResult::ShapeChanged)
-    alertFileFailure("Save failed!", name, "the figure changed its make-up during the walk");
-  else if (result != MeshExportResult::Written)
-    alertFileFailure("Save failed!", name, systemReason(error, "the file could not be written"));
+  if (!result.written) alertFileFailure(result.alert, name, result.reason());
 }
 
 void exportMeshFileCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportMeshFile(w, d); }

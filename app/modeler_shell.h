@@ -11,6 +11,8 @@ class Fl_Widget;
 class Fl_Window;
 struct Fl_Menu_Item;
 class ModelerView;
+struct ExportFormat;
+struct ExportJob;
 class TimelineStrip;
 
 // The two top-level windows and their widgets. The record belongs to the
@@ -58,6 +60,8 @@ std::string chooserStart(const std::string& lastDirectory);
 // The alert of a failed command: the fixed text, then a line naming the file
 // and the reason.
 void alertFileFailure(const char* fixedText, const std::string& path, const std::string& reason);
+// Writes job in format and alerts with the result's own texts when it fails.
+void alertUnlessWritten(const ExportFormat& format, const ExportJob& job);
 // The system's reason for a failure with that errno, or what failed when the
 // system gave none (an image the encoder refused).
 std::string systemReason(int error, const char* otherwise);

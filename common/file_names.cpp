@@ -16,18 +16,6 @@ bool endsWithNoCase(const std::string& name, const char* ending) {
   return true;
 }
 
-std::string imageExtensionFor(const std::string& name, const std::string& pattern) {
-  if (endsWithNoCase(name, ".png")) return ".png";
-  if (endsWithNoCase(name, ".jpg") || endsWithNoCase(name, ".jpeg")) return ".jpg";
-  return pattern.size() > 1 ? pattern.substr(1) : "";
-}
-
-std::string meshExtensionFor(const std::string& name, const std::string& pattern) {
-  if (endsWithNoCase(name, ".glb")) return ".glb";
-  if (endsWithNoCase(name, ".obj")) return ".obj";
-  return pattern.size() > 1 ? pattern.substr(1) : "";
-}
-
 bool lacksEnding(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos;
