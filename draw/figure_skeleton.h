@@ -38,7 +38,7 @@ struct FigureSkeleton {
   std::vector<SkeletonJoint> joints;
   // At rest, in figure coordinates; each piece's group is its joint.
   std::vector<WorldPiece> pieces;
-  double ground = 0;  // the lowest y of the pieces at rest
+  double ground = 0;     // the lowest y of the pieces at rest
   FigureRecording rest;  // whose make-up every pose shares
 };
 

@@ -215,9 +215,22 @@ class GltfBuilder {
       cross(z, x, y);
       tinygltf::Node n;
       n.name = l.name;
-      n.matrix = {x[0] * unscale, x[1] * unscale, x[2] * unscale, 0, y[0] * unscale, y[1] * unscale,
-                  y[2] * unscale, 0,
-                  z[0] * unscale, z[1] * unscale, z[2] * unscale, 0, 0, 0, 0, 1};
+      n.matrix = {x[0] * unscale,
+                  x[1] * unscale,
+                  x[2] * unscale,
+                  0,
+                  y[0] * unscale,
+                  y[1] * unscale,
+                  y[2] * unscale,
+                  0,
+                  z[0] * unscale,
+                  z[1] * unscale,
+                  z[2] * unscale,
+                  0,
+                  0,
+                  0,
+                  0,
+                  1};
       tinygltf::Value::Object extension;
       extension["light"] = tinygltf::Value(i);
       n.extensions["KHR_lights_punctual"] = tinygltf::Value(extension);

@@ -25,9 +25,10 @@ using nlohmann::json;
 // Blender's report on path; null when Blender did not run.
 json blenderReport(const std::string& path, bool pictures) {
   const std::string out = path + ".json";
-  const std::string command = std::string("'") + QUORIN_BLENDER + "' -b --factory-startup --python '" +
-                              QUORIN_BLENDER_SCRIPT + "' -- '" + path + "' '" + out + "'" +
-                              (pictures ? " pictures" : "") + " >'" + path + ".log' 2>&1";
+  const std::string command = std::string("'") + QUORIN_BLENDER +
+                              "' -b --factory-startup --python '" + QUORIN_BLENDER_SCRIPT +
+                              "' -- '" + path + "' '" + out + "'" + (pictures ? " pictures" : "") +
+                              " >'" + path + ".log' 2>&1";
   if (std::system(command.c_str()) != 0) {
     ADD_FAILURE() << "Blender failed:\n" << scratch::readFile(path + ".log");
     return nullptr;
@@ -44,12 +45,19 @@ TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsCo
   ASSERT_TRUE(report.is_object());
 
   EXPECT_EQ(report["armatures"], json::array({"figure"}));
-  const std::map<std::string, std::string> parents = {
-      {"neck", "hips"},           {"left hip", "hips"},          {"right hip", "hips"},
-      {"left knee", "left hip"},  {"right knee", "right hip"},   {"left ankle", "left knee"},
-      {"right ankle", "right knee"}, {"left shoulder", "hips"}, {"right shoulder", "hips"},
-      {"left elbow", "left shoulder"}, {"right elbow", "right shoulder"},
-      {"left wrist", "left elbow"},    {"right wrist", "right elbow"}};
+  const std::map<std::string, std::string> parents = {{"neck", "hips"},
+                                                      {"left hip", "hips"},
+                                                      {"right hip", "hips"},
+                                                      {"left knee", "left hip"},
+                                                      {"right knee", "right hip"},
+                                                      {"left ankle", "left knee"},
+                                                      {"right ankle", "right knee"},
+                                                      {"left shoulder", "hips"},
+                                                      {"right shoulder", "hips"},
+                                                      {"left elbow", "left shoulder"},
+                                                      {"right elbow", "right shoulder"},
+                                                      {"left wrist", "left elbow"},
+                                                      {"right wrist", "right elbow"}};
   ASSERT_EQ(report["bones"].size(), parents.size() + 1);
   EXPECT_TRUE(report["bones"]["hips"].is_null()) << "hips, the root";
   for (const auto& [bone, parent] : parents) EXPECT_EQ(report["bones"][bone], parent) << bone;
@@ -73,9 +81,10 @@ TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsCo
     const char* picture;
     const char* piece;
     double r, g, b;
-  } colours[] = {{"MATERIAL", "trunk", 0.1, 0.1, 1},       {"MATERIAL", "left upper arm", 1, 0.1, 0.1},
-                 {"MATERIAL", "right forearm", 1, 0.1, 0.1}, {"MATERIAL", "left ear", 1, 0.75, 0.5},
-                 {"MATERIAL", "left hand", 1, 1, 1},         {"VERTEX", "head", 1, 0.75, 0.5}};
+  } colours[] = {
+      {"MATERIAL", "trunk", 0.1, 0.1, 1},         {"MATERIAL", "left upper arm", 1, 0.1, 0.1},
+      {"MATERIAL", "right forearm", 1, 0.1, 0.1}, {"MATERIAL", "left ear", 1, 0.75, 0.5},
+      {"MATERIAL", "left hand", 1, 1, 1},         {"VERTEX", "head", 1, 0.75, 0.5}};
   for (const auto& c : colours) {
     SCOPED_TRACE(std::string(c.picture) + " " + c.piece);
     const json& sample = report["samples"][c.picture][c.piece];
