@@ -387,6 +387,7 @@ TEST(GluTessellation, ShapesAreWeldedSurfacesOfTheTrianglesGluSends) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glViewport(0, 0, kWidth, kHeight);
+    glDisable(GL_CULL_FACE);  // feedback leaves culled triangles out
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
     glRenderMode(GL_FEEDBACK);
     GLUquadric* q = gluNewQuadric();
@@ -398,6 +399,7 @@ TEST(GluTessellation, ShapesAreWeldedSurfacesOfTheTrianglesGluSends) {
     if (s.kind == GluShape::Disk) gluDisk(q, 0, s.radius, s.slices, s.stacks);
     gluDeleteQuadric(q);
     const GLint values = glRenderMode(GL_RENDER);
+    glEnable(GL_CULL_FACE);
     std::vector<Triangle> gl;
     for (GLint i = 0; i < values;) {
       ASSERT_EQ(static_cast<GLint>(buffer[i++]), GL_POLYGON_TOKEN);
