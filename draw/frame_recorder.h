@@ -18,6 +18,9 @@ struct MatrixOp {
   Kind kind = Translate;
   double x = 0, y = 0, z = 0;
   double angle = 0;  // Rotate only
+  // The control whose value turns this rotation (a joint of the figure);
+  // -1 for a fixed one.
+  int control = -1;
 };
 
 // One GLU call of the primitives, in the coordinates of the current
@@ -54,13 +57,17 @@ class FrameRecorder {
 
 // The recorder the wrappers report to; null while nothing records.
 FrameRecorder* activeRecorder();
+// False while a recording only traces the figure (RecordingScope): code
+// that draws beside the wrappers then leaves GL alone.
+bool drawingToGl();
 
 // While alive, recorder receives every operation of the frames drawn and
 // the draw state counts one more export recording a frame, so that no cache
-// stands in for a draw call. One at a time (asserted).
+// stands in for a draw call. With toGl false the figure is only traced:
+// nothing reaches GL, which then needs no context. One at a time (asserted).
 class RecordingScope {
  public:
-  explicit RecordingScope(FrameRecorder& recorder);
+  explicit RecordingScope(FrameRecorder& recorder, bool toGl = true);
   ~RecordingScope();
   RecordingScope(const RecordingScope&) = delete;
   RecordingScope& operator=(const RecordingScope&) = delete;
@@ -96,6 +103,9 @@ void popMatrix();
 void translated(double x, double y, double z);
 void translatef(float x, float y, float z);
 void rotatef(float angle, float x, float y, float z);
+// A joint: a rotation by the value of control (common/controls.h), however
+// the angle was derived from it.
+void rotatef(float angle, float x, float y, float z, int control);
 void scaled(double x, double y, double z);
 void scalef(float x, float y, float z);
 void setMaterial(const float color[4]);

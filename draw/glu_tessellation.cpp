@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-namespace {
+#include "common/transform.h"
 
-constexpr double kPi = 3.14159265358979323846;
+namespace {
 
 struct Builder {
   MeshGeometry& out;

@@ -6,31 +6,20 @@
 #include <cstdio>
 #include <sstream>
 
+#include "common/transform.h"
+#include "common/vec3d.h"
 #include "files/mesh_encoding.h"
 #include "view/camera.h"
 #include "view/modeler_view.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFieldOfViewDegrees = 30;
 constexpr double kNear = 1;
 constexpr double kFar = 100;
 // A rotation channel that turns further than this between two ticks jumps
 // rather than moves: its sampler steps instead of interpolating.
 constexpr double kJumpDegrees = 45;
-
-void normalize(double v[3]) {
-  const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (length > 0)
-    for (int i = 0; i < 3; ++i) v[i] /= length;
-}
-
-void cross(const double a[3], const double b[3], double out[3]) {
-  const double r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
-                       a[0] * b[1] - a[1] * b[0]};
-  for (int i = 0; i < 3; ++i) out[i] = r[i];
-}
 
 // glTF's one buffer, its views and accessors, and the pieces' materials.
 class GltfBuilder {
@@ -164,17 +153,15 @@ class GltfBuilder {
       model.lights.push_back(l);
       // A directional light shines along its node's -z; GL's w = 0 position
       // is the direction towards the light.
-      double z[3] = {light.position[0], light.position[1], light.position[2]};
-      normalize(z);
-      const double helper[3] = {0, std::fabs(z[1]) > 0.9 ? 0.0 : 1.0,
-                                std::fabs(z[1]) > 0.9 ? 1.0 : 0.0};
-      double x[3], y[3];
-      cross(helper, z, x);
-      normalize(x);
-      cross(z, x, y);
+      const Vec3d z = vecUnit({light.position[0], light.position[1], light.position[2]});
+      const Vec3d helper{0, std::fabs(z.y) > 0.9 ? 0.0 : 1.0, std::fabs(z.y) > 0.9 ? 1.0 : 0.0};
+      Vec3d x, y;
+      vecCross(helper, z, x);
+      x = vecUnit(x);
+      vecCross(z, x, y);
       tinygltf::Node n;
       n.name = l.name;
-      n.matrix = {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0, 0, 0, 0, 1};
+      n.matrix = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, 0, 0, 0, 1};
       tinygltf::Value::Object extension;
       extension["light"] = tinygltf::Value(i);
       n.extensions["KHR_lights_punctual"] = tinygltf::Value(extension);
@@ -210,12 +197,11 @@ class GltfBuilder {
 // A rotation of angle degrees about axis (any length) as a unit quaternion
 // x, y, z, w.
 std::array<double, 4> quaternion(const MatrixOp& op) {
-  double axis[3] = {op.x, op.y, op.z};
-  if (axis[0] == 0 && axis[1] == 0 && axis[2] == 0) return {0, 0, 0, 1};
-  normalize(axis);
+  if (op.x == 0 && op.y == 0 && op.z == 0) return {0, 0, 0, 1};
+  const Vec3d axis = vecUnit({op.x, op.y, op.z});
   const double half = op.angle * kPi / 360;
   const double s = std::sin(half);
-  return {axis[0] * s, axis[1] * s, axis[2] * s, std::cos(half)};
+  return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
 }
 
 // A matrix operation as a node's translation, rotation or scale.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "draw/draw_state.h"
+#include "draw/figure_recording.h"
 #include "draw/frame_recorder.h"
 #include "draw/primitives.h"
 #include "model/figure_bounds.h"
@@ -32,10 +33,13 @@ constexpr double kFingerDepth = 0.7f;
 class MirroredCulling {
  public:
   MirroredCulling() {
+    if (!drawingToGl()) return;
     glGetIntegerv(GL_CULL_FACE_MODE, &saved_);
     glCullFace(saved_ == GL_FRONT ? GL_BACK : GL_FRONT);
   }
-  ~MirroredCulling() { glCullFace(static_cast<GLenum>(saved_)); }
+  ~MirroredCulling() {
+    if (drawingToGl()) glCullFace(static_cast<GLenum>(saved_));
+  }
   MirroredCulling(const MirroredCulling&) = delete;
   MirroredCulling& operator=(const MirroredCulling&) = delete;
 
@@ -49,6 +53,26 @@ void beginSidePiece(int x, const char* part) {
 }
 
 }  // namespace
+
+void ZemmoFigure::draw(const FigureArgs& f, const std::function<bool()>& restored,
+                       const std::function<void(bool drawnNow)>& drawn) {
+  pushMatrix();
+  translated(f.posX, f.posY, f.posZ);
+  // Body and head first: while only the limbs move (the walk), a cache may
+  // bring them back instead.
+  const bool drawNow = !restored || !restored();
+  if (drawNow) {
+    drawBody(f.body);
+    pushMatrix();
+    translatef(0, 1.8f, 0);
+    drawHeadAssembly();
+    popMatrix();
+  }
+  if (drawn) drawn(drawNow);
+  for (const LegArgs* leg : {&f.leftLeg, &f.rightLeg}) drawLeg(*leg);
+  for (const ArmArgs* arm : {&f.leftArm, &f.rightArm}) drawArm(*arm);
+  popMatrix();
+}
 
 void ZemmoFigure::drawBody(const BodyArgs& body) {
   const double r = body.radius, h = body.height;
@@ -87,13 +111,13 @@ void ZemmoFigure::drawLeg(const LegArgs& leg) {
   rotatef(90, 1, 0, 0);  // the leg's +z points down
   beginSidePiece(x, "hip joint");
   renderSphere(r);
-  rotatef(static_cast<float>(upperAngle), 1, 0, 0);
+  rotatef(static_cast<float>(upperAngle), 1, 0, 0, x < 0 ? LeftUpperLeg : RightUpperLeg);
   beginSidePiece(x, "thigh");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
   beginSidePiece(x, "knee");
   renderSphere(r);
-  rotatef(static_cast<float>(lowerAngle), 1, 0, 0);
+  rotatef(static_cast<float>(lowerAngle), 1, 0, 0, x < 0 ? LeftLowerLeg : RightLowerLeg);
   beginSidePiece(x, "shin");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
@@ -118,15 +142,15 @@ void ZemmoFigure::drawArm(const ArmArgs& arm) {
   renderSphere(r);
   // Rotations about y keep the arm's y axis vertical, so a positive angle
   // raises the arm on both sides.
-  rotatef(static_cast<float>(-(swingAngle * side)), 0, 1, 0);
-  rotatef(static_cast<float>(-upperAngle), 1, 0, 0);
+  rotatef(static_cast<float>(-(swingAngle * side)), 0, 1, 0, x < 0 ? LeftArmSwing : RightArmSwing);
+  rotatef(static_cast<float>(-upperAngle), 1, 0, 0, x < 0 ? LeftUpperArm : RightUpperArm);
   beginSidePiece(x, "upper arm");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
   beginSidePiece(x, "elbow");
   renderSphere(r);
   // Forearm; the hand covers the wrist.
-  rotatef(static_cast<float>(-lowerAngle), 1, 0, 0);
+  rotatef(static_cast<float>(-lowerAngle), 1, 0, 0, x < 0 ? LeftLowerArm : RightLowerArm);
   beginSidePiece(x, "forearm");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
@@ -277,7 +301,8 @@ void ZemmoFigure::drawHeadAssembly() {
 void ZemmoFigure::drawShoe() {
   // The shoe keeps its whole list: it is drawn on every walk frame, where a
   // list replays faster than the buffers; only the first frame pays for it.
-  if (gl_.list(kShoeList) != 0) {
+  // (An exported frame draws every piece, and a trace needs no bounds.)
+  if (!recordingFrame() && gl_.list(kShoeList) != 0) {
     if (shoeBounds_.radius == 0) shoeBounds_ = wholeShoeBounds();
     const double center[3] = {shoeBounds_.x, shoeBounds_.y, shoeBounds_.z};
     if (pieceOutsideView(center, shoeBounds_.radius)) return;
@@ -285,20 +310,20 @@ void ZemmoFigure::drawShoe() {
   gl_.drawListed(kShoeList, [this] { drawShoePieces(); });
 }
 
-BoundingSphere ZemmoFigure::wholeShoeBounds() const {
-  // The upper, heel and sole as drawShoePieces places them, in one sphere
-  // about the upper's centre.
-  const BoundingSphere u = clayBounds(clay_.shoe);
-  const BoundingSphere parts[] = {
-      {1.3 * u.x, 1.3 * u.y - 0.3, 1.3 * u.z, 1.3 * u.radius},
-      {0, 0, 0.5, std::hypot(0.5, 0.9)},
-      {0, 1.8, 0.5, 1.2 * std::hypot(0.5, 1.0)},
-  };
-  BoundingSphere whole = parts[0];
+BoundingSphere ZemmoFigure::wholeShoeBounds() {
+  // The pieces as drawShoePieces places them, traced, in one sphere about
+  // the first one's centre.
+  MeshRecorder recorder;
+  {
+    const RecordingScope trace(recorder, false);
+    drawShoePieces();
+  }
+  const std::vector<BoundingSphere> parts = recordingBounds(recorder.recording());
+  BoundingSphere whole = parts.front();
   whole.radius = 0;
   for (const BoundingSphere& p : parts)
-    whole.radius = std::max(whole.radius,
-                            std::hypot(p.x - whole.x, p.y - whole.y, p.z - whole.z) + p.radius);
+    whole.radius =
+        std::max(whole.radius, std::hypot(p.x - whole.x, p.y - whole.y, p.z - whole.z) + p.radius);
   return whole;
 }
 

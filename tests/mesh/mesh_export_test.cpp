@@ -132,14 +132,14 @@ std::vector<RayObject> rayObjects(const std::string& text) {
 
 // p mapped back by the inverse of the affine m.
 std::array<double, 3> inverseApply(const double m[16], const std::array<double, 3>& p) {
-  Mat4d a;
+  Transform a;
   std::copy(m, m + 16, a.m);
   const double q[3] = {p[0] - m[12], p[1] - m[13], p[2] - m[14]};
   const double det = a.determinant3();
   // Cramer's rule on the upper 3x3.
   std::array<double, 3> out{};
   for (int c = 0; c < 3; ++c) {
-    Mat4d b = a;
+    Transform b = a;
     for (int r = 0; r < 3; ++r) b.m[4 * c + r] = q[r];
     out[c] = b.determinant3() / det;
   }

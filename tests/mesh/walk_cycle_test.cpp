@@ -30,10 +30,10 @@ void startWalking() {
 
 // Node n's local matrix at key k: its translation, rotation and scale, any
 // animated one taken from its channel's output k.
-Mat4d localMatrix(const tinygltf::Model& model, int n, std::size_t k,
+Transform localMatrix(const tinygltf::Model& model, int n, std::size_t k,
                   const std::map<std::pair<int, std::string>, std::vector<float>>& channels) {
   const tinygltf::Node& node = model.nodes[n];
-  Mat4d m;
+  Transform m;
   if (node.matrix.size() == 16) {
     std::copy(node.matrix.begin(), node.matrix.end(), m.m);
     return m;
@@ -86,7 +86,7 @@ std::map<std::string, Positions> evaluate(
   std::size_t mesh = 0;
   for (std::size_t n = 0; n < model.nodes.size(); ++n) {
     if (model.nodes[n].mesh < 0) continue;
-    Mat4d world;
+    Transform world;
     for (int i = static_cast<int>(n); i >= 0; i = parent[i])
       world = localMatrix(model, i, k, channels) * world;
     const Piece& piece = meshes[mesh++];
