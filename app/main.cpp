@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   // reports, instead of the signal ending the program mid-save.
   std::signal(SIGXFSZ, SIG_IGN);
   ModelerApplication* app = ModelerApplication::Instance();
-  app->Init(createModel, characterControls(), ControlIndexCount);
+  app->Init(createModelSculptingAhead, characterControls(), ControlIndexCount);
   if (argc > 1) app->OpenAtStart(argv[1]);
   const int result = app->Run();
   ModelerApplication::Destroy();

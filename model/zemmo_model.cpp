@@ -15,8 +15,18 @@ ModelerView* createModel(int x, int y, int w, int h, const char* label) {
   return new ZemmoModel(x, y, w, h, label);
 }
 
-ZemmoModel::ZemmoModel(int x, int y, int w, int h, const char* label)
-    : ModelerView(x, y, w, h, label), figure_(clay, resources) {}
+ModelerView* createModelSculptingAhead(int x, int y, int w, int h, const char* label) {
+  return new ZemmoModel(x, y, w, h, label, ZemmoClay::InBackground);
+}
+
+ZemmoModel::ZemmoModel(int x, int y, int w, int h, const char* label,
+                       ZemmoClay::Sculpting sculpting)
+    : ModelerView(x, y, w, h, label), clay(sculpting), figure_(clay, resources) {}
+
+void ZemmoModel::compileLists() {
+  clay.wait();
+  figure_.compileLists();
+}
 
 // The view releases the lists and buffers with the rest of its resources.
 ZemmoModel::~ZemmoModel() = default;
@@ -27,6 +37,7 @@ ControlValues& ZemmoModel::values() const {
 }
 
 void ZemmoModel::draw() {
+  clay.wait();
   const DetailScope detail(coarseDetail());
   ModelerView::draw();
   const PrimitiveListScope lists(resources.primitiveLists);
@@ -86,6 +97,7 @@ std::vector<BoundingSphere> ZemmoModel::sceneBounds() {
 }
 
 FigureRecording ZemmoModel::traceFigure() {
+  clay.wait();
   MeshRecorder recorder;
   const RecordingScope trace(recorder, false);
   figure_.draw(figureFromControls(values()));
