@@ -54,13 +54,6 @@ Transform FigureRecording::nodeMatrix(int node) const {
   return result;
 }
 
-std::vector<int> FigureRecording::jointsAbove(int node) const {
-  std::vector<int> joints;
-  for (; node >= 0; node = nodes[node].parent)
-    if (nodes[node].op.control >= 0) joints.insert(joints.begin(), node);
-  return joints;
-}
-
 bool FigureRecording::sameStructure(const FigureRecording& o) const {
   if (nodes.size() != o.nodes.size() || parts.size() != o.parts.size()) return false;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -74,6 +67,9 @@ bool FigureRecording::sameStructure(const FigureRecording& o) const {
     if (a.piece != b.piece || a.node != b.node || a.color != b.color || !a.sameGeometry(b))
       return false;
   }
+  if (joints.size() != o.joints.size()) return false;
+  for (std::size_t i = 0; i < joints.size(); ++i)
+    if (joints[i].name != o.joints[i].name || joints[i].node != o.joints[i].node) return false;
   return true;
 }
 
@@ -98,15 +94,18 @@ MeshGeometry partGeometry(const RecordedPart& part) {
   return g;
 }
 
-std::vector<WorldPiece> worldPieces(const FigureRecording& recording) {
+std::vector<WorldPiece> worldPieces(const FigureRecording& recording,
+                                    const std::vector<int>* groups) {
   std::vector<WorldPiece> pieces;
-  for (const RecordedPart& part : recording.parts) {
+  for (std::size_t p = 0; p < recording.parts.size(); ++p) {
+    const RecordedPart& part = recording.parts[p];
+    const int group = groups ? (*groups)[p] : 0;
     // Join the part to the last run of its piece when they agree in colour.
     WorldPiece* piece = nullptr;
     for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
       if (it->name != part.piece) continue;
       if (it->vertexColors == part.vertexColors() &&
-          (part.vertexColors() || it->color == part.color))
+          (part.vertexColors() || it->color == part.color) && it->group == group)
         piece = &*it;
       break;
     }
@@ -114,6 +113,7 @@ std::vector<WorldPiece> worldPieces(const FigureRecording& recording) {
       pieces.emplace_back();
       piece = &pieces.back();
       piece->name = part.piece;
+      piece->group = group;
       piece->color = part.vertexColors() ? std::array<float, 4>{1, 1, 1, 1} : part.color;
       piece->vertexColors = part.vertexColors();
     }
@@ -166,6 +166,8 @@ void MeshRecorder::matrixOp(const MatrixOp& op) {
 }
 
 void MeshRecorder::beginPiece(const char* name) { piece_ = name; }
+
+void MeshRecorder::joint(const char* name) { recording_.joints.push_back({name, current_}); }
 
 void MeshRecorder::material(const float color[4]) {
   color_ = {color[0], color[1], color[2], color[3]};

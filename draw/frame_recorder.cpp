@@ -14,10 +14,9 @@ FrameRecorder* gRecorder = nullptr;
 bool gToGl = true;  // false while a recording only traces the figure
 PieceListener* gPieceListener = nullptr;
 
-void record(MatrixOp::Kind kind, double x, double y, double z, double angle = 0, int control = -1) {
+void record(MatrixOp::Kind kind, double x, double y, double z, double angle = 0) {
   if (!gRecorder) return;
   MatrixOp op;
-  op.control = control;
   op.kind = kind;
   op.x = x;
   op.y = y;
@@ -79,11 +78,6 @@ void rotatef(float angle, float x, float y, float z) {
   record(MatrixOp::Rotate, x, y, z, angle);
 }
 
-void rotatef(float angle, float x, float y, float z, int control) {
-  if (gToGl) glRotatef(angle, x, y, z);
-  record(MatrixOp::Rotate, x, y, z, angle, control);
-}
-
 void scaled(double x, double y, double z) {
   if (gToGl) glScaled(x, y, z);
   record(MatrixOp::Scale, x, y, z);
@@ -102,6 +96,10 @@ void setMaterial(const float color[4]) {
 void beginPiece(const char* name) {
   if (gRecorder) gRecorder->beginPiece(name);
   if (gPieceListener && gToGl) gPieceListener->piece(name);
+}
+
+void markJoint(const char* name) {
+  if (gRecorder) gRecorder->joint(name);
 }
 
 void drawClay(Clay& clay) {

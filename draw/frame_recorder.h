@@ -18,9 +18,6 @@ struct MatrixOp {
   Kind kind = Translate;
   double x = 0, y = 0, z = 0;
   double angle = 0;  // Rotate only
-  // The control whose value turns this rotation (a joint of the figure);
-  // -1 for a fixed one.
-  int control = -1;
 };
 
 // One GLU call of the primitives, in the coordinates of the current
@@ -47,6 +44,10 @@ class FrameRecorder {
   virtual void matrixOp(const MatrixOp& op) = 0;
   // Names the piece that the geometry from here on belongs to.
   virtual void beginPiece(const char* name) = 0;
+  // A joint of the figure's skeleton at the current modelview: its origin
+  // is the pivot, and whatever is drawn under this matrix (until the pop
+  // that leaves it) turns with the joint.
+  virtual void joint(const char* name) = 0;
   // The material colour set for what follows (GL_FRONT ambient and
   // diffuse), red, green, blue, alpha.
   virtual void material(const float color[4]) = 0;
@@ -103,13 +104,11 @@ void popMatrix();
 void translated(double x, double y, double z);
 void translatef(float x, float y, float z);
 void rotatef(float angle, float x, float y, float z);
-// A joint: a rotation by the value of control (common/controls.h), however
-// the angle was derived from it.
-void rotatef(float angle, float x, float y, float z, int control);
 void scaled(double x, double y, double z);
 void scalef(float x, float y, float z);
 void setMaterial(const float color[4]);
 void beginPiece(const char* name);
+void markJoint(const char* name);
 // Clay::draw, reported first; the material in force stays in force.
 void drawClay(Clay& clay);
 // The clay from its buffers, but directly (as drawClay(clay)) while

@@ -52,6 +52,11 @@ void beginSidePiece(int x, const char* part) {
   if (piecesObserved()) beginPiece(((x < 0 ? "left " : "right ") + std::string(part)).c_str());
 }
 
+// Marks a joint of the skeleton on the figure's left (-x) or right side.
+void markSideJoint(int x, const char* joint) {
+  if (activeRecorder()) markJoint(((x < 0 ? "left " : "right ") + std::string(joint)).c_str());
+}
+
 }  // namespace
 
 void ZemmoFigure::draw(const FigureArgs& f, const std::function<bool()>& restored,
@@ -65,6 +70,7 @@ void ZemmoFigure::draw(const FigureArgs& f, const std::function<bool()>& restore
     drawBody(f.body);
     pushMatrix();
     translatef(0, 1.8f, 0);
+    markJoint("neck");
     drawHeadAssembly();
     popMatrix();
   }
@@ -88,9 +94,11 @@ void ZemmoFigure::drawBody(const BodyArgs& body) {
   rotatef(90, 1, 0, 0);
   renderCylinder(h, r, r);
   popMatrix();
+  // The skeleton's root, at the hips' centre: the first joint marked.
   beginPiece("hips");
   pushMatrix();
   translated(0, -h, 0);
+  markJoint("hips");
   renderSphere(r);
   popMatrix();
   // Belly, pushed forward by the chubbiness.
@@ -111,16 +119,19 @@ void ZemmoFigure::drawLeg(const LegArgs& leg) {
   rotatef(90, 1, 0, 0);  // the leg's +z points down
   beginSidePiece(x, "hip joint");
   renderSphere(r);
-  rotatef(static_cast<float>(upperAngle), 1, 0, 0, x < 0 ? LeftUpperLeg : RightUpperLeg);
+  rotatef(static_cast<float>(upperAngle), 1, 0, 0);
+  markSideJoint(x, "hip");
   beginSidePiece(x, "thigh");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
   beginSidePiece(x, "knee");
   renderSphere(r);
-  rotatef(static_cast<float>(lowerAngle), 1, 0, 0, x < 0 ? LeftLowerLeg : RightLowerLeg);
+  rotatef(static_cast<float>(lowerAngle), 1, 0, 0);
+  markSideJoint(x, "knee");
   beginSidePiece(x, "shin");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
+  markSideJoint(x, "ankle");
   beginSidePiece(x, "ankle");
   renderSphere(r);
   translated(0, 0, 0.5);
@@ -142,18 +153,21 @@ void ZemmoFigure::drawArm(const ArmArgs& arm) {
   renderSphere(r);
   // Rotations about y keep the arm's y axis vertical, so a positive angle
   // raises the arm on both sides.
-  rotatef(static_cast<float>(-(swingAngle * side)), 0, 1, 0, x < 0 ? LeftArmSwing : RightArmSwing);
-  rotatef(static_cast<float>(-upperAngle), 1, 0, 0, x < 0 ? LeftUpperArm : RightUpperArm);
+  rotatef(static_cast<float>(-(swingAngle * side)), 0, 1, 0);
+  rotatef(static_cast<float>(-upperAngle), 1, 0, 0);
+  markSideJoint(x, "shoulder");
   beginSidePiece(x, "upper arm");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
   beginSidePiece(x, "elbow");
   renderSphere(r);
   // Forearm; the hand covers the wrist.
-  rotatef(static_cast<float>(-lowerAngle), 1, 0, 0, x < 0 ? LeftLowerArm : RightLowerArm);
+  rotatef(static_cast<float>(-lowerAngle), 1, 0, 0);
+  markSideJoint(x, "elbow");
   beginSidePiece(x, "forearm");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
+  markSideJoint(x, "wrist");
   rotatef(-90, 1, 0, 0);
   rotatef(90, 0, 1, 0);
   beginSidePiece(x, "hand");

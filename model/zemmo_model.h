@@ -29,6 +29,7 @@ class ZemmoModel : public ModelerView {
   void applyPendingPoses() override;
   // Takes the current Jump and Hug as the values last posed.
   void markPosesApplied() override;
+  void setRestPose(ControlValues& values) const override { ::setRestPose(values); }
   void compileLists() override;
   std::vector<BoundingSphere> sceneBounds() override;
   // One drawing of the figure at the current values, traced without GL: its

@@ -46,6 +46,9 @@ class ModelerView : public Fl_Gl_Window {
   // has no poses.
   virtual void applyPendingPoses() {}
   virtual void markPosesApplied() {}
+  // Sets in values the controls of the pose an exported skeleton rests in
+  // (start-up angles at the current proportions); the base view has none.
+  virtual void setRestPose(ControlValues& values) const { (void)values; }
   // Compiles the model's display lists as its first frame does; none for
   // the base view.
   virtual void compileLists() {}

@@ -121,42 +121,12 @@ TEST(ClampedChubbiness, StaysWithinTheTrunkRadius) {
   for (const auto& c : cases) EXPECT_EQ(clampedChubbiness(c[0], 1.5), c[1]) << c[0];
 }
 
-// The figure's one drawing, traced without GL, as the bounds and a skeleton
-// read it.
+// The figure's one drawing, traced without GL, as the bounds read it.
 struct TracedFigure : ::testing::Test {
   TracedFigure() : model(0, 0, 340, 296, nullptr) { model.setControls(&controls); }
   ControlTable controls{characterControls(), ControlIndexCount};
   ZemmoModel model;
 };
-
-TEST_F(TracedFigure, TheJointsAboveEachPieceAreTheControlsThatTurnIt) {
-  const struct {
-    const char* piece;
-    std::vector<int> controls;
-  } cases[] = {
-      {"belly", {}},
-      {"head", {}},
-      {"left eye", {}},
-      {"left hip joint", {}},
-      {"left thigh", {LeftUpperLeg}},
-      {"left shin", {LeftUpperLeg, LeftLowerLeg}},
-      {"right shoe", {RightUpperLeg, RightLowerLeg}},
-      {"right shoulder joint", {}},
-      {"right upper arm", {RightArmSwing, RightUpperArm}},
-      {"left hand", {LeftArmSwing, LeftUpperArm, LeftLowerArm}},
-  };
-  const FigureRecording recording = model.traceFigure();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.piece);
-    const auto part = std::find_if(recording.parts.begin(), recording.parts.end(),
-                                   [&](const RecordedPart& p) { return p.piece == c.piece; });
-    ASSERT_NE(part, recording.parts.end());
-    std::vector<int> controls;
-    for (int node : recording.jointsAbove(part->node))
-      controls.push_back(recording.nodes[node].op.control);
-    EXPECT_EQ(controls, c.controls);
-  }
-}
 
 TEST_F(TracedFigure, BoundsHoldEveryVertexDrawn) {
   const std::vector<std::vector<std::pair<int, double>>> poses = {
