@@ -125,13 +125,13 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   modelWindow->end();
 }
 
-int ModelerApplication::Run() {
+int ModelerApplication::Run(int argc, char** argv) {
   if (controlCount == -1) {
     std::fprintf(stderr, "ERROR: ModelerApplication must be initialized before Run()!\n");
     return -1;
   }
   Fl::visual(FL_DOUBLE);
-  shell->Show();
+  shell->Show(argc, argv);
   Fl::add_handler(ShortcutHandler);
   Fl::add_timeout(0, RedrawTick);
   if (!startupFile.empty()) Fl::add_timeout(0, OpenStartupFile);

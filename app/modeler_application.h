@@ -25,7 +25,8 @@ class ModelerApplication : public ControlValues {
 
   // specs must outlive the application: the label boxes show the names in place.
   void Init(ModelFactory factory, const ControlSpec* specs, int count);
-  int Run();
+  // argv's toolkit options (parseModelerArguments) apply to the main window.
+  int Run(int argc = 0, char** argv = nullptr);
 
   double ControlValue(int index) const;
   // Not clamped, not snapped, no callback, no view redraw.

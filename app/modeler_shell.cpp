@@ -21,6 +21,10 @@ void* choice(T value) {
   return reinterpret_cast<void*>(static_cast<fl_intptr_t>(value));
 }
 
+// The desktop entry's StartupWMClass: the desktop finds the entry's name
+// and icon for both windows by it.
+const char kWindowClass[] = "quorin-modeler";
+
 }  // namespace
 
 // Used in place: the toolkit keeps the marks of the radio and toggle items
@@ -66,6 +70,7 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   mainWindow = new Fl_Window(395, 326, "Quorin Modeler");
   mainWindow->callback(windowCloseCallback, this);
   mainWindow->when(FL_WHEN_NEVER);
+  mainWindow->xclass(kWindowClass);
 
   menuBar = new Fl_Menu_Bar(0, 0, 395, 25);
   menuBar->menu(mainMenuItems);
@@ -88,13 +93,17 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   modelWindow = new Fl_Window(340, 296, "Model");
   modelWindow->callback(windowCloseCallback, this);
   modelWindow->when(FL_WHEN_NEVER);
+  modelWindow->xclass(kWindowClass);
   view = new ModelerView(0, 0, 340, 295, "ModelerView");
   Fl_Group::current()->resizable(view);
   modelWindow->end();
 }
 
-void ModelerShell::Show() {
-  mainWindow->show();
+void ModelerShell::Show(int argc, char** argv) {
+  if (argc > 0)
+    mainWindow->show(argc, argv);
+  else
+    mainWindow->show();
   modelWindow->show();
   view->show();
 }

@@ -18,7 +18,8 @@ class ModelerView;
 class ModelerShell {
  public:
   ModelerShell();
-  void Show();
+  // argv's toolkit options, already parsed, apply to the main window.
+  void Show(int argc = 0, char** argv = nullptr);
 
   // File commands (the menu callbacks pass their arguments on; both ignored).
   void SaveImageFile(Fl_Widget* widget, void* data);

@@ -222,6 +222,17 @@ double fractionDiffering(const Image& a, const Image& b, int tolerance) {
   return double(differing) / double(a.rgb.size() / 3);
 }
 
+void Program::windowClass(WindowId window, std::string& instance, std::string& className) const {
+  instance.clear();
+  className.clear();
+  XClassHint hint{nullptr, nullptr};
+  if (!display_ || !XGetClassHint(dpy(display_), window, &hint)) return;
+  if (hint.res_name) instance = hint.res_name;
+  if (hint.res_class) className = hint.res_class;
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+}
+
 Program::Program(const std::vector<std::string>& args, const std::string& workdir,
                  const std::string& path) {
   XSetErrorHandler(tolerateVanishedWindows);

@@ -51,6 +51,8 @@ class Program {
   WindowId findWindow(const std::string& title, double timeoutSeconds = 10) const;
   bool waitWindowGone(const std::string& title, double timeoutSeconds = 10) const;
   void windowGeometry(WindowId window, int& x, int& y, int& w, int& h) const;
+  // The window's WM_CLASS: its instance name and its class name.
+  void windowClass(WindowId window, std::string& instance, std::string& className) const;
 
   // Picks an item of the main window's menu bar by its path of labels
   // ("View/Wireframe"), found in the program's own menu table: opens the
