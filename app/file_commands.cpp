@@ -3,6 +3,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +32,17 @@ std::string systemReason(int error, const char* otherwise) {
   return error != 0 ? saveErrorText(error) : otherwise;
 }
 
+// The chosen name as kind saves it, or false after an alert that lists the
+// endings kind writes.
+bool nameToSave(const SaveKind& kind, const char* chosen, const char* pattern, std::string& name,
+                std::string& format) {
+  if (nameForSave(kind, chosen, pattern ? pattern : "", name, format)) return true;
+  alertFileFailure("Save failed!", chosen,
+                   "this command writes only names ending in " + endingsText(kind));
+  return false;
+}
+
+
 }  // namespace
 
 std::string chooserStart(const std::string& lastDirectory) {
@@ -40,6 +53,16 @@ std::string chooserStart(const std::string& lastDirectory) {
   return here == "/" ? "/" : here + "/";
 }
 
+bool mayReplace(const std::string& path) {
+  // A target that is not a regular file is refused by the save itself.
+  struct stat s;
+  if (stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return true;
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // Escape and the close box answer the rightmost button, Return the middle.
+  return fl_choice("Replace %s?", "Cancel", "Replace", nullptr, name.c_str()) == 1;
+}
+
 void alertFileFailure(const char* fixedText, const std::string& path, const std::string& reason) {
   const std::string text = std::string(fixedText) + "\n" + path + ": " + reason;
   fileAlert(text.c_str());
@@ -48,18 +71,18 @@ void alertFileFailure(const char* fixedText, const std::string& path, const std:
 void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   // A new chooser each time, so the filter always starts at "*.png".
   delete imageChooser;
-  imageChooser = new Fl_File_Chooser(chooserStart(imageDirectory).c_str(), "*.png\t*.jpg",
-                                     Fl_File_Chooser::CREATE, "Save Frame As");
+  imageChooser =
+      new Fl_File_Chooser(chooserStart(imageDirectory).c_str(), chooserFilters(kImageSave).c_str(),
+                          Fl_File_Chooser::CREATE, "Save Frame As");
   imageChooser->show();
   while (imageChooser->shown()) Fl::wait();
   const char* chosen = imageChooser->value(1);
   if (!chosen) return;
-  const char* pattern = imageChooser->filter();  // the current one, chosen in its menu
-  const std::string extension = imageExtensionFor(chosen, pattern ? pattern : "");
-  // A name typed without an ending gets the chosen filter's.
-  std::string name = chosen;
-  if (lacksEnding(name)) name += extension;
+  // The current filter, chosen in its menu, gives a bare name its ending.
+  std::string name, extension;
+  if (!nameToSave(kImageSave, chosen, imageChooser->filter(), name, extension)) return;
   imageDirectory = directoryOf(name);
+  if (!mayReplace(name)) return;
 
   // Read before the prompt opens, so the prompt is never in the picture.
   modelWindow->show();
@@ -70,7 +93,7 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   int quality = 95;
   if (extension == ".jpg") {
     QualityPrompt* dialog = new QualityPrompt();
-    quality = dialog->AskQuality(mainWindow);
+    quality = dialog->AskQuality(mainWindow, name);
     const bool cancelled = dialog->cancelled;
     delete dialog;
     if (cancelled) return;
@@ -80,15 +103,24 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
     alertFileFailure("Save failed!", name, systemReason(errno, "the image could not be encoded"));
 }
 
-void ModelerShell::SavePositionFile(Fl_Widget*, void*) {
-  const char* chosen =
-      fl_file_chooser("Save .pos File", "*.pos", chooserStart(positionDirectory).c_str(), 0);
-  if (!chosen) return;
-  const std::string name = chosen;
+void ModelerShell::SavePositionFile(Fl_Widget*, void*) { SavePose(); }
+
+bool ModelerShell::SavePose() {
+  const char* chosen = fl_file_chooser("Save .pos File", chooserFilters(kPositionSave).c_str(),
+                                       chooserStart(positionDirectory).c_str(), 0);
+  if (!chosen) return false;
+  std::string name, format;
+  nameForSave(kPositionSave, chosen, "", name, format);
   positionDirectory = directoryOf(name);
+  if (!mayReplace(name)) return false;
+  ModelerApplication* app = ModelerApplication::Instance();
   errno = 0;
-  if (!savePositionFile(name, *view->camera, *ModelerApplication::Instance()))
+  if (!savePositionFile(name, *view->camera, *app)) {
     alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
+    return false;
+  }
+  app->MarkPoseSaved();
+  return true;
 }
 
 void ModelerShell::OpenPositionFile(Fl_Widget*, void*) {
@@ -106,6 +138,7 @@ void ModelerShell::OpenPositionFileNamed(const std::string& name) {
   app->BeginStep();
   const bool opened = openPose(name, *view, *app, reason);
   app->EndStep();
+  if (opened) app->MarkPoseSaved();
   if (!opened) {
     std::fprintf(stderr, "Error: couldn't read position file %s: %s\n", name.c_str(),
                  reason.c_str());
@@ -117,22 +150,18 @@ void ModelerShell::OpenPositionFileNamed(const std::string& name) {
 
 void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   delete meshChooser;
-  meshChooser = new Fl_File_Chooser(chooserStart(meshDirectory).c_str(),
-                                    "glTF binary (*.glb)\tWavefront OBJ (*.obj)",
-                                    Fl_File_Chooser::CREATE, "Export Mesh As");
+  meshChooser =
+      new Fl_File_Chooser(chooserStart(meshDirectory).c_str(), chooserFilters(kMeshSave).c_str(),
+                          Fl_File_Chooser::CREATE, "Export Mesh As");
   meshChooser->show();
   while (meshChooser->shown()) Fl::wait();
   const char* chosen = meshChooser->value(1);
   if (!chosen) return;
-  std::string name = chosen;
-  const char* pattern = meshChooser->filter();
-  const std::string extension = meshExtensionFor(name, pattern ? pattern : "");
-  if (extension != ".glb" && extension != ".obj") {
-    alertFileFailure("Save failed!", name, "not a mesh file name (.glb or .obj)");
-    return;
-  }
-  if (lacksEnding(name)) name += extension;
+  std::string name, extension;
+  if (!nameToSave(kMeshSave, chosen, meshChooser->filter(), name, extension)) return;
   meshDirectory = directoryOf(name);
+  if (!mayReplace(name)) return;
+  if (extension == ".obj" && !mayReplace(mtlPathFor(name))) return;
   modelWindow->show();
   const MeshFormat format = extension == ".glb" ? MeshFormat::Glb : MeshFormat::Obj;
   errno = 0;
@@ -141,12 +170,13 @@ void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
 }
 
 void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
-  const char* chosen =
-      fl_file_chooser("Export Walk Cycle As", "*.glb", chooserStart(meshDirectory).c_str(), 0);
+  const char* chosen = fl_file_chooser("Export Walk Cycle As", chooserFilters(kWalkSave).c_str(),
+                                       chooserStart(meshDirectory).c_str(), 0);
   if (!chosen) return;
-  std::string name = chosen;
-  if (lacksEnding(name)) name += ".glb";
+  std::string name, format;
+  if (!nameToSave(kWalkSave, chosen, "", name, format)) return;
   meshDirectory = directoryOf(name);
+  if (!mayReplace(name)) return;
   // One loop from the walk's own pose (a first tick puts every walking limb
   // on the cycle); the controls are put back afterwards, so the export does
   // not move the figure.

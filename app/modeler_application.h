@@ -34,7 +34,8 @@ class ModelerApplication : public ControlValues {
   int ControlCount() const { return controlCount; }
   void ShowControl(int index);
   void HideControl(int index);
-  void SetAnimating(bool on) { animating = on; }
+  // The walk from on to off is one undo step.
+  void SetAnimating(bool on);
   bool IsAnimating() const { return animating; }
 
   ModelerShell* Shell() const { return shell; }
@@ -45,12 +46,18 @@ class ModelerApplication : public ControlValues {
   void BeginStep();
   void EndStep();
   // Back to the pose before the last step, or forward again; the restored
-  // values count as posed. False when there is nothing to undo or redo.
+  // values count as posed. A walk in progress ends first (and its menu mark
+  // with it), so that it is the step undone. False when there is nothing to
+  // undo or redo.
   bool Undo();
   bool Redo();
   // Every control to its initial value, as one step.
   void ResetPose();
   const PoseHistory& History() const { return history; }
+  // Whether the pose differs from the one last opened or saved (at start,
+  // the start-up pose).
+  bool PoseChanged() const;
+  void MarkPoseSaved();
 
   // A position file to open once the first frame is on screen (Run).
   void OpenAtStart(const std::string& path) { startupFile = path; }
@@ -79,8 +86,10 @@ class ModelerApplication : public ControlValues {
   const ControlSpec* specs = nullptr;
   PoseHistory history;
   PoseSnapshot stepStart{};
+  PoseSnapshot savedPose{};
   int stepDepth = 0;
   std::string startupFile;
   static void OpenStartupFile(void* data);
   void RestorePose(const PoseSnapshot& pose);
+  void StopWalk();
 };

@@ -7,6 +7,7 @@
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Scroll.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
 
 #include "app/modeler_application.h"
 #include "draw/draw_state.h"
@@ -119,6 +120,25 @@ void hideBoth(ModelerShell* shell) {
   shell->modelWindow->hide();
 }
 
+// Ends the program, once a changed pose is saved or given up.
+void quit(ModelerShell* shell) {
+  if (ModelerApplication::Instance()->PoseChanged()) {
+    // Escape and the close box answer the rightmost button, Return the middle.
+    switch (fl_choice("The pose has changed since it was last opened or saved.\n"
+                      "Save it before quitting?",
+                      "Cancel", "Save", "&Discard")) {
+      case 1:
+        if (!shell->SavePose()) return;
+        break;
+      case 2:
+        break;
+      default:
+        return;
+    }
+  }
+  hideBoth(shell);
+}
+
 void redrawView(Fl_Widget* widget) { shellOf(widget)->view->redraw(); }
 
 }  // namespace
@@ -127,10 +147,10 @@ void windowCloseCallback(Fl_Widget* widget, void*) {
   // The toolkit also calls a window's callback for Escape (FL_SHORTCUT);
   // only the window system's close button closes.
   if (Fl::event() != FL_CLOSE) return;
-  hideBoth(static_cast<ModelerShell*>(widget->user_data()));
+  quit(static_cast<ModelerShell*>(widget->user_data()));
 }
 
-void exitCallback(Fl_Widget* widget, void*) { hideBoth(shellOf(widget)); }
+void exitCallback(Fl_Widget* widget, void*) { quit(shellOf(widget)); }
 
 void animateCallback(Fl_Widget* widget, void*) {
   // The toolkit has flipped the toggle of the item it passes on as picked.

@@ -24,6 +24,9 @@ class ModelerShell {
   // File commands (the menu callbacks pass their arguments on; both ignored).
   void SaveImageFile(Fl_Widget* widget, void* data);
   void SavePositionFile(Fl_Widget* widget, void* data);
+  // Save Position File itself: true once the pose is saved, false when the
+  // person cancelled or the save failed (and alerted).
+  bool SavePose();
   void OpenPositionFile(Fl_Widget* widget, void* data);
   // The open command once a name is chosen (also `quorin-modeler FILE`): one
   // undo step; a file that cannot be read alerts and changes nothing.
@@ -49,6 +52,11 @@ class ModelerShell {
 // The name a chooser for a kind of file starts with: its last directory
 // (or the working directory) with a slash, so the name field is empty.
 std::string chooserStart(const std::string& lastDirectory);
+
+// Before a save over path: asks "Replace NAME?" (Replace, Cancel) when path
+// is an existing regular file, reached through links. True when nothing is
+// there to replace or the person chose Replace.
+bool mayReplace(const std::string& path);
 
 // The alert of a failed command: the fixed text, then a line naming the file
 // and the reason.

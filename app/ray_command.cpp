@@ -11,11 +11,13 @@
 
 void saveRayFileCallback(Fl_Widget* widget, void*) {
   ModelerShell* shell = shellOf(widget);
-  const char* chosen =
-      fl_file_chooser("Save RAY File", "*.ray", chooserStart(shell->rayDirectory).c_str(), 0);
+  const char* chosen = fl_file_chooser("Save RAY File", chooserFilters(kRaySave).c_str(),
+                                       chooserStart(shell->rayDirectory).c_str(), 0);
   if (!chosen) return;
-  const std::string name = chosen;
+  std::string name, format;
+  nameForSave(kRaySave, chosen, "", name, format);
   shell->rayDirectory = directoryOf(name);
+  if (!mayReplace(name)) return;
   errno = 0;
   const RayExportResult result = exportRayFrame(*shell->view, name);
   const int error = errno;

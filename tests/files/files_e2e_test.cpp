@@ -45,11 +45,12 @@ const Save kSaves[] = {
     {"File/Save Raytracer File", "Save RAY File", "keep.ray", false},
 };
 
-// Runs a save that must fail: its alert comes, is dismissed, and the program
-// runs on.
+// Runs a save over the old file that must fail: it is asked to replace it,
+// its alert comes, is dismissed, and the program runs on.
 void saveExpectingAlert(Program& p, const Save& s, const std::string& dir) {
   ASSERT_TRUE(p.menu(s.item));
   ASSERT_TRUE(p.answerFileChooser(s.chooser, dir + "/" + s.name));
+  ASSERT_TRUE(p.answerUntitled("Return"));  // Replace
   if (s.prompt) {
     const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
     ASSERT_NE(prompt, 0u);

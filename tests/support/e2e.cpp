@@ -405,6 +405,13 @@ bool Program::answerFileChooser(const std::string& title, const std::string& pat
   return waitWindowGone(title, 10);
 }
 
+bool Program::answerUntitled(const std::string& keys, double timeoutSeconds) {
+  const WindowId window = findWindow("", timeoutSeconds);
+  if (!window) return false;
+  key(window, keys);
+  return waitWindowGone("", 10);
+}
+
 bool Program::offerClipboard(const std::string& text) {
   Display* d = dpy(display_);
   const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
