@@ -12,25 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "app/file_alert.h"
 #include "app/modeler_application.h"
-#include "files/pose_open.h"
+#include "app/quality_prompt.h"
 #include "common/file_names.h"
 #include "common/safe_save.h"
-#include "files/file_alert.h"
 #include "files/frame_capture.h"
 #include "files/mesh_file.h"
+#include "files/pose_open.h"
 #include "files/position_file.h"
-#include "files/quality_prompt.h"
 #include "files/save_image.h"
+#include "model/pose.h"
 #include "view/modeler_view.h"
 
-namespace {
-
-// The system's reason for the last failure, or what failed when the system
-// gave none (an image the encoder refused).
 std::string systemReason(int error, const char* otherwise) {
   return error != 0 ? saveErrorText(error) : otherwise;
 }
+
+namespace {
 
 // The chosen name as kind saves it, or false after an alert that lists the
 // endings kind writes.
@@ -41,7 +40,6 @@ bool nameToSave(const SaveKind& kind, const char* chosen, const char* pattern, s
                    "this command writes only names ending in " + endingsText(kind));
   return false;
 }
-
 
 }  // namespace
 

@@ -15,13 +15,13 @@
 #include <cstdlib>
 
 #include "app/modeler_shell.h"
+#include "app/timeline_strip.h"
 #include "common/c_locale.h"
 #include "view/modeler_view.h"
 
 namespace {
 
 ModelerApplication* gInstance = nullptr;
-constexpr double kTickSeconds = 0.025;
 
 class ControlSlider;
 
@@ -221,6 +221,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   modelWindow->begin();
   shell->view = factory(0, 0, modelWindow->w(), modelWindow->h(), nullptr);
   shell->view->setControls(this);
+  shell->timeline->refresh();
   modelWindow->resizable(shell->view);
   modelWindow->end();
 }
@@ -265,14 +266,15 @@ void ModelerApplication::SliderMoved(Fl_Widget*, void*) {
 void ModelerApplication::RedrawTick(void*) {
   ModelerApplication* app = Instance();
   if (app->animating && app->shell && app->shell->view) app->shell->view->animationTick();
-  Fl::add_timeout(kTickSeconds, RedrawTick);
+  if (app->playingKeys) app->PlayTick();
+  Fl::add_timeout(kSecondsPerTick, RedrawTick);
 }
 
 void ModelerApplication::OpenStartupFile(void*) {
   ModelerApplication* app = Instance();
   // After the first frame: the toolkit marks the view valid once it drew.
   if (!app->shell->view->valid()) {
-    Fl::repeat_timeout(kTickSeconds, OpenStartupFile);
+    Fl::repeat_timeout(kSecondsPerTick, OpenStartupFile);
     return;
   }
   const std::string path = app->startupFile;
@@ -311,8 +313,12 @@ void ModelerApplication::EndStep() {
   if (now != stepStart && shell && shell->view) shell->view->redraw();
 }
 
-void ModelerApplication::RestorePose(const PoseSnapshot& pose) {
-  restoreSnapshot(pose, *this);
+void ModelerApplication::Restore(const PoseHistory::Change& change) {
+  if (change.keys) {
+    RestoreKeys(change.keyList);
+    return;
+  }
+  restoreSnapshot(change.pose, *this);
   if (shell && shell->view) {
     shell->view->markPosesApplied();
     shell->view->redraw();
@@ -322,18 +328,20 @@ void ModelerApplication::RestorePose(const PoseSnapshot& pose) {
 void ModelerApplication::SetAnimating(bool on) {
   if (on == animating) return;
   animating = on;
-  if (on)
+  if (on) {
+    SetPlayingKeys(false);
     BeginStep();
-  else
+  } else {
     EndStep();
+  }
 }
 
 void ModelerApplication::StopWalk() {
   if (!animating) return;
-  if (shell) {
-    const int index = shell->menuBar->find_index("Animate/Enable");
-    if (index >= 0) const_cast<Fl_Menu_Item*>(shell->menuBar->menu() + index)->clear();
-  }
+  // The bar uses the menu table in place, so its items may be changed.
+  if (shell && shell->menuBar)
+    if (auto* item = const_cast<Fl_Menu_Item*>(shell->menuBar->find_item(animateCallback)))
+      item->clear();
   SetAnimating(false);
 }
 
@@ -343,17 +351,17 @@ void ModelerApplication::MarkPoseSaved() { savedPose = snapshotOf(*this); }
 
 bool ModelerApplication::Undo() {
   StopWalk();
-  PoseSnapshot pose;
-  if (!history.undo(pose)) return false;
-  RestorePose(pose);
+  PoseHistory::Change change;
+  if (!history.undo(change)) return false;
+  Restore(change);
   return true;
 }
 
 bool ModelerApplication::Redo() {
   StopWalk();
-  PoseSnapshot pose;
-  if (!history.redo(pose)) return false;
-  RestorePose(pose);
+  PoseHistory::Change change;
+  if (!history.redo(change)) return false;
+  Restore(change);
   return true;
 }
 

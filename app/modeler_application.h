@@ -4,6 +4,7 @@
 
 #include "common/controls.h"
 #include "common/pose_history.h"
+#include "common/pose_keys.h"
 
 class Fl_Box;
 class Fl_Value_Slider;
@@ -34,7 +35,7 @@ class ModelerApplication : public ControlValues {
   int ControlCount() const { return controlCount; }
   void ShowControl(int index);
   void HideControl(int index);
-  // The walk from on to off is one undo step.
+  // The walk; it stops Play Keys. The walk from on to off is one undo step.
   void SetAnimating(bool on);
   bool IsAnimating() const { return animating; }
 
@@ -58,6 +59,34 @@ class ModelerApplication : public ControlValues {
   // the start-up pose).
   bool PoseChanged() const;
   void MarkPoseSaved();
+
+  // Keyed poses (app/key_commands.cpp). The current time is whole
+  // milliseconds; adding, deleting, moving, easing and opening keys are one
+  // undo step each.
+  const PoseKeys& Keys() const;
+  int KeyTime() const { return keyTime; }
+  // Sets the current time (clamped to 0 .. kMaxKeyMilliseconds); with keys
+  // the figure takes their pose at that time.
+  void SetKeyTime(int milliseconds);
+  // A key of the current pose at the current time, replacing one there
+  // (whose ease it keeps).
+  void AddKey();
+  // The key at the current time; false when there is none.
+  bool DeleteKey();
+  // The key at from to the time to, which becomes the current time; false
+  // when there is no key at from or another key at to.
+  bool MoveKey(int from, int to);
+  // The ease of the key at the current time; false when there is none.
+  bool SetKeyEase(KeyEase ease);
+  // Replaces every key (an opened file), then goes to time 0.
+  void ReplaceKeys(const PoseKeys& replacement);
+  // Play Keys: every timer tick moves the current time one tick on, back
+  // to 0 after the last tick. Stops the walk. False, not playing, when
+  // there is no key.
+  bool SetPlayingKeys(bool on);
+  bool IsPlayingKeys() const { return playingKeys; }
+  // The timer's step while playing.
+  void PlayTick();
 
   // A position file to open once the first frame is on screen (Run).
   void OpenAtStart(const std::string& path) { startupFile = path; }
@@ -90,6 +119,12 @@ class ModelerApplication : public ControlValues {
   int stepDepth = 0;
   std::string startupFile;
   static void OpenStartupFile(void* data);
-  void RestorePose(const PoseSnapshot& pose);
+  // Ends the walk and clears its menu mark.
   void StopWalk();
+  void Restore(const PoseHistory::Change& change);
+  void RestoreKeys(const SharedKeys& restored);
+  void ChangeKeys(const PoseKeys& changed);
+  SharedKeys keys;  // null: none
+  int keyTime = 0;
+  bool playingKeys = false;
 };

@@ -10,11 +10,14 @@
 #include <FL/fl_ask.H>
 
 #include "app/modeler_application.h"
+#include "app/timeline_strip.h"
 #include "draw/draw_state.h"
 #include "view/framing.h"
 #include "view/modeler_view.h"
 
 namespace {
+
+constexpr int kTimelineHeight = 36;
 
 // The View items carry their draw mode or quality as their user data.
 template <typename T>
@@ -61,14 +64,20 @@ Fl_Menu_Item mainMenuItems[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"Animate", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Enable", 0, animateCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Export Walk Cycle", 0, exportWalkCycleCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Export Walk Cycle", 0, exportWalkCycleCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Add Key", FL_CTRL + 'k', addKeyCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Delete Key", 0, deleteKeyCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Play Keys", 0, playKeysCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Open Animation File", 0, openAnimationFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Save Animation File", 0, saveAnimationFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Export Animation", 0, exportAnimationCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 // clang-format on
 
 ModelerShell::ModelerShell() : imageChooser(nullptr) {
-  mainWindow = new Fl_Window(395, 326, "Quorin Modeler");
+  mainWindow = new Fl_Window(395, 326 + kTimelineHeight, "Quorin Modeler");
   mainWindow->callback(windowCloseCallback, this);
   mainWindow->when(FL_WHEN_NEVER);
   mainWindow->xclass(kWindowClass);
@@ -89,6 +98,7 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   controlsPack = new Fl_Pack(145, 25, 225, 300);
   controlsPack->end();
   controlsScroll->end();
+  timeline = new TimelineStrip(0, 326, 395, kTimelineHeight);
   mainWindow->end();
 
   modelWindow = new Fl_Window(340, 296, "Model");
@@ -156,6 +166,14 @@ void animateCallback(Fl_Widget* widget, void*) {
   // The toolkit has flipped the toggle of the item it passes on as picked.
   const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
   ModelerApplication::Instance()->SetAnimating(item && item->value() != 0);
+}
+
+void addKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->AddKey(); }
+void deleteKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->DeleteKey(); }
+
+void playKeysCallback(Fl_Widget* widget, void*) {
+  const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
+  ModelerApplication::Instance()->SetPlayingKeys(item && item->value() != 0);
 }
 
 void controlsBrowserCallback(Fl_Widget* widget, void*) {

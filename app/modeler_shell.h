@@ -11,6 +11,7 @@ class Fl_Widget;
 class Fl_Window;
 struct Fl_Menu_Item;
 class ModelerView;
+class TimelineStrip;
 
 // The two top-level windows and their widgets. The record belongs to the
 // application; the widgets belong to the toolkit's tree and live until the
@@ -33,6 +34,10 @@ class ModelerShell {
   void OpenPositionFileNamed(const std::string& path);
   void ExportMeshFile(Fl_Widget* widget, void* data);
   void ExportWalkCycle(Fl_Widget* widget, void* data);
+  // Animate's file commands (app/animation_commands.cpp).
+  void OpenAnimationFile(Fl_Widget* widget, void* data);
+  void SaveAnimationFile(Fl_Widget* widget, void* data);
+  void ExportAnimation(Fl_Widget* widget, void* data);
 
   Fl_Window* mainWindow;
   Fl_File_Chooser* imageChooser;           // the latest Save Image File chooser, or null
@@ -43,10 +48,11 @@ class ModelerShell {
   Fl_Pack* controlsPack;
   Fl_Window* modelWindow;
   ModelerView* view;
+  TimelineStrip* timeline;  // under the sliders
 
   // Where each kind of file chooser starts: the directory last used for
   // that kind; empty until then (the working directory).
-  std::string positionDirectory, rayDirectory, imageDirectory, meshDirectory;
+  std::string positionDirectory, rayDirectory, imageDirectory, meshDirectory, animationDirectory;
 };
 
 // The name a chooser for a kind of file starts with: its last directory
@@ -61,6 +67,9 @@ bool mayReplace(const std::string& path);
 // The alert of a failed command: the fixed text, then a line naming the file
 // and the reason.
 void alertFileFailure(const char* fixedText, const std::string& path, const std::string& reason);
+// The system's reason for a failure with that errno, or what failed when the
+// system gave none (an image the encoder refused).
+std::string systemReason(int error, const char* otherwise);
 
 // The shell of a menu or list callback: the user data of the widget's parent.
 ModelerShell* shellOf(Fl_Widget* widget);
@@ -91,3 +100,11 @@ void resetCameraCallback(Fl_Widget* widget, void* data);
 void frameFigureCallback(Fl_Widget* widget, void* data);
 void exportMeshFileCallback(Fl_Widget* widget, void* data);
 void exportWalkCycleCallback(Fl_Widget* widget, void* data);
+// The keyed-pose items of the Animate menu.
+void addKeyCallback(Fl_Widget* widget, void* data);
+void deleteKeyCallback(Fl_Widget* widget, void* data);
+// widget is the menu bar; its picked item is the Play Keys toggle.
+void playKeysCallback(Fl_Widget* widget, void* data);
+void openAnimationFileCallback(Fl_Widget* widget, void* data);
+void saveAnimationFileCallback(Fl_Widget* widget, void* data);
+void exportAnimationCallback(Fl_Widget* widget, void* data);

@@ -4,19 +4,23 @@
 #include <FL/Fl.H>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/render_options.h"
 #include "common/controls.h"
+#include "common/pose_keys.h"
 #include "common/safe_save.h"
 #include "draw/draw_state.h"
+#include "files/animation_file.h"
 #include "files/frame_capture.h"
 #include "files/mesh_file.h"
 #include "files/pose_open.h"
@@ -106,6 +110,53 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
   return true;
 }
 
+// Frames first, first + step, ... up to last, each posed by pose(frame) and
+// written to the output pattern under its own number. 0 when all were
+// written, else 1 after saying why.
+int writeFrames(ModelerView& view, const RenderOptions& options, int first, int last, int step,
+                const std::function<void(int frame)>& pose) {
+  const bool progress = isatty(STDERR_FILENO) == 1;
+  const int count = first > last ? 0 : (last - first) / step + 1;
+  int written = 0;
+  for (int frame = first; frame <= last; frame += step) {
+    pose(frame);
+    if (!writeFrame(view, options, frameFileName(options.output, frame))) {
+      if (progress) std::fputc('\n', stderr);
+      return 1;
+    }
+    if (progress) std::fprintf(stderr, "\rquorin-render: frame %d of %d", ++written, count);
+  }
+  if (progress) std::fputc('\n', stderr);
+  return 0;
+}
+
+// The keys' ticks from time 0 to keys.lastTick(), or the one instant of
+// --time, in the output's format; every tick sets all the controls.
+int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& keys,
+                    const RenderOptions& options) {
+  const auto poseTick = [&](int tick) {
+    applyKeys(keys, tick * kMillisecondsPerTick, view, controls);
+  };
+  if (options.timeMs) {
+    applyKeys(keys, *options.timeMs, view, controls);
+    return writeFrame(view, options, options.output) ? 0 : 1;
+  }
+  if (options.animatedGlb) {
+    errno = 0;
+    const MeshExportResult result = exportTickAnimation(
+        view, std::max(1, keys.lastTick()), poseTick, "animation", options.output);
+    if (result == MeshExportResult::Written) return 0;
+    if (result == MeshExportResult::ShapeChanged)
+      complain("cannot write '%s': the figure changed its make-up during the animation",
+               options.output.c_str());
+    else
+      complain("cannot write '%s'%s", options.output.c_str(), reason(errno).c_str());
+    return 1;
+  }
+  return writeFrames(view, options, options.shardIndex, keys.lastTick(), options.shardCount,
+                     poseTick);
+}
+
 int render(const RenderOptions& options) {
   // Read the position file once, before the slow start-up
   PositionFile pose;
@@ -115,6 +166,19 @@ int render(const RenderOptions& options) {
     if (!readPositionFileText(options.positionFile, text, why) ||
         !parsePositionFile(text, ControlIndexCount, pose, &why)) {
       complain("cannot read position file '%s': %s", options.positionFile.c_str(), why.c_str());
+      return 1;
+    }
+  }
+
+  PoseKeys keys;
+  if (!options.animationFile.empty()) {
+    std::string why;
+    if (!readAnimationFile(options.animationFile, keys, why)) {
+      complain("cannot read animation file '%s': %s", options.animationFile.c_str(), why.c_str());
+      return 1;
+    }
+    if (keys.empty()) {
+      complain("animation file '%s' holds no key", options.animationFile.c_str());
       return 1;
     }
   }
@@ -138,10 +202,9 @@ int render(const RenderOptions& options) {
   // Replay what the program has done before a command can save a frame. Its
   // window first draws the start-up pose at the start-up mode and quality;
   // that frame compiles the model's display lists, with the primitives at
-  // that quality, and a ray export must find them compiled, since it does
-  // not export what they replay. Then the View menu's choices, then the
-  // open command and its redraw, which applies a pending hug or jump pose
-  // before the walk moves the limbs.
+  // that quality. Then the View menu's choices, then the open command and
+  // its redraw, which applies a pending hug or jump pose before the walk
+  // moves the limbs.
   drawFrame(view);
   setDrawMode(options.drawMode);
   setQuality(options.detail);
@@ -163,6 +226,7 @@ int render(const RenderOptions& options) {
     view.camera->setLookAt({c.x, c.y, c.z});
   }
   for (int i = 0; i < options.walk; ++i) view.animationTick();
+  if (!keys.empty()) return renderAnimation(view, controls, keys, options);
 
   if (options.frames == 0) return writeFrame(view, options, options.output) ? 0 : 1;
   if (options.walkCycle) {
@@ -177,18 +241,9 @@ int render(const RenderOptions& options) {
     return 1;
   }
 
-  const bool progress = isatty(STDERR_FILENO) == 1;
-  for (int frame = 0; frame < options.frames; ++frame) {
+  return writeFrames(view, options, 0, options.frames - 1, 1, [&](int frame) {
     if (frame > 0) view.animationTick();
-    if (!writeFrame(view, options, frameFileName(options.output, frame))) {
-      if (progress) std::fputc('\n', stderr);
-      return 1;
-    }
-    if (progress)
-      std::fprintf(stderr, "\rquorin-render: frame %d of %d", frame + 1, options.frames);
-  }
-  if (progress) std::fputc('\n', stderr);
-  return 0;
+  });
 }
 
 }  // namespace

@@ -86,6 +86,13 @@ bool parseSetting(const std::string& text, ControlSetting& setting) {
          parseNumber(text.substr(equals + 1), setting.value);
 }
 
+// I/N with 0 <= I < N.
+bool parseShard(const std::string& text, int& index, int& count) {
+  const std::size_t slash = text.find('/');
+  return slash != std::string::npos && parseCount(text.substr(0, slash), 0, 1000000, index) &&
+         parseCount(text.substr(slash + 1), 1, 1000000, count) && index < count;
+}
+
 bool parseCamera(const std::string& text, CameraSetting& camera) {
   float* const fields[] = {&camera.elevation, &camera.azimuth, &camera.dolly,
                            &camera.x,         &camera.y,       &camera.z};
@@ -104,6 +111,31 @@ bool parseCamera(const std::string& text, CameraSetting& camera) {
 bool fail(std::string& error, const std::string& message) {
   error = message;
   return false;
+}
+
+// The rules of a line with an animation file, after the output's format is
+// known: an instant (--time), every tick into a pattern, possibly one shard
+// of them, or every tick into one animated .glb.
+bool checkAnimationLine(RenderOptions& options, std::string& error) {
+  if (options.walk > 0 || options.frames > 0 || !options.settings.empty())
+    return fail(error, "--walk, --frames and --set do not go with an animation file: its keys "
+                       "set every control on every tick");
+  const bool pattern = isFramePattern(options.output);
+  if (options.timeMs) {
+    if (options.shardCount > 1) return fail(error, "--shard splits the ticks; --time is one instant");
+    return true;
+  }
+  options.animatedGlb = options.format == OutputFormat::Glb && !pattern &&
+                        options.output.find('%') == std::string::npos;
+  if (options.animatedGlb && options.shardCount > 1)
+    return fail(error, "--shard splits the ticks into files; '" + options.output +
+                           "' is one animated file");
+  if (!options.animatedGlb && !pattern)
+    return fail(error, "an animation file gives a file a tick: use an output pattern with one %d, "
+                       "such as frame-%04d.png, a .glb name for one animated file, or --time "
+                       "SECONDS for one instant, not '" +
+                           options.output + "'");
+  return true;
 }
 
 }  // namespace
@@ -127,6 +159,8 @@ bool outputFormatOf(const std::string& name, OutputFormat& format) {
     return false;
   return true;
 }
+
+bool isAnimationFileName(const std::string& name) { return endsWithNoCase(name, ".anim"); }
 
 bool controlByName(const std::string& name, int& index) {
   const ControlSpec* specs = characterControls();
@@ -185,9 +219,14 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
 
     // Position file
     if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (!options.positionFile.empty())
-        return fail(error, "more than one position file given ('" + options.positionFile +
-                               "' and '" + arg + "')");
+      const std::string& given =
+          options.positionFile.empty() ? options.animationFile : options.positionFile;
+      if (!given.empty())
+        return fail(error, "more than one position file given ('" + given + "' and '" + arg + "')");
+      if (isAnimationFileName(arg)) {
+        options.animationFile = arg;
+        continue;
+      }
       if (arg.empty()) return fail(error, "empty position file name");
       options.positionFile = arg;
       continue;
@@ -209,7 +248,7 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     }
     static const char* const kValued[] = {"-o",     "--output", "--quality", "--size",
                                           "--mode", "--detail", "--walk",    "--frames",
-                                          "--set",  "--camera"};
+                                          "--set",  "--camera", "--time",    "--shard"};
     bool known = false;
     for (const char* valued : kValued) known = known || name == valued;
     if (!known) return fail(error, "unknown option '" + arg + "' (see --help)");
@@ -254,6 +293,14 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
                     "1000000, not '" +
                         value + "'");
       options.camera = camera;
+    } else if (name == "--time") {
+      double seconds = 0;
+      if (!parseNumber(value, seconds) || !(seconds >= 0))
+        return fail(error, "--time wants a number of seconds from 0 to 1000000, not '" + value + "'");
+      options.timeMs = static_cast<int>(std::lround(seconds * 1000));
+    } else if (name == "--shard") {
+      if (!parseShard(value, options.shardIndex, options.shardCount))
+        return fail(error, "--shard wants I/N with 0 <= I < N, such as 0/4, not '" + value + "'");
     } else {
       if (!parseCount(value, 1, 1000000, options.frames))
         return fail(error, "--frames wants a whole number from 1 to 1000000, not '" + value + "'");
@@ -265,6 +312,10 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
   if (!outputFormatOf(options.output, options.format))
     return fail(error, "cannot tell the format of '" + options.output +
                            "': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj or .pos");
+  if (!options.animationFile.empty()) return checkAnimationLine(options, error);
+  if (options.timeMs || options.shardCount > 1)
+    return fail(error, std::string(options.timeMs ? "--time" : "--shard") +
+                           " needs an animation file (NAME.anim)");
   // One animated glTF file holds the whole walk.
   options.walkCycle = options.frames > 0 && options.format == OutputFormat::Glb &&
                       options.output.find('%') == std::string::npos;
@@ -276,7 +327,7 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
 }
 
 const char* renderUsage() {
-  return "Usage: quorin-render [POSFILE] -o OUT [options]\n"
+  return "Usage: quorin-render [POSFILE | ANIM.anim] -o OUT [options]\n"
          "Draws a frame of Quorin Modeler off screen, without showing a window, and\n"
          "writes it to OUT. It needs no X display and no GPU.\n"
          "\n"
@@ -299,6 +350,9 @@ const char* renderUsage() {
          "  --walk N           advance the walk cycle N ticks before drawing (default 0)\n"
          "  --frames N         write N frames, one walk tick apart: frame i, counted\n"
          "                     from 0, shows the walk after WALK + i ticks\n"
+         "  --time SECONDS     with ANIM.anim: only the pose at that time, to the millisecond\n"
+         "  --shard I/N        with ANIM.anim and a pattern: only the ticks t with\n"
+         "                     t mod N = I, so N runs together write every frame\n"
          "  -h, --help         show this text\n"
          "  --version          show the version\n"
          "\n"
@@ -315,6 +369,13 @@ const char* renderUsage() {
          "The walk cycle is 124 ticks long: --walk 1 --frames 124 -o walk-%03d.png gives\n"
          "one seamless loop. --frames N with an output ending in .glb and no %d in its\n"
          "name writes one animated glTF file of the N ticks (0.025 s each), looping.\n"
+         "\n"
+         "ANIM.anim is an animation file saved by Animate/Save Animation File: keyed\n"
+         "poses, each control moving from key to key. With a pattern (frame-%04d.png)\n"
+         "it writes one file a tick, 40 ticks a second from 0 s to the first tick at\n"
+         "or after the last key, each named by its tick; with a .glb name and no\n"
+         "pattern one animated glTF file of those ticks; with --time one instant.\n"
+         "The camera is not keyed: --camera sets it.\n"
          "Progress goes to standard error when it is a terminal.\n"
          "Exit status: 0 when everything was written, 1 when rendering or writing failed,\n"
          "2 for an invalid command line. A failed write leaves no partial file behind.\n";

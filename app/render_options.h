@@ -38,6 +38,14 @@ struct RenderOptions {
   std::vector<ControlSetting> settings;  // in command-line order, after the file
   std::optional<CameraSetting> camera;   // after the file and the settings
   bool walkCycle = false;                // frames > 0 into one animated .glb (no pattern in output)
+  // An animation file (the file's name ends in .anim) instead of a position
+  // file: without timeMs, every tick into the output pattern, or all of them
+  // into one animated .glb (animatedGlb).
+  std::string animationFile;
+  std::optional<int> timeMs;  // --time SECONDS: that one instant, in milliseconds
+  bool animatedGlb = false;
+  int shardIndex = 0;  // --shard I/N: only the ticks t with t % shardCount == shardIndex
+  int shardCount = 1;
   bool help = false;                     // --help: print renderUsage() and do nothing else
   bool version = false;                  // --version: print renderVersion() and do nothing else
 };
@@ -59,6 +67,8 @@ bool outputFormatOf(const std::string& name, OutputFormat& format);
 // True when pattern holds exactly one integer conversion (%d, %05d, %i, %u,
 // with flags and a width) and otherwise only %% escapes.
 bool isFramePattern(const std::string& pattern);
+// True when a file name ends in .anim (any letter case): an animation file.
+bool isAnimationFileName(const std::string& name);
 // The name of frame index; pattern must satisfy isFramePattern.
 std::string frameFileName(const std::string& pattern, int index);
 

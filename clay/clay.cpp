@@ -206,3 +206,27 @@ void Clay::draw() {
     glEnd();
   }
 }
+
+std::unique_ptr<Clay> coarserClay(const Clay& fine) {
+  // stripCount is 2n: a fan, 2n - 2 strips between rings, a fan.
+  const int n = fine.stripCount / 2;
+  if (n < 2 || n % 2 != 0 || fine.vertexCount != 4 * n * (2 * n - 1) + 2) return nullptr;
+  const float none[4] = {0, 0, 0, 0};
+  auto coarse = std::make_unique<Clay>(1.0, n / 2, fine.hasColors() ? none : nullptr);
+  const int fineRing = 4 * n, coarseRing = 2 * n;
+  // Coarse ring r is fine ring 2r, coarse vertex k of a ring fine vertex 2k.
+  const auto fineIndex = [&](int coarseIndex) {
+    if (coarseIndex == 0) return 0;
+    if (coarseIndex == coarse->vertexCount - 1) return fine.vertexCount - 1;
+    const int r = (coarseIndex - 1) / coarseRing + 1, k = (coarseIndex - 1) % coarseRing;
+    return 1 + (2 * r - 1) * fineRing + 2 * k;
+  };
+  for (int i = 0; i < coarse->vertexCount; ++i) {
+    const auto f = static_cast<size_t>(fineIndex(i));
+    coarse->vertices[static_cast<size_t>(i)] = fine.vertices[f];
+    if (fine.hasColors())
+      for (int c = 0; c < 4; ++c) coarse->colors[4 * static_cast<size_t>(i) + c] = fine.colors[4 * f + c];
+  }
+  coarse->computeNormals();
+  return coarse;
+}

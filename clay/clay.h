@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -88,3 +89,9 @@ class Clay {
   double kernelRadius = 1.0;
   std::optional<Vec3d> moveDirection;  // unit length once set
 };
+
+// The mesh at half the segments: every other ring and every other vertex of
+// a ring of fine, as it stands (sculpted, painted), with normals of its own.
+// Null when fine's segment count is odd or below 2. Kernel and move mode
+// are the defaults.
+std::unique_ptr<Clay> coarserClay(const Clay& fine);

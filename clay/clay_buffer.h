@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "clay/clay.h"
@@ -9,7 +8,7 @@
 // The copy holds what Clay::draw would send: positions and normals rounded
 // to float as GL rounds them, and the vertex colours, which reach the
 // front ambient and diffuse material through glColorMaterial. Lives in the
-// context it was uploaded in; a new context needs a new upload.
+// context it was uploaded in: a new context needs forget() and an upload.
 class ClayBuffer {
  public:
   ClayBuffer() = default;
@@ -17,17 +16,35 @@ class ClayBuffer {
   ClayBuffer(const ClayBuffer&) = delete;
   ClayBuffer& operator=(const ClayBuffer&) = delete;
 
-  // Copies the mesh (computing its normals if it has none) into new
-  // buffers in the current context. Later sculpting needs a new upload.
+  // The CPU half of an upload: builds the arrays (computing the mesh's
+  // normals if it has none) without touching GL, so any thread may call it.
+  void prepare(Clay& clay);
+  bool prepared() const { return !vertexData_.empty() || !indexData_.empty(); }
+  // Copies the prepared arrays into new buffers in the current context,
+  // deleting those of an earlier upload there, and frees the arrays. Needs
+  // prepare() first; later sculpting needs both again.
+  void upload();
+  // prepare(clay), then upload().
   void upload(Clay& clay);
   // Deletes the buffers in the current context; upload() is needed again.
   void release();
+  // The context of the upload is gone, and its buffers with it: drops
+  // their names without deleting anything.
+  void forget();
   bool uploaded() const { return vertexBuffer_ != 0; }
 
-  // Draws every strip as Clay::draw does and leaves the same state behind:
-  // the front material is the last vertex's colour, as after the last
-  // glMaterialfv of Clay::draw. Needs an upload in the current context.
-  void draw() const;
+  // Draws every strip as Clay::draw does, and leaves the GL state as it
+  // found it, materials included. With skipHidden it leaves out what cannot
+  // reach a pixel under the current matrices and culling: the whole mesh
+  // when it lies outside the view volume, and each run of triangles that
+  // all face the culled way. Needs an upload in the current context.
+  // Returns the runs left out (all of them for a mesh outside the view).
+  int draw(bool skipHidden = false) const;
+
+  // Runs of the prepared or uploaded mesh; a run is up to kRunLength
+  // triangles of one strip (a whole fan).
+  static constexpr int kRunLength = 32;
+  int runCount() const { return static_cast<int>(runs_.size()); }
 
  private:
   struct Range {
@@ -35,10 +52,28 @@ class ClayBuffer {
     int count;
     long offset;           // bytes into the index buffer
     unsigned first, last;  // smallest and largest index
+    int firstRun, runCount;
   };
+  // A piece of a strip whose triangles' winding normals lie in a cone.
+  struct Run {
+    int count;             // indices
+    long offset;           // bytes into the index buffer
+    unsigned first, last;  // smallest and largest index
+    double axis[3];        // unit axis of the normal cone
+    double spreadSine;     // sine of its half angle; above 1 if never skippable
+    double center[3];      // bounding sphere of the run's vertices
+    double radius;
+    double thinness;       // largest longest-edge / twice-area of its triangles
+  };
+  void drawRange(unsigned primitive, int count, long offset, unsigned first, unsigned last) const;
+
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;
   bool colored_ = false;
-  std::array<float, 4> lastColor_{};
   std::vector<Range> ranges_;
+  std::vector<Run> runs_;
+  double center_[3] = {0, 0, 0};  // bounding sphere of the whole mesh
+  double radius_ = 0;
+  std::vector<float> vertexData_;     // prepared, not yet uploaded
+  std::vector<unsigned> indexData_;
 };

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "common/view_volume.h"
+
 DrawState* DrawState::Instance() {
   static DrawState* instance = new DrawState();
   return instance;
@@ -41,4 +43,22 @@ void applyDrawMode() {
       glShadeModel(GL_FLAT);
       break;
   }
+}
+
+bool mayLeaveOutHidden() {
+  if (!DrawState::Instance()->skipHidden || recordingFrame()) return false;
+  GLint compiling = 0, renderMode = GL_RENDER;
+  glGetIntegerv(GL_LIST_INDEX, &compiling);
+  glGetIntegerv(GL_RENDER_MODE, &renderMode);
+  return compiling == 0 && renderMode == GL_RENDER;
+}
+
+bool pieceOutsideView(const double center[3], double radius) {
+  if (!mayLeaveOutHidden()) return false;
+  double projection[16], modelview[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+  if (!ViewVolume(projection, modelview).outside(center, radius)) return false;
+  ++DrawState::Instance()->skippedPieces;
+  return true;
 }

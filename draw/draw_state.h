@@ -12,6 +12,11 @@ class DrawState {
   // Exports (ray or mesh) recording the frame being drawn. While any is, no
   // cache may stand in for a draw call: the export must see every one.
   int recorders = 0;
+  // Leave out what cannot reach a pixel: clay runs that face the culled way
+  // and pieces outside the view volume. Off only to compare frames with.
+  bool skipHidden = true;
+  // For tests and benchmarks: clay runs and whole pieces left out so far.
+  long skippedRuns = 0, skippedPieces = 0;
   // The default material; only the ray export reads it.
   const float ambient[4] = {0, 0, 0, 1};
   const float diffuse[4] = {0.5f, 0.5f, 0.5f, 1};
@@ -28,6 +33,14 @@ DrawState* setQuality(Quality quality);
 // Slices and stacks (or loops) of every primitive at a quality; a value
 // outside the four qualities counts as Medium.
 int slicesForQuality(Quality quality);
+// True when the frame being drawn may leave out hidden geometry: skipHidden
+// is set, no export records the frame (it must see every draw call), no
+// display list is being compiled (it replays under other matrices) and GL
+// renders (feedback and selection see every call).
+bool mayLeaveOutHidden();
+// True, and counted, when a piece bounded by the sphere (in the current
+// modelview's coordinates) may be left out: it lies outside the view volume.
+bool pieceOutsideView(const double center[3], double radius);
 // Sets polygon mode and shade model from the draw mode; nothing restores them.
 // A value outside the three modes leaves both as they are.
 void applyDrawMode();

@@ -232,10 +232,4 @@ void MeshRecorder::clay(const Clay& clay) {
   part.color = color_;
   part.clay = &clay;
   recording_.parts.push_back(part);
-  // Clay::draw leaves the material of the last index it sends (the final
-  // fan's closing one) in force.
-  if (clay.hasColors() && !clay.strips.empty() && !clay.strips.back().indices.empty()) {
-    const std::size_t i = 4 * static_cast<std::size_t>(clay.strips.back().indices.back());
-    color_ = {clay.colors[i], clay.colors[i + 1], clay.colors[i + 2], clay.colors[i + 3]};
-  }
 }

@@ -84,7 +84,14 @@ void beginPiece(const char* name) {
 
 void drawClay(Clay& clay) {
   if (gRecorder) gRecorder->clay(clay);
+  // A painted mesh sets a material per vertex; what follows keeps its own.
+  if (!clay.hasColors()) {
+    clay.draw();
+    return;
+  }
+  glPushAttrib(GL_LIGHTING_BIT);
   clay.draw();
+  glPopAttrib();
 }
 
 void drawClay(Clay& clay, const ClayBuffer& buffer) {
@@ -95,5 +102,10 @@ void drawClay(Clay& clay, const ClayBuffer& buffer) {
     drawClay(clay);
     return;
   }
-  buffer.draw();
+  const int skipped = buffer.draw(mayLeaveOutHidden());
+  DrawState* state = DrawState::Instance();
+  if (skipped == buffer.runCount())
+    ++state->skippedPieces;
+  else
+    state->skippedRuns += skipped;
 }

@@ -76,7 +76,7 @@ void scaled(double x, double y, double z);
 void scalef(float x, float y, float z);
 void setMaterial(const float color[4]);
 void beginPiece(const char* name);
-// Clay::draw, reported first.
+// Clay::draw, reported first; the material in force stays in force.
 void drawClay(Clay& clay);
 // The clay from its buffers, but directly (as drawClay(clay)) while
 // recording, compiling a list or in feedback or selection mode, which must

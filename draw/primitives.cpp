@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -126,6 +127,8 @@ void renderSphere(double radius) {
     writeRaySphere(radius);
     return;
   }
+  const double center[3] = {0, 0, 0};
+  if (pieceOutsideView(center, std::fabs(radius))) return;
   const int n = slicesForQuality(DrawState::Instance()->quality);
   report(GluShape::Sphere, radius, 0, 0, 0, false, n);
   drawCall(kSphere, radius, 0, 0, n, n);
@@ -137,6 +140,10 @@ void renderCylinder(double height, double baseRadius, double topRadius) {
     writeRayCone(height, baseRadius, topRadius);
     return;
   }
+  const double center[3] = {0, 0, height / 2};
+  if (pieceOutsideView(center, std::hypot(height / 2, std::max(std::fabs(baseRadius),
+                                                                std::fabs(topRadius)))))
+    return;
   const int n = slicesForQuality(DrawState::Instance()->quality);
   const int stacks = DrawState::Instance()->drawMode == DrawMode::Normal ? 1 : n;
 

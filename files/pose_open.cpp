@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/controls.h"
+#include "common/pose_keys.h"
 #include "files/position_file.h"
 #include "view/modeler_view.h"
 
@@ -37,4 +38,9 @@ bool openPose(const std::string& path, ModelerView& view, ControlValues& control
   if (!readPositionFile(path, controls.count(), file, reason)) return false;
   applyPose(file, view, controls);
   return true;
+}
+
+void applyKeys(const PoseKeys& keys, int milliseconds, ModelerView& view, ControlValues& controls) {
+  restoreSnapshot(keys.poseAt(milliseconds), controls);
+  settlePoses(view, true);
 }

@@ -25,3 +25,9 @@ bool openPose(const std::string& path, ModelerView& view, ControlValues& control
 // command line's settings): the same two cases, for a change of every
 // control or of some.
 void settlePoses(ModelerView& view, bool everyControl);
+
+class PoseKeys;
+// Sets every control to the keys' pose at that time, as opening a complete
+// position file does: no jump or hug is applied again. keys must not be
+// empty. Redraws nothing.
+void applyKeys(const PoseKeys& keys, int milliseconds, ModelerView& view, ControlValues& controls);

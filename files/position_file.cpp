@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <vector>
 
 #include "common/controls.h"
 #include "common/safe_save.h"
@@ -17,8 +18,17 @@ std::string formatPositionFile(const ModelerCamera& camera, const ControlValues&
   const Vec3f lookAt = camera.getLookAt();
   out << camera.getElevation() << ' ' << camera.getAzimuth() << ' ' << camera.getDolly() << ' '
       << camera.getTwist() << ' ' << lookAt.x << ' ' << lookAt.y << ' ' << lookAt.z << '\n';
+  std::vector<double> values;
   for (int i = 0; static_cast<unsigned>(i) < static_cast<unsigned>(controls.count()); ++i)
-    out << i << ' ' << controls.get(i) << '\n';
+    values.push_back(controls.get(i));
+  return out.str() + formatControlLines(values.data(), values.size());
+}
+
+std::string formatControlLines(const double* values, std::size_t count) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << std::fixed << std::setprecision(6);
+  for (std::size_t i = 0; i < count; ++i) out << i << ' ' << values[i] << '\n';
   return out.str();
 }
 

@@ -12,6 +12,8 @@ class ModelerCamera;
 // "%d %f\n" for every control index in ascending order. The same bytes in
 // every locale.
 std::string formatPositionFile(const ModelerCamera& camera, const ControlValues& controls);
+// The control lines alone: "%d %f\n" for values[0 .. count), in any locale.
+std::string formatControlLines(const double* values, std::size_t count);
 
 // Sets the camera through its setters (elevation, azimuth, dolly, twist,
 // look-at, in this order), then every pair in file order. Redraws nothing.

@@ -15,7 +15,6 @@
 
 namespace {
 
-const char kTooLarge[] = "larger than 1 MiB (1048576 bytes), the most a position file may hold";
 const char* const kCameraNumbers[7] = {"the camera's elevation", "the camera's azimuth",
                                        "the camera's dolly",     "the camera's twist",
                                        "the camera's look-at x", "the camera's look-at y",
@@ -76,6 +75,17 @@ bool refuse(std::string* error, const std::string& subject, const std::string& s
 }  // namespace
 
 bool readPositionFileText(const std::string& path, std::string& text, std::string& error) {
+  return readBoundedFile(path, kMaxPositionFileBytes, "a position file", text, error);
+}
+
+bool readBoundedFile(const std::string& path, std::size_t maxBytes, const char* kind,
+                     std::string& text, std::string& error) {
+  const std::string tooLarge = "larger than " +
+                               (maxBytes % (1024 * 1024) == 0
+                                    ? std::to_string(maxBytes / (1024 * 1024)) + " MiB (" +
+                                          std::to_string(maxBytes) + " bytes)"
+                                    : std::to_string(maxBytes) + " bytes") +
+                               ", the most " + kind + " may hold";
   // Non-blocking, so that opening a FIFO returns at once; the type check
   // then refuses it before anything waits on it.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -94,14 +104,14 @@ bool readPositionFileText(const std::string& path, std::string& text, std::strin
     close(fd);
     return false;
   }
-  if (st.st_size > static_cast<off_t>(kMaxPositionFileBytes)) {
-    error = kTooLarge;
+  if (st.st_size > static_cast<off_t>(maxBytes)) {
+    error = tooLarge;
     close(fd);
     return false;
   }
 
   // One byte more than the limit tells a file that grew while being read.
-  text.assign(kMaxPositionFileBytes + 1, '\0');
+  text.assign(maxBytes + 1, '\0');
   std::size_t size = 0;
   while (size < text.size()) {
     const ssize_t n = read(fd, &text[size], text.size() - size);
@@ -115,8 +125,8 @@ bool readPositionFileText(const std::string& path, std::string& text, std::strin
     size += static_cast<std::size_t>(n);
   }
   close(fd);
-  if (size > kMaxPositionFileBytes) {
-    error = kTooLarge;
+  if (size > maxBytes) {
+    error = tooLarge;
     return false;
   }
   text.resize(size);

@@ -44,6 +44,11 @@ constexpr float kPositionValueLimit = 1e6f;
 // directory", "not a regular file but a FIFO", ...); text is then unspecified.
 bool readPositionFileText(const std::string& path, std::string& text, std::string& error);
 
+// The same for any small text file: maxBytes at most, and a file too large
+// is "larger than <maxBytes> bytes, the most <kind> may hold".
+bool readBoundedFile(const std::string& path, std::size_t maxBytes, const char* kind,
+                     std::string& text, std::string& error);
+
 // Reads a position file's text as a formatted input stream does in the
 // classic locale, whatever the user's locale: numbers are separated by any
 // white space, and each read takes the longest number at the front of what

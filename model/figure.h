@@ -2,7 +2,7 @@
 
 #include "common/controls.h"
 
-// The arguments ZemmoModel's draw hands its drawing routines, computed from
+// The arguments ZemmoModel's draw hands ZemmoFigure's routines, computed from
 // the control values. Limb angles are whole degrees truncated toward zero.
 
 struct BodyArgs {

@@ -26,6 +26,8 @@ int truncToInt(double value);
 // walkDirection, turning beyond +-30; the right thigh and both upper arms
 // follow from it and both arm swings are set to 90.
 void walkTick(ControlValues& controls, CharacterPose& pose);
+// One loop of the walk: the left thigh runs from -31 to 31 and back.
+constexpr int kWalkCycleTicks = 124;
 
 // Applies the jump pose when Jump differs from its value at the last update.
 void updateJumpPose(ControlValues& controls, CharacterPose& pose);

@@ -1,25 +1,22 @@
 #pragma once
 
-#include "clay/clay.h"
-#include "clay/clay_buffer.h"
 #include "model/figure.h"
 #include "model/pose.h"
+#include "model/zemmo_clay.h"
+#include "model/zemmo_figure.h"
 #include "view/modeler_view.h"
 
-// The character: a trunk with belly, legs with shoes, arms with hands and a
-// sculpted head assembly, posed by the 17 control values handed to
-// the view (setControls).
-// Model frame: y up, the character faces +z, the shoulders at the origin;
-// the "left" limbs are on the -x side.
+// The view of Zemmo, the character: a trunk with belly, legs with shoes, arms
+// with hands and a sculpted head assembly, posed by the 17 control values
+// handed to the view (setControls). Draws through ZemmoFigure.
 class ZemmoModel : public ModelerView {
  public:
   // Sculpts the six clay pieces: the slow step of start-up. No GL needed.
   ZemmoModel(int x, int y, int w, int h, const char* label);
   ~ZemmoModel() override;
 
-  // Applies a pending jump or hug pose, then draws the figure. The first call
-  // compiles the head and shoe display lists; later calls replay them, but
-  // for a frame that a mesh export records, which draws every piece.
+  // Applies a pending jump or hug pose, then draws the figure and checks
+  // that no GL call of the frame failed.
   void draw() override;
   // One step of the walk cycle, and a redraw.
   void animationTick() override;
@@ -29,31 +26,11 @@ class ZemmoModel : public ModelerView {
   void markPosesApplied() override;
   std::vector<BoundingSphere> sceneBounds() const override;
 
-  // Each draws at the current modelview transform and leaves the matrix
-  // stack as it found it. Angles in degrees.
-  void drawBody(double radius, double height, double chubbiness);
-  void drawLeg(double radius, double length, int x, int y, int upperAngle, int lowerAngle);
-  void drawArm(double radius, double length, int x, int y, int swingAngle, int upperAngle,
-               int lowerAngle, int side);
-  void drawHand(double size);
-  // Leaves the matrix translated by (0, 2, 0): the caller restores it.
-  void drawHeadAssembly();
-  void drawShoe();
-
   void updateJumpPose() { ::updateJumpPose(values(), pose); }
   void updateHugPose() { ::updateHugPose(values(), pose); }
   void applyJumpPose(int span) { ::applyJumpPose(values(), pose, span); }
 
-  Clay headClay;
-  Clay earClay;
-  Clay eyeClay;
-  Clay hairClay;
-  Clay capClay;
-  Clay shoeClay;
-  // The clay in buffer objects, uploaded with the lists' compile.
-  ClayBuffer headBuffer, earBuffer, eyeBuffer, hairBuffer, capBuffer;
-  int headList = -1;   // display list of the nose; -1 until compiled
-  int shoeList = -1;   // display list of the whole shoe; -1 until compiled
+  ZemmoClay clay;
   CharacterPose pose;  // walkDirection, lastHug, lastJump
 
  private:
@@ -61,24 +38,7 @@ class ZemmoModel : public ModelerView {
   // Everything the body's and head's pixels depend on, for the static layer.
   StaticLayer::Key staticKey(const FigureArgs& f) const;
 
-  void sculptHead();
-  void sculptEar();
-  void sculptEye();
-  void sculptHair();
-  void sculptCap();
-  void sculptShoe();
-
-  // Each changes the current matrix (and, but for the ear, the material)
-  // without restoring it.
-  void drawEar();
-  void drawEye();
-  void drawHair();
-  void drawCap();
-  void drawFinger(double x, double y, double length, double radius);
-  void drawHeadPieces();
-  // The contents of the two display lists.
-  void drawNose();
-  void drawShoePieces();
+  ZemmoFigure figure_;
 };
 
 // The program's model factory: a new ZemmoModel, owned by the caller.

@@ -15,13 +15,26 @@ ModelerView::ModelerView(int x, int y, int w, int h, const char* label)
     : Fl_Gl_Window(x, y, w, h, label), camera(new ModelerCamera()) {}
 
 ModelerView::~ModelerView() {
-  // The caches live in the view's context; without one they are gone already.
+  // The resources live in the view's context; without one they are gone already.
   if (shown() && context()) {
     make_current();
-    staticLayer.release();
-    primitiveLists.release();
+    resources.release();
   }
   delete camera;
+}
+
+void applyBaselineGlState() {
+  glShadeModel(GL_SMOOTH);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glEnable(GL_NORMALIZE);
+  // Every piece sets its own material; painted clay brings its colours.
+  glEnable(GL_LIGHTING);
+  glDisable(GL_COLOR_MATERIAL);
+  for (const ViewLight& light : kViewLights) glEnable(light.id);
 }
 
 int ModelerView::handle(int event) {
@@ -57,22 +70,13 @@ int ModelerView::handle(int event) {
 }
 
 void ModelerView::draw() {
-  // One-time state of a new (or resized) context.
-  if (!context_valid()) {
-    staticLayer.forget();
-    primitiveLists.forget();
-  } else if (!valid()) {
-    staticLayer.release();
-  }
-  if (!valid()) {
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHT1);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_CULL_FACE);
-  }
+  // A new context holds none of the old one's objects; a resized one keeps
+  // all but the static layer's pixels.
+  if (!context_valid())
+    resources.forget();
+  else if (!valid())
+    resources.staticLayer.release();
+  applyBaselineGlState();
 
   // Projection with the camera on top of it; the modelview stays the
   // model's own, in world coordinates.

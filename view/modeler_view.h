@@ -4,16 +4,21 @@
 
 #include <vector>
 
-#include "draw/primitives.h"
 #include "view/camera.h"
 #include "view/framing.h"
-#include "view/static_layer.h"
+#include "view/view_resources.h"
 
 class ControlValues;
 
+// The redraw timer's period: one animation tick, in seconds.
+constexpr double kSecondsPerTick = 0.025;
+
 // The OpenGL view of the "Model" window. It draws no scene of its own: a
 // model subclass calls ModelerView::draw first and then draws under the
-// identity modelview matrix it leaves (the camera sits on the projection).
+// identity modelview matrix it leaves (the camera sits on the projection),
+// starting from the GL state of applyBaselineGlState; whatever else a piece
+// of the model changes it restores. A model ends its frame with
+// checkFrameGlErrors (draw/gl_errors.h).
 class ModelerView : public Fl_Gl_Window {
  public:
   ModelerView(int x, int y, int w, int h, const char* label = nullptr);
@@ -41,9 +46,8 @@ class ModelerView : public Fl_Gl_Window {
   ControlValues* controls() const { return controlValues; }
 
   ModelerCamera* camera;
-  // Caches of the frames drawn in this view's context, dropped with it.
-  StaticLayer staticLayer;
-  PrimitiveLists primitiveLists;
+  // Every GL object kept between frames, in this view's context.
+  ViewResources resources;
 
  private:
   ControlValues* controlValues = nullptr;
@@ -56,3 +60,7 @@ struct ViewLight {
   float diffuse[4];
 };
 extern const ViewLight kViewLights[2];
+
+// The GL state every frame of the view starts from, but for the matrices,
+// the viewport and the lights' positions, which the view's draw sets.
+void applyBaselineGlState();

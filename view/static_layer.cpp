@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "draw/draw_state.h"
+#include "draw/gl_errors.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ GLenum boundDepthFormat() {
   if (depth == 16) return GL_DEPTH_COMPONENT16;
   if (depth == 32) return GL_DEPTH_COMPONENT32;
   return 0;
-}
-
-void clearErrors() {
-  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-  }
 }
 
 GLuint binding(GLenum which) {
@@ -69,7 +65,7 @@ bool StaticLayer::restore(const Key& staticKey, int width, int height) {
   if (holding_ && key == held_) {
     const GLuint target = binding(GL_DRAW_FRAMEBUFFER_BINDING);
     const GLuint read = binding(GL_READ_FRAMEBUFFER_BINDING);
-    clearErrors();
+    OwnGlErrors errors;
     // Both copies flip y: the window's rows run the other way in llvmpipe,
     // so a flipped blit is a plain memory copy, and two flips cancel.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
@@ -77,7 +73,7 @@ bool StaticLayer::restore(const Key& staticKey, int width, int height) {
                       GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    if (glGetError() != GL_NO_ERROR) {
+    if (errors.failed()) {
       // Nothing was copied; the frame is still cleared, so the caller draws.
       broken_ = true;
       holding_ = false;
@@ -102,7 +98,7 @@ void StaticLayer::fill() {
 
   const GLuint target = binding(GL_DRAW_FRAMEBUFFER_BINDING);
   const GLuint read = binding(GL_READ_FRAMEBUFFER_BINDING);
-  clearErrors();
+  OwnGlErrors errors;
   // Read what was drawn from the buffer it was drawn into.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
   GLint readBuffer = GL_BACK, drawBuffer = GL_BACK;
@@ -115,7 +111,7 @@ void StaticLayer::fill() {
   glReadBuffer(static_cast<GLenum>(readBuffer));
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-  if (glGetError() != GL_NO_ERROR) {
+  if (errors.failed()) {
     broken_ = true;
     return;
   }
@@ -141,7 +137,7 @@ bool StaticLayer::ensureBuffers(int width, int height) {
   const GLuint target = binding(GL_DRAW_FRAMEBUFFER_BINDING);
   const GLuint renderbuffer = binding(GL_RENDERBUFFER_BINDING);
   const GLuint texture = binding(GL_TEXTURE_BINDING_2D);
-  clearErrors();
+  OwnGlErrors errors;
   glGenFramebuffers(1, &framebuffer_);
   glGenTextures(1, &colour_);
   glGenRenderbuffers(1, &depth_);
@@ -162,7 +158,8 @@ bool StaticLayer::ensureBuffers(int width, int height) {
   glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, attachment, GL_RENDERBUFFER, depth_);
   const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-  if (!complete || glGetError() != GL_NO_ERROR) {
+  const bool failed = errors.failed();
+  if (!complete || failed) {
     deleteBuffers();
     broken_ = true;
     return false;

@@ -17,7 +17,7 @@ using model_session::Variant;
 void BM_ConstructModel(benchmark::State& state) {
   for (auto _ : state) {
     ZemmoModel model(0, 0, 340, 296, nullptr);
-    benchmark::DoNotOptimize(model.headClay.vertices.data());
+    benchmark::DoNotOptimize(model.clay.head.vertices.data());
   }
 }
 BENCHMARK(BM_ConstructModel)->Unit(benchmark::kMillisecond);
@@ -34,7 +34,6 @@ void BM_FirstFrame(benchmark::State& state) {
     state.ResumeTiming();
     model_session::frame();
   }
-  model_session::keepLists();
 }
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,6 +4,8 @@
 #include <FL/Fl_Window.H>
 #include <GL/gl.h>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "app/modeler_application.h"
@@ -15,35 +17,32 @@ namespace model_session {
 namespace {
 
 ZemmoModel* gModel = nullptr;
-// The lists the model compiled itself, kept while a variant replaces them.
-int gHeadList = -1;
-int gShoeList = -1;
-int gEmptyList = -1;
-int gPlainHeadList = -1;
 
-int emptyList() {
-  if (gEmptyList == -1) {
-    gEmptyList = static_cast<int>(glGenLists(1));
-    glNewList(static_cast<GLuint>(gEmptyList), GL_COMPILE);
-    glEndList();
-  }
-  return gEmptyList;
+// What a variant took from the model's clay, given back by the next one.
+struct Taken {
+  std::vector<ClayStrip> strips;
+  int stripCount = 0;
+  std::vector<float> colors;
+};
+std::map<Clay*, Taken> gTaken;
+
+void leaveOut(Clay& clay) {
+  Taken& t = gTaken[&clay];
+  t.strips.swap(clay.strips);
+  std::swap(t.stripCount, clay.stripCount);
 }
 
-// The head list as the model compiles it, but with the head and eye drawn
-// without their vertex colours (so without a material call per vertex).
-int plainHeadList() {
-  if (gPlainHeadList == -1) {
-    std::vector<float> head, eye;
-    head.swap(gModel->headClay.colors);
-    eye.swap(gModel->eyeClay.colors);
-    gModel->headList = -1;
-    frame();
-    gPlainHeadList = gModel->headList;
-    head.swap(gModel->headClay.colors);
-    eye.swap(gModel->eyeClay.colors);
+void uncolour(Clay& clay) { gTaken[&clay].colors.swap(clay.colors); }
+
+void giveBack() {
+  for (auto& [clay, t] : gTaken) {
+    if (!t.strips.empty()) {
+      clay->strips.swap(t.strips);
+      std::swap(t.stripCount, clay->stripCount);
+    }
+    if (!t.colors.empty()) clay->colors.swap(t.colors);
   }
-  return gPlainHeadList;
+  gTaken.clear();
 }
 
 }  // namespace
@@ -54,9 +53,7 @@ ZemmoModel* start() {
   app->Init(createModel, characterControls(), ControlIndexCount);
   app->Shell()->Show();
   gModel = static_cast<ZemmoModel*>(app->Shell()->view);
-  while (!gModel->shown() || gModel->headList == -1) Fl::wait(0.05);
-  gHeadList = gModel->headList;
-  gShoeList = gModel->shoeList;
+  while (!gModel->shown() || gModel->resources.list(kShoeList) == 0) Fl::wait(0.05);
   return gModel;
 }
 
@@ -82,47 +79,35 @@ void emptyFrame() {
 }
 
 void useVariant(Variant variant) {
-  gModel->make_current();
+  giveBack();
+  ZemmoModel& m = *gModel;
   switch (variant) {
     case Variant::Full:
-      gModel->headList = gHeadList;
-      gModel->shoeList = gShoeList;
       break;
     case Variant::NoHead:
-      gModel->headList = emptyList();
-      gModel->shoeList = gShoeList;
+      for (Clay* clay : {&m.clay.head, &m.clay.ear, &m.clay.eye, &m.clay.hair, &m.clay.cap})
+        leaveOut(*clay);
       break;
     case Variant::NoShoes:
-      gModel->headList = gHeadList;
-      gModel->shoeList = emptyList();
+      leaveOut(m.clay.shoe);
       break;
-    case Variant::PrimitivesOnly:
-      gModel->headList = emptyList();
-      gModel->shoeList = emptyList();
+    case Variant::ClayLeftOut:
+      for (Clay* clay :
+           {&m.clay.head, &m.clay.ear, &m.clay.eye, &m.clay.hair, &m.clay.cap, &m.clay.shoe})
+        leaveOut(*clay);
       break;
     case Variant::HeadWithoutVertexMaterials:
-      gModel->shoeList = gShoeList;
-      gModel->headList = plainHeadList();
+      uncolour(m.clay.head);
+      uncolour(m.clay.eye);
       break;
   }
+  // The buffers and lists are made afresh from the clay as it is now.
+  dropLists();
 }
 
 void dropLists() {
   gModel->make_current();
-  // As in a new context: the model's lists and the view's caches are gone.
-  for (int* list : {&gModel->headList, &gModel->shoeList}) {
-    if (*list != -1) glDeleteLists(static_cast<GLuint>(*list), 1);
-    *list = -1;
-  }
-  gHeadList = -1;
-  gShoeList = -1;
-  gModel->staticLayer.release();
-  gModel->primitiveLists.release();
-}
-
-void keepLists() {
-  gHeadList = gModel->headList;
-  gShoeList = gModel->shoeList;
+  gModel->resources.release();
 }
 
 }  // namespace model_session

@@ -16,20 +16,20 @@ void frame();
 // The base view's part of a frame only: clear, projection, lights.
 void emptyFrame();
 
-// Replaces the model's display lists for a breakdown of the frame's cost.
-// Each variant keeps the rest of the frame as it is.
+// Takes clay pieces out of the model for a breakdown of the frame's cost.
+// Each variant keeps the rest of the frame as it is, and gives back what
+// the previous one took.
 enum class Variant {
   Full,
-  NoHead,                      // head list replaced by an empty list
-  NoShoes,                     // shoe list replaced by an empty list
-  PrimitivesOnly,              // both lists empty: trunk, limbs and hands (no nose, heel, sole)
-  HeadWithoutVertexMaterials,  // head list compiled without per-vertex materials
+  NoHead,                      // no head, ears, eyes, hair or cap (the nose stays)
+  NoShoes,                     // no shoe uppers (the heels and soles stay)
+  ClayLeftOut,                 // no clay at all: trunk, limbs, hands, nose, heels, soles
+  HeadWithoutVertexMaterials,  // head and eyes drawn without their vertex colours
 };
 void useVariant(Variant variant);
-// Deletes both lists and empties the view's caches (static layer, primitive
-// lists), so that the next frame is drawn as a new context's first frame;
-// keepLists then adopts the new lists.
+// Deletes the view's GL resources (static layer, primitive lists, the
+// model's lists and buffers), so that the next frame is drawn as a new
+// context's first frame.
 void dropLists();
-void keepLists();
 
 }  // namespace model_session

@@ -44,8 +44,8 @@ per() {  # per-unit count: per <units> <model_frames args with the count first>
 }
 printf '%-60s %15d\n' "constructing the model (all threads)" "$(per 2 construct 2)"
 printf '%-60s %15d\n' "first frame at 340x296 (compiles the lists)" "$(per 2 first 2)"
-names=("full frame" "without the head list" "without the shoe list"
-  "without head and shoe lists (trunk, limbs, hands)" "head without vertex materials")
+names=("full frame" "without the head's clay" "without the shoe uppers"
+  "without any clay (trunk, limbs, hands, nose, heels, soles)" "head without vertex materials")
 configs=("walk 340 296 0 0" "walk 340 296 1 0" "walk 1920 1080 0 0" "walk 1920 1080 1 0"
   "drag 340 296 0 0" "drag 1920 1080 0 0" "empty 340 296 0 0" "empty 1920 1080 0 0")
 if [ -z "${QUORIN_BENCH_QUICK:-}" ]; then

@@ -417,4 +417,59 @@ TEST(ClayNormals, StayStaleUntilRecomputed) {
   EXPECT_GT(largestChange, 0.01);
 }
 
+// The coarser mesh samples every other ring and every other vertex of the
+// sculpted, painted fine mesh; its normals are its own.
+TEST(ClayCoarser, SamplesEveryOtherRingAndColumnWithItsOwnNormals) {
+  const float skin[4] = {1.0f, 0.75f, 0.5f, 1.0f}, black[4] = {0, 0, 0, 1};
+  Clay fine(2.0, 8, skin);
+  const Vec3d dir{0, 0.5, 1};
+  fine.setKernel(KernelType::Gaussian, 1.0);
+  fine.setMoveMode(MoveMode::AlongDirection, &dir);
+  fine.sculpt(Vec3d{0.5, 0, 2}, 0.7);
+  fine.setPaintColor(black);
+  fine.paint(Vec3d{0, 2, 0});
+  fine.computeNormals();
+
+  const std::unique_ptr<Clay> coarse = coarserClay(fine);
+  ASSERT_TRUE(coarse);
+  const Clay layout(2.0, 4, skin);
+  ASSERT_EQ(coarse->vertexCount, layout.vertexCount);
+  ASSERT_EQ(coarse->stripCount, layout.stripCount);
+  // Coarse ring r (16 vertices) is fine ring 2r (32 vertices), column k is 2k.
+  const auto fineIndex = [](int i) {
+    if (i == 0) return 0;
+    if (i == 4 * 4 * 7 + 1) return 4 * 8 * 15 + 1;
+    const int r = (i - 1) / 16 + 1, k = (i - 1) % 16;
+    return 1 + (2 * r - 1) * 32 + 2 * k;
+  };
+  for (int i = 0; i < coarse->vertexCount; ++i) {
+    const int f = fineIndex(i);
+    EXPECT_TRUE(bitwiseEqual(coarse->vertices[i], fine.vertices[f])) << i;
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(coarse->colors[4 * i + c], fine.colors[4 * f + c]) << i;
+  }
+  // Its normals are computed from its own neighbours, not copied.
+  Clay own(2.0, 4, skin);
+  own.vertices = coarse->vertices;
+  own.computeNormals();
+  ASSERT_TRUE(coarse->hasNormals());
+  int differFromFine = 0;
+  for (int i = 0; i < coarse->vertexCount; ++i) {
+    EXPECT_TRUE(bitwiseEqual(coarse->normals[i], own.normals[i])) << i;
+    differFromFine += !bitwiseEqual(coarse->normals[i], fine.normals[fineIndex(i)]);
+  }
+  EXPECT_GT(differFromFine, 0);
+  // Without colours it has none either.
+  const Clay plain(1.0, 4);
+  const std::unique_ptr<Clay> plainCoarse = coarserClay(plain);
+  ASSERT_TRUE(plainCoarse);
+  EXPECT_FALSE(plainCoarse->hasColors());
+}
+
+TEST(ClayCoarser, NoneForAnOddOrTooSmallSegmentCount) {
+  for (int segments : {-1, 0, 1, 3, 5}) {
+    const Clay fine(1.0, segments);
+    EXPECT_FALSE(coarserClay(fine)) << segments;
+  }
+}
+
 }  // namespace

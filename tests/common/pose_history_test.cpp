@@ -19,7 +19,7 @@ PoseSnapshot pose(double first) {
 
 TEST(PoseHistory, UndoAndRedoWalkTheStepsAndANewStepDropsTheRedo) {
   PoseHistory h;
-  PoseSnapshot out;
+  PoseHistory::Change out;
   EXPECT_FALSE(h.undo(out));
   EXPECT_FALSE(h.redo(out));
   h.record(pose(0), pose(1));
@@ -28,28 +28,28 @@ TEST(PoseHistory, UndoAndRedoWalkTheStepsAndANewStepDropsTheRedo) {
   EXPECT_EQ(h.undoCount(), 2u);
 
   ASSERT_TRUE(h.undo(out));
-  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out.pose[0], 1);
   ASSERT_TRUE(h.undo(out));
-  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out.pose[0], 0);
   EXPECT_FALSE(h.undo(out));
   ASSERT_TRUE(h.redo(out));
-  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out.pose[0], 1);
 
   h.record(pose(1), pose(5));
   EXPECT_FALSE(h.redo(out)) << "the undone step is gone";
   ASSERT_TRUE(h.undo(out));
-  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out.pose[0], 1);
 }
 
 TEST(PoseHistory, KeepsTheNewestStepsUpToItsCapacity) {
   PoseHistory h(100);
   for (int i = 0; i < 150; ++i) h.record(pose(i), pose(i + 1));
   EXPECT_EQ(h.undoCount(), 100u);
-  PoseSnapshot out;
+  PoseHistory::Change out;
   int undone = 0;
   while (h.undo(out)) ++undone;
   EXPECT_EQ(undone, 100);
-  EXPECT_EQ(out[0], 50);
+  EXPECT_EQ(out.pose[0], 50);
   // A NaN equals itself, so restoring one records nothing.
   PoseHistory n;
   n.record(pose(NAN), pose(NAN));

@@ -15,7 +15,7 @@ TEST(Spine, BothWindowsAppearWithTitlesAndSizes) {
   int x, y, w, h;
   p.windowGeometry(p.mainWindow(), x, y, w, h);
   EXPECT_EQ(w, 395);
-  EXPECT_EQ(h, 326);
+  EXPECT_EQ(h, 326 + 36);  // the timeline strip under the list and the sliders
   p.windowGeometry(p.modelWindow(), x, y, w, h);
   EXPECT_EQ(w, 340);
   EXPECT_EQ(h, 296);

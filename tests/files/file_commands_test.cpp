@@ -28,7 +28,7 @@
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
 #include "common/controls.h"
-#include "files/file_alert.h"
+#include "app/file_alert.h"
 #include "common/file_names.h"
 #include "files/frame_capture.h"
 #include "files/position_file.h"

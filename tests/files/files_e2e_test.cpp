@@ -50,14 +50,19 @@ const Save kSaves[] = {
 void saveExpectingAlert(Program& p, const Save& s, const std::string& dir) {
   ASSERT_TRUE(p.menu(s.item));
   ASSERT_TRUE(p.answerFileChooser(s.chooser, dir + "/" + s.name));
-  ASSERT_TRUE(p.answerUntitled("Return"));  // Replace
+  // The toolkit's questions and alerts have no title and share one window.
+  const e2e::WindowId question = p.findWindow("", 10);
+  ASSERT_NE(question, 0u);
+  const e2e::Image asked = p.grabSettled(question);
+  p.key(question, "Return");  // Replace
   if (s.prompt) {
     const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
     ASSERT_NE(prompt, 0u);
     p.key(prompt, "Return");
   }
-  const e2e::WindowId alert = p.findWindow("", 10);  // fl_alert's window has no title
+  const e2e::WindowId alert = p.findWindow("", 10);
   ASSERT_NE(alert, 0u);
+  p.grabChanged(alert, asked);
   p.key(alert, "Return");
   EXPECT_TRUE(p.waitWindowGone("", 10));
   EXPECT_TRUE(p.running());

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -117,12 +118,12 @@ std::size_t cylinderVertices(const RayObject& o, int n) {
 // The clay piece each named piece starts with, if any.
 const Clay* clayOf(const std::string& piece) {
   ZemmoModel& m = *figure().model;
-  if (piece == "head") return &m.headClay;
-  if (piece == "left ear" || piece == "right ear") return &m.earClay;
-  if (piece == "left eye" || piece == "right eye") return &m.eyeClay;
-  if (piece == "hair") return &m.hairClay;
-  if (piece == "cap") return &m.capClay;
-  if (piece.find("shoe") != std::string::npos) return &m.shoeClay;
+  if (piece == "head") return &m.clay.head;
+  if (piece == "left ear" || piece == "right ear") return &m.clay.ear;
+  if (piece == "left eye" || piece == "right eye") return &m.clay.eye;
+  if (piece == "hair") return &m.clay.hair;
+  if (piece == "cap") return &m.clay.cap;
+  if (piece.find("shoe") != std::string::npos) return &m.clay.shoe;
   return nullptr;
 }
 
@@ -449,15 +450,15 @@ TEST(MeshExport, DisplayListsKeepWorkingAndDrawTheExportedFrame) {
   ZemmoModel& m = *figure().model;
   figure().view->draw();
   const std::vector<unsigned char> listed = framePixels();
-  const int headList = m.headList, shoeList = m.shoeList;
-  ASSERT_NE(headList, -1);
+  const unsigned noseList = m.resources.list(kNoseList), shoeList = m.resources.list(kShoeList);
+  ASSERT_NE(noseList, 0u);
   ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("f.glb"), MeshFormat::Glb),
             MeshExportResult::Written);
   EXPECT_TRUE(framePixels() == listed) << "the export's own frame";
   figure().view->draw();
   EXPECT_TRUE(framePixels() == listed) << "the next frame";
-  EXPECT_EQ(m.headList, headList);
-  EXPECT_EQ(m.shoeList, shoeList);
+  EXPECT_EQ(m.resources.list(kNoseList), noseList);
+  EXPECT_EQ(m.resources.list(kShoeList), shoeList);
 }
 
 // --- OBJ ---
@@ -630,6 +631,40 @@ TEST(MeshExport, AFailedWriteKeepsTheOldFilesAndLeavesNoTemporary) {
     EXPECT_EQ(scratch::readFile(dir.file("figure.mtl")), "old materials");
     EXPECT_EQ(dir.entries(), before);
   }
+}
+
+// An animation's ticks share one structure; a tick that draws the figure
+// otherwise (another tessellation) fails the export, which then writes
+// nothing and leaves an old file as it was.
+TEST(MeshExport, AnimationWhoseShapeChangesBetweenTicksWritesNothing) {
+  const struct {
+    const char* name;
+    std::function<void(int)> poseTick;
+    MeshExportResult result;
+  } cases[] = {
+      {"a limb moves", [](int k) { figure().controls.set(LeftUpperArm, 10.0 * k); },
+       MeshExportResult::Written},
+      {"the quality changes at tick 2",
+       [](int k) { setQuality(k >= 2 ? Quality::Low : Quality::Poor); },
+       MeshExportResult::ShapeChanged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setPose(Pose::Startup, Quality::Poor);
+    scratch::Dir dir;
+    const std::string target = dir.file("animation.glb");
+    scratch::writeFile(target, "old animation");
+    EXPECT_EQ(exportTickAnimation(*figure().view, 3, c.poseTick, "test", target), c.result);
+    if (c.result == MeshExportResult::Written) {
+      tinygltf::Model model;
+      std::string error;
+      EXPECT_TRUE(loadGlb(target, model, error)) << error;
+    } else {
+      EXPECT_EQ(scratch::readFile(target), "old animation");
+      EXPECT_EQ(dir.entries(), std::vector<std::string>{"animation.glb"});
+    }
+  }
+  setQuality(Quality::Poor);
 }
 
 TEST(MeshExport, MtlNameReplacesTheEnding) {

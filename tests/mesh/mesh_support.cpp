@@ -17,6 +17,9 @@ Figure& figure() {
       std::fprintf(stderr, "EGL: %s\n", error.c_str());
     fig->view.reset(createModel(0, 0, kWidth, kHeight, nullptr));
     fig->view->setControls(&fig->controls);
+    // The context stays the view's for the whole program, as a shown
+    // window's does: its GL resources are made once.
+    fig->view->context_valid(1);
     fig->model = static_cast<ZemmoModel*>(fig->view.get());
     return fig;
   }();

@@ -1,13 +1,17 @@
-// The walk loop as one animated glTF file, read back with tinygltf and
-// replayed here key by key against the static export of every tick.
+// The walk loop and a keyed animation as animated glTF files, read back with
+// tinygltf and replayed here key by key against the static export of every
+// tick.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "draw/draw_state.h"
+#include "common/pose_keys.h"
 #include "draw/figure_recording.h"
+#include "files/pose_open.h"
 #include "files/mesh_file.h"
 #include "model/zemmo_model.h"
 #include "tests/mesh/mesh_support.h"
@@ -222,6 +226,71 @@ TEST_F(WalkCycle, OneInputPlainChannelsOnlyForChangingValuesMeshesStoredOnce) {
   std::size_t meshNodes = 0;
   for (const tinygltf::Node& n : model_->nodes) meshNodes += n.mesh >= 0;
   EXPECT_LT(model_->meshes.size() + 3, meshNodes);
+}
+
+// Keys at 0 s (smooth) and 0.2 s: a swung arm and a step aside, so one
+// rotation and the figure's translation move and nothing else.
+class KeyedAnimation : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new scratch::Dir();
+    setPose(Pose::Startup, Quality::Poor);
+    PoseKey a, b;
+    a.ease = KeyEase::Smooth;
+    a.values = snapshotOf(figure().controls);
+    b = a;
+    b.milliseconds = 200;
+    b.values[LeftArmSwing] = 60;
+    b.values[PosX] = 2;
+    ASSERT_TRUE(keys_.assign({a, b}));
+    ASSERT_EQ(exportTickAnimation(*figure().view, keys_.lastTick(), poseTick, "animation", path()),
+              MeshExportResult::Written);
+    model_ = new tinygltf::Model();
+    std::string error;
+    ASSERT_TRUE(loadGlb(path(), *model_, error)) << error;
+  }
+  static void TearDownTestSuite() {
+    delete model_;
+    delete dir_;
+  }
+  static void poseTick(int tick) {
+    applyKeys(keys_, tick * kMillisecondsPerTick, *figure().view, figure().controls);
+  }
+  static std::string path() { return dir_->file("keys.glb"); }
+
+  static scratch::Dir* dir_;
+  static tinygltf::Model* model_;
+  static PoseKeys keys_;
+};
+
+scratch::Dir* KeyedAnimation::dir_ = nullptr;
+tinygltf::Model* KeyedAnimation::model_ = nullptr;
+PoseKeys KeyedAnimation::keys_;
+
+TEST_F(KeyedAnimation, EveryTickReplaysTheStaticExportOfItsTimeOnTheMovingJointsOnly) {
+  ASSERT_EQ(model_->animations.size(), 1u);
+  const tinygltf::Animation& a = model_->animations[0];
+  EXPECT_EQ(a.name, "animation");
+  std::map<std::pair<int, std::string>, std::vector<float>> channels;
+  for (const tinygltf::AnimationChannel& c : a.channels)
+    channels[{c.target_node, c.target_path}] = readFloats(*model_, a.samplers[c.sampler].output);
+  std::set<std::string> paths;
+  for (const auto& [target, values] : channels) paths.insert(target.second);
+  EXPECT_EQ(paths, (std::set<std::string>{"rotation", "translation"}));
+  EXPECT_EQ(channels.size(), 2u) << "a channel only where a joint moves";
+
+  const std::vector<Piece> meshes = meshPieces(*model_);
+  for (int k = 0; k <= keys_.lastTick(); ++k) {
+    poseTick(k);
+    ASSERT_LT(worstDistance(evaluate(*model_, meshes, static_cast<std::size_t>(k), channels),
+                            staticPieces()),
+              1e-5)
+        << "tick " << k;
+  }
+  Validation v;
+  ASSERT_TRUE(validate(path(), v));
+  EXPECT_EQ(v.errors, 0) << v.messages;
+  EXPECT_EQ(v.warnings, 0) << v.messages;
 }
 
 }  // namespace

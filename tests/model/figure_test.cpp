@@ -132,10 +132,10 @@ TEST(ZemmoModel, PiecesAreTheSameOnEveryConstruction) {
   const ZemmoModel first(0, 0, 340, 296, nullptr);
   for (int round = 0; round < 3; ++round) {
     const ZemmoModel again(0, 0, 340, 296, nullptr);
-    const Clay* a[] = {&first.headClay, &first.earClay, &first.eyeClay,
-                       &first.hairClay, &first.capClay, &first.shoeClay};
-    const Clay* b[] = {&again.headClay, &again.earClay, &again.eyeClay,
-                       &again.hairClay, &again.capClay, &again.shoeClay};
+    const Clay* a[] = {&first.clay.head, &first.clay.ear, &first.clay.eye,
+                       &first.clay.hair, &first.clay.cap, &first.clay.shoe};
+    const Clay* b[] = {&again.clay.head, &again.clay.ear, &again.clay.eye,
+                       &again.clay.hair, &again.clay.cap, &again.clay.shoe};
     for (int piece = 0; piece < 6; ++piece) {
       SCOPED_TRACE(piece);
       EXPECT_TRUE(sameBits(a[piece]->vertices, b[piece]->vertices));

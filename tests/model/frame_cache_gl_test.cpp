@@ -2,6 +2,9 @@
 // context: the pictures they give equal those drawn without them, and the
 // static layer refills whenever a value its pixels depend on changes.
 
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
@@ -9,11 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/controls.h"
 #include "draw/draw_state.h"
+#include "draw/gl_errors.h"
 #include "files/frame_capture.h"
 #include "files/ray_frame.h"
 #include "model/zemmo_model.h"
@@ -23,10 +28,15 @@
 
 // With gAllStacks set, every cylinder side and disk is drawn as it was
 // before Normal mode's one-stack cylinders: with as many stacks (loops) as
-// slices. The test links with -Wl,--wrap for both entry points.
+// slices. With gNoFramebufferObjects set, GL reports a version and
+// extensions without them; with gFailingCopies set, every framebuffer copy
+// fails as GL fails a bad one. The test links with -Wl,--wrap for these
+// entry points.
 namespace {
 bool gAllStacks = false;
-}
+bool gNoFramebufferObjects = false;
+bool gFailingCopies = false;
+}  // namespace
 
 extern "C" {
 void __real_gluCylinder(GLUquadric* q, GLdouble base, GLdouble top, GLdouble height, GLint slices,
@@ -38,6 +48,21 @@ void __wrap_gluCylinder(GLUquadric* q, GLdouble base, GLdouble top, GLdouble hei
 void __real_gluDisk(GLUquadric* q, GLdouble inner, GLdouble outer, GLint slices, GLint loops);
 void __wrap_gluDisk(GLUquadric* q, GLdouble inner, GLdouble outer, GLint slices, GLint loops) {
   __real_gluDisk(q, inner, outer, slices, gAllStacks ? slices : loops);
+}
+const GLubyte* __real_glGetString(GLenum name);
+const GLubyte* __wrap_glGetString(GLenum name) {
+  static const GLubyte kOldVersion[] = "2.1 Mesa", kNoExtensions[] = "GL_ARB_multitexture";
+  if (gNoFramebufferObjects && name == GL_VERSION) return kOldVersion;
+  if (gNoFramebufferObjects && name == GL_EXTENSIONS) return kNoExtensions;
+  return __real_glGetString(name);
+}
+void __real_glBlitFramebuffer(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield,
+                              GLenum);
+void __wrap_glBlitFramebuffer(GLint x0, GLint y0, GLint x1, GLint y1, GLint u0, GLint v0, GLint u1,
+                              GLint v1, GLbitfield mask, GLenum filter) {
+  // Depth copied with a linear filter: GL_INVALID_OPERATION, nothing copied.
+  if (gFailingCopies) filter = GL_LINEAR;
+  __real_glBlitFramebuffer(x0, y0, x1, y1, u0, v0, u1, v1, mask, filter);
 }
 }
 
@@ -117,7 +142,10 @@ TEST_P(WalkFrames, KeepThePicture) {
   before.setControls(&beforeControls);
   before.size(c.width, c.height);
   const auto beforeFrame = [&] {
-    const Uncached off;
+    // Its start-up frame compiles its nose and shoe lists, as the model's
+    // did; no later frame uses a cache of the view.
+    std::optional<Uncached> off;
+    if (before.resources.list(kShoeList) != 0) off.emplace();
     gAllStacks = true;
     before.draw();
     gAllStacks = false;
@@ -125,7 +153,7 @@ TEST_P(WalkFrames, KeepThePicture) {
     before.context_valid(1);
     return readBackFrame(EglContext::drawBuffer(), c.width, c.height);
   };
-  beforeFrame();  // its start-up frame compiles its lists in Normal, as the model's did
+  beforeFrame();
   setDrawMode(c.mode);
 
   const int ticks[] = {0, 1, 17, 45};
@@ -144,8 +172,9 @@ TEST_P(WalkFrames, KeepThePicture) {
     }
     old.push_back(beforeFrame());
   }
-  EXPECT_EQ(model.staticLayer.restores(), 2) << "ticks 17 and 45 restore the body and head";
-  EXPECT_GT(model.primitiveLists.size(), 0u);
+  EXPECT_EQ(model.resources.staticLayer.restores(), 2)
+      << "ticks 17 and 45 restore the body and head";
+  EXPECT_GT(model.resources.primitiveLists.size(), 0u);
   // Normal mode's one-stack cylinders move a few pixels where two surfaces
   // cross (such a pixel takes the other surface's colour) or along an edge;
   // Flat and Wireframe keep the stacks and every pixel.
@@ -177,9 +206,15 @@ INSTANTIATE_TEST_SUITE_P(BothSizesEveryMode, WalkFrames,
 
 // Each value of the key, changed between two still frames, makes the next
 // frame draw the body and head afresh (and the one after keep them again);
-// a walk tick moves only the limbs and keeps restoring.
+// a change that moves only the limbs (a walk tick, a limb's control, the
+// hug) keeps restoring. Every control is changed once, and after each
+// change the frames equal those drawn without the layer.
 TEST_F(FrameCaches, StaticLayerRefillsWhenAKeyValueChanges) {
   start(340, 296);
+  StaticLayer& layer = model.resources.staticLayer;
+  const auto control = [&](int index, double by) {
+    return [this, index, by] { controls.values[index] += by; };
+  };
   struct Row {
     const char* name;
     std::function<void()> change;
@@ -197,11 +232,33 @@ TEST_F(FrameCaches, StaticLayerRefillsWhenAKeyValueChanges) {
       {"resize", [&] { model.size(model.w() == 340 ? 300 : 340, 296); }, true},
       {"draw mode", [] { setDrawMode(DrawMode::FlatShaded); }, true},
       {"quality", [] { setQuality(Quality::Low); }, true},
-      {"PosX", [&] { controls.values[PosX] += 0.5; }, true},
-      {"PosY", [&] { controls.values[PosY] += 0.5; }, true},
-      {"PosZ", [&] { controls.values[PosZ] += 0.5; }, true},
-      {"Height", [&] { controls.values[Height] += 0.5; }, true},
-      {"Chubbiness", [&] { controls.values[Chubbiness] += 0.25; }, true},
+      {"PosX", control(PosX, 0.5), true},
+      {"PosY", control(PosY, 0.5), true},
+      {"PosZ", control(PosZ, 0.5), true},
+      {"Height", control(Height, 0.5), true},
+      {"Chubbiness", control(Chubbiness, 0.25), true},
+      {"LeftArmSwing", control(LeftArmSwing, 20), false},
+      {"LeftUpperArm", control(LeftUpperArm, 30), false},
+      {"LeftLowerArm", control(LeftLowerArm, 40), false},
+      {"RightArmSwing", control(RightArmSwing, 20), false},
+      {"RightUpperArm", control(RightUpperArm, -30), false},
+      {"RightLowerArm", control(RightLowerArm, 40), false},
+      {"LeftUpperLeg", control(LeftUpperLeg, 30), false},
+      {"LeftLowerLeg", control(LeftLowerLeg, -40), false},
+      {"RightUpperLeg", control(RightUpperLeg, -30), false},
+      {"RightLowerLeg", control(RightLowerLeg, -40), false},
+      {"Hug, which poses the arms", control(Hug, 40), false},
+      {"Jump, which lifts the figure", control(Jump, 10), true},
+  };
+  const auto expectUncachedPixels = [&](const Pixels& cached) {
+    // Drawn again without the layer: the frame that follows is drawn alike.
+    Pixels uncached;
+    {
+      const Uncached off;
+      uncached = frame();
+    }
+    const Difference d = compare(uncached, cached);
+    EXPECT_EQ(d.pixels, 0) << "by up to " << d.most;
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -209,21 +266,93 @@ TEST_F(FrameCaches, StaticLayerRefillsWhenAKeyValueChanges) {
     setDrawMode(DrawMode::Normal);
     setQuality(Quality::High);
     for (int i = 0; i < 3; ++i) frame();  // draw, fill, restore
-    const long fills = model.staticLayer.fills(), restores = model.staticLayer.restores();
+    const long fills = layer.fills(), restores = layer.restores();
     ASSERT_GT(restores, 0);
     row.change();
-    frame();
+    expectUncachedPixels(frame());
     if (row.refills) {
-      EXPECT_EQ(model.staticLayer.restores(), restores) << "a changed key restored stale pixels";
+      EXPECT_EQ(layer.restores(), restores) << "a changed key restored stale pixels";
       frame();
-      EXPECT_EQ(model.staticLayer.fills(), fills + 1) << "the repeated new key is kept";
-      frame();
-      EXPECT_EQ(model.staticLayer.restores(), restores + 1);
+      EXPECT_EQ(layer.fills(), fills + 1) << "the repeated new key is kept";
+      expectUncachedPixels(frame());
+      EXPECT_EQ(layer.restores(), restores + 1);
     } else {
-      EXPECT_EQ(model.staticLayer.restores(), restores + 1);
-      EXPECT_EQ(model.staticLayer.fills(), fills);
+      EXPECT_EQ(layer.restores(), restores + 1);
+      EXPECT_EQ(layer.fills(), fills);
     }
   }
+}
+
+// Without framebuffer objects, or once a copy into or out of the layer
+// fails, the layer steps aside for the rest of the context's life: every
+// frame is drawn directly and equals the frame drawn without the layer, and
+// the failed copy's GL error stays the layer's own (the frame's error check
+// would stop the test).
+TEST_F(FrameCaches, StaticLayerFallsBackToDrawing) {
+  start(340, 296);
+  StaticLayer& layer = model.resources.staticLayer;
+  struct Row {
+    const char* name;
+    bool noFramebufferObjects;
+    int copiesBeforeTheFailure;  // -1: none fails
+    long fills, restores;        // over the six walk frames
+  } rows[] = {
+      {"no framebuffer objects", true, -1, 0, 0},
+      {"the copy into the layer fails", false, 0, 0, 0},
+      {"the copy back fails", false, 1, 1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    resetPose();
+    gNoFramebufferObjects = row.noFramebufferObjects;
+    model.context_valid(0);  // a new context, which checks the layer's support afresh
+    frame();
+    const long fills = layer.fills(), restores = layer.restores();
+    for (int i = 0; i < 6; ++i) {
+      gFailingCopies = row.copiesBeforeTheFailure == layer.fills() - fills;
+      model.animationTick();
+      const Pixels cached = frame();
+      gFailingCopies = false;
+      Pixels uncached;
+      {
+        const Uncached off;
+        uncached = frame();
+      }
+      const Difference d = compare(uncached, cached);
+      EXPECT_EQ(d.pixels, 0) << "walk frame " << i << ", by up to " << d.most;
+    }
+    EXPECT_EQ(layer.fills() - fills, row.fills);
+    EXPECT_EQ(layer.restores() - restores, row.restores);
+    gNoFramebufferObjects = false;
+  }
+  // A new context tries the layer again: its first frame compiles new
+  // lists (a new key), the second repeats the key, the third restores.
+  model.context_valid(0);
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_EQ(layer.restores(), 1);
+}
+
+// The layer checks its own GL calls without reading away an error that
+// other code raised before them: the frame's error check still sees it.
+TEST(StaticLayerErrors, OtherCodesErrorsReachTheFrameCheck) {
+  EglContext context;
+  std::string error;
+  ASSERT_TRUE(context.create(64, 48, error)) << error;
+  glEnable(GL_DEPTH_TEST);
+  StaticLayer layer;
+  StaticLayer::Key key;
+  key.add(1.0);
+  for (int frame = 0; frame < 3; ++frame) {  // draw, fill, restore
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(0x7fff);  // an invalid capability: GL_INVALID_ENUM
+    if (!layer.restore(key, 64, 48)) layer.fill();
+    EXPECT_EQ(takeGlErrors(), std::vector<unsigned>{GL_INVALID_ENUM});
+  }
+  EXPECT_EQ(layer.fills(), 1);
+  EXPECT_EQ(layer.restores(), 1);
+  layer.release();
+  EXPECT_TRUE(takeGlErrors().empty());
 }
 
 // A ray export sees every draw call: with the layer holding the body and
@@ -232,20 +361,98 @@ TEST_F(FrameCaches, StaticLayerRefillsWhenAKeyValueChanges) {
 TEST_F(FrameCaches, RayExportBypassesTheStaticLayer) {
   start(340, 296);
   const scratch::Dir dir("frame-cache");
-  model.staticLayer.release();
+  model.resources.staticLayer.release();
   frame();
   ASSERT_EQ(exportRayFrame(model, dir.file("plain.ray")), RayExportResult::Written);
   frame();
   frame();
-  const long fills = model.staticLayer.fills(), restores = model.staticLayer.restores();
+  const long fills = model.resources.staticLayer.fills(),
+             restores = model.resources.staticLayer.restores();
   ASSERT_GT(fills, 0);
   ASSERT_EQ(exportRayFrame(model, dir.file("held.ray")), RayExportResult::Written);
-  EXPECT_EQ(model.staticLayer.fills(), fills);
-  EXPECT_EQ(model.staticLayer.restores(), restores);
+  EXPECT_EQ(model.resources.staticLayer.fills(), fills);
+  EXPECT_EQ(model.resources.staticLayer.restores(), restores);
   EXPECT_EQ(scratch::readFile(dir.file("held.ray")), scratch::readFile(dir.file("plain.ray")));
   frame();
-  EXPECT_EQ(model.staticLayer.restores(), restores + 1)
+  EXPECT_EQ(model.resources.staticLayer.restores(), restores + 1)
       << "the layer is still good after the export";
+}
+
+// The view's GL objects belong to its context. A view drawn again in a new
+// context (a window hidden and shown) must draw as a fresh one does there,
+// head included; and a ray export drawn before any other frame must leave
+// nothing behind (no list compiled while the export wrote its blocks).
+class GlResourceFaults : public ::testing::Test {
+ protected:
+  GlResourceFaults() {
+    for (ZemmoModel* m : {&model, &fresh}) {
+      m->setControls(&controls);
+      m->size(340, 296);
+    }
+    setDrawMode(DrawMode::Normal);
+    setQuality(Quality::Medium);
+  }
+  // One frame as the toolkit draws it; firstInContext as after show().
+  static Pixels frame(ZemmoModel& m, bool firstInContext = false) {
+    if (firstInContext) m.context_valid(0);
+    m.draw();
+    m.valid(1);
+    m.context_valid(1);
+    return readBackFrame(EglContext::drawBuffer(), m.w(), m.h());
+  }
+  static void createContext(EglContext& context) {
+    std::string error;
+    ASSERT_TRUE(context.create(340, 296, error)) << error;
+  }
+
+  RecordingControls controls;
+  ZemmoModel model{0, 0, 340, 296, nullptr};
+  ZemmoModel fresh{0, 0, 340, 296, nullptr};
+};
+
+TEST_F(GlResourceFaults, ASecondContextDrawsTheWholeFigure) {
+  Pixels expected;
+  {
+    EglContext own;
+    createContext(own);
+    expected = frame(fresh, true);
+  }
+  {
+    EglContext first;
+    createContext(first);
+    frame(model, true);
+    frame(model);
+    frame(model);  // the static layer holds the body and head now
+  }
+  EglContext second;
+  createContext(second);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i) + " in the second context");
+    const Difference d = compare(expected, frame(model, i == 0));
+    EXPECT_EQ(d.pixels, 0) << "by up to " << d.most;
+  }
+}
+
+TEST_F(GlResourceFaults, ARayExportAsTheFirstFrameLeavesTheFigureWhole) {
+  EglContext context;
+  createContext(context);
+  const scratch::Dir dir("first-ray");
+  ASSERT_EQ(exportRayFrame(model, dir.file("first.ray")), RayExportResult::Written);
+  const Pixels expected = frame(fresh, true);
+  ASSERT_EQ(exportRayFrame(fresh, dir.file("later.ray")), RayExportResult::Written);
+  const Difference d = compare(expected, frame(model, true));
+  EXPECT_EQ(d.pixels, 0) << "by up to " << d.most;
+  const std::string first = scratch::readFile(dir.file("first.ray"));
+  const std::string later = scratch::readFile(dir.file("later.ray"));
+  const auto blocks = [](const std::string& text) {
+    int n = 0;
+    for (size_t at = text.find("transform("); at != std::string::npos;
+         at = text.find("transform(", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_TRUE(first == later) << "the first frame's file has " << blocks(first)
+                              << " object blocks, a later one " << blocks(later);
 }
 
 }  // namespace

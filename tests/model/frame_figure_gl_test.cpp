@@ -86,9 +86,6 @@ TEST(FrameFigure, EveryPoseFitsTheFrameWithAMargin) {
     std::string error;
     ASSERT_TRUE(context.create(c.width, c.height, error)) << error;
     view.size(c.width, c.height);
-    // The display lists of the head and shoes belong to the last context.
-    ZemmoModel& zemmo = static_cast<ZemmoModel&>(view);
-    zemmo.headList = zemmo.shoeList = -1;
     for (int i = 0; i < ControlIndexCount; ++i) controls.set(i, characterControls()[i].value);
     view.markPosesApplied();
     for (const Setting& s : c.settings) controls.set(s.index, s.value);

@@ -324,11 +324,11 @@ TEST_F(Character, PartsShowTheirColoursInEveryDrawMode) {
   auto isWhite = [](const float* c) { return c[0] > 0.97f && c[1] > 0.97f; };
   // The outer moustache dab (the nose hides the middle ones); the eyes'
   // front poles, flattened back to their centres by the recipe.
-  const Point moustache = vertexNear(model->headClay, head, {1.4, -1.306, 2.104}, isBlack);
-  const Point rightPupil = vertexNear(model->eyeClay, eyeFrame(false), {0, 0, 0}, isBlack);
-  const Point leftPupil = vertexNear(model->eyeClay, eyeFrame(true), {0, 0, 0}, isBlack);
-  const Point rightIris = vertexNear(model->eyeClay, eyeFrame(false), {0, 0.15, 0}, isIris);
-  const Point leftWhite = vertexNear(model->eyeClay, eyeFrame(true), {0, 0.35, 0.1}, isWhite);
+  const Point moustache = vertexNear(model->clay.head, head, {1.4, -1.306, 2.104}, isBlack);
+  const Point rightPupil = vertexNear(model->clay.eye, eyeFrame(false), {0, 0, 0}, isBlack);
+  const Point leftPupil = vertexNear(model->clay.eye, eyeFrame(true), {0, 0, 0}, isBlack);
+  const Point rightIris = vertexNear(model->clay.eye, eyeFrame(false), {0, 0.15, 0}, isIris);
+  const Point leftWhite = vertexNear(model->clay.eye, eyeFrame(true), {0, 0.35, 0.1}, isWhite);
 
   std::vector<View> views = {
       {"whole figure",
@@ -407,13 +407,14 @@ TEST_F(Character, StandsAtItsPosition) {
 }
 
 TEST_F(Character, ListsAreCompiledOnceAndReplayed) {
-  const int head = model->headList, shoe = model->shoeList;
-  ASSERT_NE(head, -1);
-  ASSERT_NE(shoe, -1);
-  const auto compiles = [](int list) {
+  const unsigned nose = model->resources.list(kNoseList),
+                 shoe = model->resources.list(kShoeList);
+  ASSERT_NE(nose, 0u);
+  ASSERT_NE(shoe, 0u);
+  const auto compiles = [](unsigned list) {
     return std::count(gCompiledLists.begin(), gCompiledLists.end(), static_cast<GLuint>(list));
   };
-  ASSERT_EQ(compiles(head), 1) << "the first frame compiles the head";
+  ASSERT_EQ(compiles(nose), 1) << "the first frame compiles the nose";
   ASSERT_EQ(compiles(shoe), 1) << "and the shoe";
   for (int i = 0; i < 40; ++i) {
     setDrawMode(static_cast<DrawMode>(i % 3 + 1));
@@ -422,12 +423,12 @@ TEST_F(Character, ListsAreCompiledOnceAndReplayed) {
     frame();
   }
   Fl::wait(0.05);
-  EXPECT_EQ(compiles(head), 1);
+  EXPECT_EQ(compiles(nose), 1);
   EXPECT_EQ(compiles(shoe), 1);
-  EXPECT_EQ(model->headList, head);
-  EXPECT_EQ(model->shoeList, shoe);
+  EXPECT_EQ(model->resources.list(kNoseList), nose);
+  EXPECT_EQ(model->resources.list(kShoeList), shoe);
   model->make_current();
-  EXPECT_TRUE(glIsList(static_cast<GLuint>(head)));
+  EXPECT_TRUE(glIsList(static_cast<GLuint>(nose)));
   EXPECT_TRUE(glIsList(static_cast<GLuint>(shoe)));
 }
 

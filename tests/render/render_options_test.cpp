@@ -118,6 +118,36 @@ TEST(RenderOptions, FramesIntoAGlbWithoutAPatternAreOneWalkCycle) {
   }
 }
 
+// An animation file by its ending: an instant, a pattern of ticks (one
+// shard of them), or one animated .glb.
+TEST(RenderOptions, AnimationLines) {
+  const struct {
+    std::vector<const char*> args;
+    int timeMs, shardIndex, shardCount;
+    bool animatedGlb;
+  } cases[] = {
+      {{"walk.ANIM", "-o", "f-%04d.png"}, -1, 0, 1, false},
+      {{"a.anim", "-o", "f-%04d.pos", "--shard", "3/4"}, -1, 3, 4, false},
+      {{"a.anim", "--shard=0/1", "-o", "out.glb"}, -1, 0, 1, true},
+      {{"a.anim", "-o", "f-%d.glb"}, -1, 0, 1, false},
+      {{"a.anim", "--time", "0.5", "-o", "x.png"}, 500, 0, 1, false},
+      {{"a.anim", "--time=1.0004", "-o", "x.glb"}, 1000, 0, 1, false},
+      {{"a.anim", "--time", "0.0015", "-o", "x.pos"}, 2, 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + std::string(" ") + c.args[2]);
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, o, error)) << error;
+    EXPECT_EQ(o.positionFile, "");
+    EXPECT_EQ(o.animationFile, c.args[0]);
+    EXPECT_EQ(o.timeMs.value_or(-1), c.timeMs);
+    EXPECT_EQ(o.shardIndex, c.shardIndex);
+    EXPECT_EQ(o.shardCount, c.shardCount);
+    EXPECT_EQ(o.animatedGlb, c.animatedGlb);
+  }
+}
+
 // Each case breaks a valid line in one way.
 TEST(RenderOptions, RefusesWithOneLine) {
   struct Case {
@@ -200,6 +230,34 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"-o", "a.png", "--camera", "1,2,-3e6,4,5,6"},
        "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to 1000000, not "
        "'1,2,-3e6,4,5,6'"},
+      {{"-o", "a.png", "--time", "1"}, "--time needs an animation file (NAME.anim)"},
+      {{"-o", "f-%d.png", "--shard", "0/2"}, "--shard needs an animation file (NAME.anim)"},
+      {{"a.anim", "-o", "a.png", "--time", "-1"},
+       "--time wants a number of seconds from 0 to 1000000, not '-1'"},
+      {{"a.anim", "-o", "a.png", "--time", "2e6"},
+       "--time wants a number of seconds from 0 to 1000000, not '2e6'"},
+      {{"a.anim", "-o", "f-%d.png", "--shard", "4/4"},
+       "--shard wants I/N with 0 <= I < N, such as 0/4, not '4/4'"},
+      {{"a.anim", "-o", "f-%d.png", "--shard", "1"},
+       "--shard wants I/N with 0 <= I < N, such as 0/4, not '1'"},
+      {{"a.anim", "-o", "f-%d.png", "--shard", "0/0"},
+       "--shard wants I/N with 0 <= I < N, such as 0/4, not '0/0'"},
+      {{"a.anim", "-o", "a.png"},
+       "an animation file gives a file a tick: use an output pattern with one %d, such as "
+       "frame-%04d.png, a .glb name for one animated file, or --time SECONDS for one instant, "
+       "not 'a.png'"},
+      {{"a.anim", "-o", "a.glb", "--shard", "1/2"},
+       "--shard splits the ticks into files; 'a.glb' is one animated file"},
+      {{"a.anim", "-o", "a.png", "--time", "1", "--shard", "1/2"},
+       "--shard splits the ticks; --time is one instant"},
+      {{"a.anim", "-o", "f-%d.png", "--set", "3=4"},
+       "--walk, --frames and --set do not go with an animation file: its keys set every control "
+       "on every tick"},
+      {{"a.anim", "-o", "f-%d.png", "--frames", "3"},
+       "--walk, --frames and --set do not go with an animation file: its keys set every control "
+       "on every tick"},
+      {{"a.anim", "b.pos", "-o", "f-%d.png"},
+       "more than one position file given ('a.anim' and 'b.pos')"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

@@ -19,6 +19,8 @@ extern char** environ;
 
 namespace render_test {
 
+std::string renderPath() { return QUORIN_RENDER_PATH; }
+
 Run runRender(const std::vector<std::string>& args, const RunLimits& limits) {
   Run run;
   scratch::Dir scratchDir("quorin-render-run");

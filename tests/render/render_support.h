@@ -46,6 +46,9 @@ constexpr double kDifferingShare = 0.005;
 std::string compareImages(const e2e::Image& expected, const e2e::Image& actual,
                           const std::string& diffPath);
 
+// Path of the built quorin-render, for commands run through a shell.
+std::string renderPath();
+
 // Path of a file in the tests' source folder (tests/render).
 std::string dataPath(const std::string& name);
 

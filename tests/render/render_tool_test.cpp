@@ -186,8 +186,9 @@ TEST(RenderTool, MeshFilesByTheirEnding) {
 TEST(RenderTool, HelpGoesToStandardOutput) {
   const render_test::Run run = runRender({"-o", "x.bmp", "--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("Usage: quorin-render [POSFILE] -o OUT", 0), 0u);
+  EXPECT_EQ(run.out.rfind("Usage: quorin-render [POSFILE | ANIM.anim] -o OUT", 0), 0u);
   EXPECT_NE(run.out.find("Position files are plain text."), std::string::npos);
+  EXPECT_NE(run.out.find("ANIM.anim is an animation file"), std::string::npos);
   EXPECT_EQ(run.err, "");
   const render_test::Run version = runRender({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -1,4 +1,4 @@
-#include "files/file_alert.h"
+#include "app/file_alert.h"
 
 #include <FL/fl_ask.H>
 

@@ -1,4 +1,4 @@
-#include "files/quality_prompt.h"
+#include "app/quality_prompt.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

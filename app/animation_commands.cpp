@@ -1,0 +1,133 @@
+// Animate / Open Animation File, Save Animation File and Export Animation.
+
+#include <FL/Fl.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/Fl_Window.H>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "app/modeler_application.h"
+#include "app/modeler_shell.h"
+#include "app/render_options.h"
+#include "common/file_names.h"
+#include "files/animation_file.h"
+#include "files/frame_capture.h"
+#include "files/mesh_file.h"
+#include "files/pose_open.h"
+#include "files/save_image.h"
+#include "view/modeler_view.h"
+
+namespace {
+
+// The controls as they stand, to be put back after an export moved them.
+class SavedControls {
+ public:
+  explicit SavedControls(ModelerApplication& app) : app_(app), pose_(snapshotOf(app)) {}
+  ~SavedControls() { restoreSnapshot(pose_, app_); }
+
+ private:
+  ModelerApplication& app_;
+  PoseSnapshot pose_;
+};
+
+}  // namespace
+
+void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
+  const char* chosen = fl_file_chooser("Open Animation File", "*.anim",
+                                       chooserStart(animationDirectory).c_str(), 0);
+  if (!chosen) return;
+  const std::string name = chosen;
+  animationDirectory = directoryOf(name);
+  PoseKeys keys;
+  std::string reason;
+  if (!readAnimationFile(name, keys, reason)) {
+    std::fprintf(stderr, "Error: couldn't read animation file %s: %s\n", name.c_str(),
+                 reason.c_str());
+    alertFileFailure("Error opening file.", name, reason);
+    return;
+  }
+  ModelerApplication::Instance()->ReplaceKeys(keys);
+}
+
+void ModelerShell::SaveAnimationFile(Fl_Widget*, void*) {
+  const char* chosen = fl_file_chooser("Save Animation File", "*.anim",
+                                       chooserStart(animationDirectory).c_str(), 0);
+  if (!chosen) return;
+  std::string name = chosen;
+  if (lacksEnding(name)) name += ".anim";
+  animationDirectory = directoryOf(name);
+  errno = 0;
+  if (!saveAnimationFile(name, ModelerApplication::Instance()->Keys()))
+    alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
+}
+
+void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
+  Fl_File_Chooser chooser(chooserStart(meshDirectory).c_str(),
+                          "glTF binary (*.glb)\tPNG frames (*.png)", Fl_File_Chooser::CREATE,
+                          "Export Animation As");
+  chooser.show();
+  while (chooser.shown()) Fl::wait();
+  const char* chosen = chooser.value(1);
+  if (!chosen) return;
+  std::string name = chosen;
+  // A name typed without an ending gets the chosen filter's.
+  if (lacksEnding(name)) name += chooser.filter_value() == 1 ? "-%04d.png" : ".glb";
+  const bool glb = endsWithNoCase(name, ".glb") && name.find('%') == std::string::npos;
+  const bool frames = endsWithNoCase(name, ".png") && isFramePattern(name);
+  if (!glb && !frames) {
+    alertFileFailure("Save failed!", name,
+                     "not an animation export name: a .glb file, or PNG frames named by a "
+                     "pattern with one %d such as frame-%04d.png");
+    return;
+  }
+  meshDirectory = directoryOf(name);
+  ModelerApplication* app = ModelerApplication::Instance();
+  const PoseKeys keys = app->Keys();
+  if (keys.empty()) {
+    alertFileFailure("Save failed!", name, "there is no key to export (Animate / Add Key)");
+    return;
+  }
+
+  // Every tick from 0 to the last key, on the view as it is shown; the
+  // controls are put back afterwards.
+  modelWindow->show();
+  std::string failure;
+  {
+    const SavedControls saved(*app);
+    const auto poseTick = [&](int tick) {
+      applyKeys(keys, tick * kMillisecondsPerTick, *view, *app);
+    };
+    errno = 0;
+    if (glb) {
+      const MeshExportResult result =
+          exportTickAnimation(*view, std::max(1, keys.lastTick()), poseTick, "animation", name);
+      if (result == MeshExportResult::ShapeChanged)
+        failure = "the figure changed its make-up during the animation";
+      else if (result != MeshExportResult::Written)
+        failure = systemReason(errno, "the file could not be written");
+    } else {
+      for (int tick = 0; tick <= keys.lastTick() && failure.empty(); ++tick) {
+        poseTick(tick);
+        int width = 0;
+        int height = 0;
+        const std::vector<unsigned char> pixels = captureFrame(*view, width, height);
+        const std::string frame = frameFileName(name, tick);
+        errno = 0;
+        if (!saveImage(frame.c_str(), pixels.data(), width, height, ".png", 95)) {
+          failure = systemReason(errno, "the image could not be encoded");
+          name = frame;
+        }
+      }
+    }
+  }
+  view->markPosesApplied();
+  view->redraw();
+  if (!failure.empty()) alertFileFailure("Save failed!", name, failure);
+}
+
+void openAnimationFileCallback(Fl_Widget* w, void* d) { shellOf(w)->OpenAnimationFile(w, d); }
+void saveAnimationFileCallback(Fl_Widget* w, void* d) { shellOf(w)->SaveAnimationFile(w, d); }
+void exportAnimationCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportAnimation(w, d); }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <FL/Fl_Group.H>
+
+class Fl_Check_Button;
+class Fl_Float_Input;
+class TimelineTrack;
+
+// The strip under the sliders that shows the application's keys and its
+// current time: a box with the time in seconds (type one and press Enter to
+// go there), "Smooth" for the ease of the key at the current time, and the
+// track. On the track the keys are marks (diamonds linear, discs smooth)
+// and the current time a red line; dragging the track scrubs, dragging a
+// mark moves its key (one undo step). Times snap to the timer's ticks.
+class TimelineStrip : public Fl_Group {
+ public:
+  TimelineStrip(int x, int y, int w, int h);
+  // Shows the application's keys and current time again.
+  void refresh();
+
+  Fl_Float_Input* timeBox;
+  Fl_Check_Button* smoothButton;
+  TimelineTrack* track;
+};
+
+// The track's scale: 0 ms at the left end, span ms at the right end.
+class TimelineTrack : public Fl_Widget {
+ public:
+  TimelineTrack(int x, int y, int w, int h);
+  void draw() override;
+  int handle(int event) override;
+
+  // The whole seconds shown: at least 2, and a second beyond both the last
+  // key and the current time. Fixed while a drag lasts.
+  int span() const;
+  // Pixel column of a time, and the tick time nearest a pixel column.
+  int columnOf(int milliseconds) const;
+  int timeAt(int column) const;
+
+ private:
+  int frozenSpan_ = 0;  // the span while dragging, else 0
+  int movingKey_ = -1;  // the time of the key being dragged, else -1
+  int movedTo_ = 0;
+};

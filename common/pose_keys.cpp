@@ -1,0 +1,96 @@
+#include "common/pose_keys.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace {
+
+bool inRange(int milliseconds) { return milliseconds >= 0 && milliseconds <= kMaxKeyMilliseconds; }
+
+}  // namespace
+
+bool operator==(const PoseKey& a, const PoseKey& b) {
+  // Bit for bit, as the history compares poses.
+  return a.milliseconds == b.milliseconds && a.ease == b.ease &&
+         std::memcmp(a.values.data(), b.values.data(), sizeof(double) * a.values.size()) == 0;
+}
+
+bool PoseKeys::assign(std::vector<PoseKey> keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (!inRange(keys[i].milliseconds)) return false;
+    if (i > 0 && keys[i].milliseconds <= keys[i - 1].milliseconds) return false;
+  }
+  keys_ = std::move(keys);
+  return true;
+}
+
+const PoseKey* PoseKeys::at(int milliseconds) const {
+  for (const PoseKey& key : keys_)
+    if (key.milliseconds == milliseconds) return &key;
+  return nullptr;
+}
+
+bool PoseKeys::put(const PoseKey& key) {
+  if (!inRange(key.milliseconds)) return false;
+  auto it = std::lower_bound(
+      keys_.begin(), keys_.end(), key.milliseconds,
+      [](const PoseKey& k, int milliseconds) { return k.milliseconds < milliseconds; });
+  if (it != keys_.end() && it->milliseconds == key.milliseconds)
+    *it = key;
+  else
+    keys_.insert(it, key);
+  return true;
+}
+
+bool PoseKeys::remove(int milliseconds) {
+  auto it = std::find_if(keys_.begin(), keys_.end(),
+                         [&](const PoseKey& k) { return k.milliseconds == milliseconds; });
+  if (it == keys_.end()) return false;
+  keys_.erase(it);
+  return true;
+}
+
+bool PoseKeys::move(int from, int to) {
+  const PoseKey* key = at(from);
+  if (!key || !inRange(to) || (to != from && at(to))) return false;
+  PoseKey moved = *key;
+  moved.milliseconds = to;
+  remove(from);
+  put(moved);
+  return true;
+}
+
+bool PoseKeys::setEase(int milliseconds, KeyEase ease) {
+  for (PoseKey& key : keys_) {
+    if (key.milliseconds != milliseconds) continue;
+    key.ease = ease;
+    return true;
+  }
+  return false;
+}
+
+PoseSnapshot PoseKeys::poseAt(int milliseconds) const {
+  assert(!keys_.empty() && "a pose needs at least one key");
+  if (milliseconds <= keys_.front().milliseconds) return keys_.front().values;
+  if (milliseconds >= keys_.back().milliseconds) return keys_.back().values;
+  // The first key after the time; the one before it starts the segment.
+  auto next = std::upper_bound(
+      keys_.begin(), keys_.end(), milliseconds,
+      [](int ms, const PoseKey& k) { return ms < k.milliseconds; });
+  const PoseKey& a = *(next - 1);
+  const PoseKey& b = *next;
+  if (a.milliseconds == milliseconds) return a.values;
+  double u = static_cast<double>(milliseconds - a.milliseconds) /
+             static_cast<double>(b.milliseconds - a.milliseconds);
+  if (a.ease == KeyEase::Smooth) u = u * u * (3 - 2 * u);
+  PoseSnapshot pose;
+  for (std::size_t i = 0; i < pose.size(); ++i)
+    pose[i] = a.values[i] + (b.values[i] - a.values[i]) * u;
+  return pose;
+}
+
+int PoseKeys::lastTick() const {
+  if (keys_.empty()) return 0;
+  return (keys_.back().milliseconds + kMillisecondsPerTick - 1) / kMillisecondsPerTick;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include "common/pose_history.h"
+
+// Keyed poses: an animation made of complete poses at chosen times. The
+// camera is not keyed.
+
+// Times are whole milliseconds; the timer's tick is 25 of them, so a tick's
+// time is exact.
+constexpr int kMillisecondsPerTick = 25;
+constexpr int kTicksPerSecond = 1000 / kMillisecondsPerTick;
+// The latest time a key may have: 1000000 seconds, the bound of every
+// number of a position file.
+constexpr int kMaxKeyMilliseconds = 1000000000;
+
+// How the controls move from a key to the next one.
+enum class KeyEase { Linear, Smooth };
+
+struct PoseKey {
+  int milliseconds = 0;  // 0 to kMaxKeyMilliseconds
+  KeyEase ease = KeyEase::Linear;
+  PoseSnapshot values{};
+};
+
+bool operator==(const PoseKey& a, const PoseKey& b);
+inline bool operator!=(const PoseKey& a, const PoseKey& b) { return !(a == b); }
+
+// Keys in strictly increasing time order, no two at one time.
+class PoseKeys {
+ public:
+  PoseKeys() = default;
+  // False, leaving this as it was, when keys are not in strictly increasing
+  // time order or a time lies outside 0 to kMaxKeyMilliseconds.
+  bool assign(std::vector<PoseKey> keys);
+
+  const std::vector<PoseKey>& keys() const { return keys_; }
+  bool empty() const { return keys_.empty(); }
+  std::size_t size() const { return keys_.size(); }
+  // The key at exactly that time, or null.
+  const PoseKey* at(int milliseconds) const;
+
+  // Adds key in its place; a key at the same time is replaced. False for a
+  // time outside 0 to kMaxKeyMilliseconds.
+  bool put(const PoseKey& key);
+  // False when there is no key at that time.
+  bool remove(int milliseconds);
+  // The key at from to the time to, keeping its pose and ease. False when
+  // there is no key at from, another key is at to, or to is out of range.
+  bool move(int from, int to);
+  // False when there is no key at that time.
+  bool setEase(int milliseconds, KeyEase ease);
+
+  // The pose at a time: before the first key and after the last the pose
+  // holds; between two keys every control moves from the earlier to the
+  // later value, linearly or (when the earlier key is Smooth) along
+  // smoothstep. At a key's own time it is that key's values exactly. keys
+  // must not be empty.
+  PoseSnapshot poseAt(int milliseconds) const;
+  // The last tick of a run from time 0: the first tick at or after the last
+  // key, so the last frame shows the last key's pose. 0 when empty.
+  int lastTick() const;
+
+  bool operator==(const PoseKeys& other) const { return keys_ == other.keys_; }
+  bool operator!=(const PoseKeys& other) const { return !(*this == other); }
+
+ private:
+  std::vector<PoseKey> keys_;
+};

@@ -1,0 +1,47 @@
+#include "draw/gl_errors.h"
+
+#include <GL/gl.h>
+
+#include <cassert>
+#include <cstdio>
+
+namespace {
+
+std::vector<unsigned> gSetAside;
+
+// GL has one flag per kind of error; the bound keeps a context that reports
+// an error on every read (a lost one) from holding the loop.
+constexpr int kMostFlags = 8;
+
+void readFlags(std::vector<unsigned>& into) {
+  for (int i = 0; i < kMostFlags; ++i) {
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR) return;
+    into.push_back(error);
+  }
+}
+
+}  // namespace
+
+OwnGlErrors::OwnGlErrors() { readFlags(gSetAside); }
+
+bool OwnGlErrors::failed() {
+  std::vector<unsigned> own;
+  readFlags(own);
+  return !own.empty();
+}
+
+std::vector<unsigned> takeGlErrors() {
+  std::vector<unsigned> errors;
+  errors.swap(gSetAside);
+  readFlags(errors);
+  return errors;
+}
+
+void checkFrameGlErrors() {
+  const std::vector<unsigned> errors = takeGlErrors();
+#ifndef NDEBUG
+  for (unsigned error : errors) std::fprintf(stderr, "GL error 0x%04x in a frame\n", error);
+  assert(errors.empty() && "a GL call of the frame failed");
+#endif
+}

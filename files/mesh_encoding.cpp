@@ -1,0 +1,13 @@
+#include "files/mesh_encoding.h"
+
+#include <cmath>
+
+std::vector<float> unitNormals(const std::vector<double>& normals) {
+  std::vector<float> out(normals.size());
+  for (std::size_t i = 0; i + 2 < normals.size(); i += 3) {
+    const double n[3] = {normals[i], normals[i + 1], normals[i + 2]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int k = 0; k < 3; ++k) out[i + k] = static_cast<float>(length > 0 ? n[k] / length : n[k]);
+  }
+  return out;
+}

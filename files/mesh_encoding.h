@@ -1,0 +1,13 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+// What the glTF and OBJ encoders share.
+
+using Color = std::array<float, 4>;
+// The material of a piece with vertex colours: they carry the colour.
+constexpr Color kPaintedBase = {1, 1, 1, 1};
+
+// Unit normals in single precision, as the files store them.
+std::vector<float> unitNormals(const std::vector<double>& normals);

@@ -1,0 +1,316 @@
+#include "model/zemmo_figure.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "draw/draw_state.h"
+#include "draw/frame_recorder.h"
+#include "draw/primitives.h"
+#include "model/figure_bounds.h"
+
+namespace {
+
+// Materials, red, green, blue, alpha.
+const float kBlue[4] = {0.1f, 0.1f, 1.0f, 1.0f};     // trunk and legs
+const float kRed[4] = {1.0f, 0.1f, 0.1f, 1.0f};      // arms
+const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};    // hands and eyes
+const float kBrown[4] = {0.5f, 0.35f, 0.25f, 1.0f};  // hair and shoes
+const float kCapRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+
+// The hand's flattening factors are the single-precision values of 0.3, 0.8,
+// 0.6 and 0.7 widened to double: the hand was shaped with them.
+constexpr double kPalmThickness = 0.3f;
+constexpr double kPalmDepth = 0.8f;
+constexpr double kLowerPalmDepth = 0.6f;
+constexpr double kFingerDepth = 0.7f;
+
+// A piece drawn under a mirroring scale reverses its winding: while alive,
+// the other faces are culled.
+class MirroredCulling {
+ public:
+  MirroredCulling() {
+    glGetIntegerv(GL_CULL_FACE_MODE, &saved_);
+    glCullFace(saved_ == GL_FRONT ? GL_BACK : GL_FRONT);
+  }
+  ~MirroredCulling() { glCullFace(static_cast<GLenum>(saved_)); }
+  MirroredCulling(const MirroredCulling&) = delete;
+  MirroredCulling& operator=(const MirroredCulling&) = delete;
+
+ private:
+  GLint saved_ = GL_BACK;
+};
+
+// Names the piece that follows, on the figure's left (-x) or right side.
+void beginSidePiece(int x, const char* part) {
+  if (activeRecorder()) beginPiece(((x < 0 ? "left " : "right ") + std::string(part)).c_str());
+}
+
+}  // namespace
+
+void ZemmoFigure::drawBody(const BodyArgs& body) {
+  const double r = body.radius, h = body.height;
+  const double c = clampedChubbiness(body.chubbiness, r);
+  setMaterial(kBlue);
+  pushMatrix();
+  scaled(1.5, 1, 1);
+  beginPiece("shoulders");
+  renderSphere(r);
+  // Trunk: the rotation turns +z into -y, so it runs from y = 0 to -h.
+  beginPiece("trunk");
+  pushMatrix();
+  rotatef(90, 1, 0, 0);
+  renderCylinder(h, r, r);
+  popMatrix();
+  beginPiece("hips");
+  pushMatrix();
+  translated(0, -h, 0);
+  renderSphere(r);
+  popMatrix();
+  // Belly, pushed forward by the chubbiness.
+  beginPiece("belly");
+  pushMatrix();
+  translated(0, -(h - 0.5 * r), c);
+  renderSphere(r);
+  popMatrix();
+  popMatrix();
+}
+
+void ZemmoFigure::drawLeg(const LegArgs& leg) {
+  const double r = leg.radius, len = leg.length;
+  const int x = leg.x, y = leg.y, upperAngle = leg.upperAngle, lowerAngle = leg.lowerAngle;
+  setMaterial(kBlue);
+  pushMatrix();
+  translated(x, y, 0);
+  rotatef(90, 1, 0, 0);  // the leg's +z points down
+  beginSidePiece(x, "hip joint");
+  renderSphere(r);
+  rotatef(static_cast<float>(upperAngle), 1, 0, 0);
+  beginSidePiece(x, "thigh");
+  renderCylinder(len / 2, r, r);
+  translated(0, 0, len / 2);
+  beginSidePiece(x, "knee");
+  renderSphere(r);
+  rotatef(static_cast<float>(lowerAngle), 1, 0, 0);
+  beginSidePiece(x, "shin");
+  renderCylinder(len / 2, r, r);
+  translated(0, 0, len / 2);
+  beginSidePiece(x, "ankle");
+  renderSphere(r);
+  translated(0, 0, 0.5);
+  beginSidePiece(x, "shoe");
+  drawShoe();
+  popMatrix();
+}
+
+void ZemmoFigure::drawArm(const ArmArgs& arm) {
+  const double r = arm.radius, len = arm.length;
+  const int x = arm.x, y = arm.y, side = arm.side;
+  const int swingAngle = arm.swingAngle, upperAngle = arm.upperAngle, lowerAngle = arm.lowerAngle;
+  setMaterial(kRed);
+  pushMatrix();
+  translated(x, y, 0);
+  // The arm's +z points away from the body along x.
+  rotatef(static_cast<float>(side * 90), 0, 1, 0);
+  beginSidePiece(x, "shoulder joint");
+  renderSphere(r);
+  // Rotations about y keep the arm's y axis vertical, so a positive angle
+  // raises the arm on both sides.
+  rotatef(static_cast<float>(-(swingAngle * side)), 0, 1, 0);
+  rotatef(static_cast<float>(-upperAngle), 1, 0, 0);
+  beginSidePiece(x, "upper arm");
+  renderCylinder(len / 2, r, r);
+  translated(0, 0, len / 2);
+  beginSidePiece(x, "elbow");
+  renderSphere(r);
+  // Forearm; the hand covers the wrist.
+  rotatef(static_cast<float>(-lowerAngle), 1, 0, 0);
+  beginSidePiece(x, "forearm");
+  renderCylinder(len / 2, r, r);
+  translated(0, 0, len / 2);
+  rotatef(-90, 1, 0, 0);
+  rotatef(90, 0, 1, 0);
+  beginSidePiece(x, "hand");
+  drawHand(r);
+  popMatrix();
+}
+
+void ZemmoFigure::drawHand(double s) {
+  const double palm = (s * 5) * 0.25;
+  const double finger = 0.25 * s;
+  setMaterial(kWhite);
+  pushMatrix();
+  // Palm: two flattened spheres.
+  pushMatrix();
+  scaled(1, kPalmThickness, kPalmDepth);
+  renderSphere(palm);
+  popMatrix();
+  pushMatrix();
+  scaled(1, 1, kLowerPalmDepth);
+  translated(0, -s, 0);
+  renderSphere(palm);
+  popMatrix();
+  // Thumb and fingers, pointing along -y.
+  pushMatrix();
+  translated(0, -s, 0);
+  scaled(1, 1, kFingerDepth);
+  pushMatrix();
+  translated(-0.87 * palm, -0.5 * palm, 0);
+  renderSphere(finger);
+  rotatef(-20, 0, 0, 1);
+  rotatef(90, 1, 0, 0);
+  const double thumb = (s + s) / 3;
+  renderCylinder(thumb, finger, finger);
+  translated(0, 0, thumb);
+  renderSphere(finger);
+  popMatrix();
+  drawFinger(-0.37 * palm, -0.93 * palm, s, finger);
+  drawFinger(0, -palm, s, finger);
+  drawFinger(0.37 * palm, -0.93 * palm, s, finger);
+  drawFinger(0.69 * palm, -0.72 * palm, 0.5 * s, finger);
+  popMatrix();
+  popMatrix();
+}
+
+void ZemmoFigure::drawFinger(double x, double y, double length, double radius) {
+  pushMatrix();
+  translated(x, y, 0);
+  renderSphere(radius);
+  rotatef(90, 1, 0, 0);  // +z into -y
+  renderCylinder(length, radius, radius);
+  translated(0, 0, length);
+  renderSphere(radius);
+  popMatrix();
+}
+
+void ZemmoFigure::drawEar() {
+  setMaterial(kSkinColor);
+  scalef(0.7f, 0.7f, 0.7f);
+  translatef(0.3f, 1, -0.5f);
+  drawClay(clay_.ear, gl_.buffer(clay_.ear));
+}
+
+void ZemmoFigure::drawEye() {
+  setMaterial(kWhite);
+  rotatef(30, -0.6f, 1, 0);
+  translatef(0, 0, 0.2f);
+  scalef(1.3f, 1.3f, 1.3f);
+  drawClay(clay_.eye, gl_.buffer(clay_.eye));
+}
+
+void ZemmoFigure::drawHair() {
+  setMaterial(kBrown);
+  translatef(0, 0.2f, 0);
+  scalef(1.05f, 1.05f, 1.05f);
+  drawClay(clay_.hair, gl_.buffer(clay_.hair));
+}
+
+void ZemmoFigure::drawCap() {
+  setMaterial(kCapRed);
+  scaled(1.3, 1.3, 1.2);
+  translatef(0, -0.7f, -0.3f);
+  drawClay(clay_.cap, gl_.buffer(clay_.cap));
+}
+
+void ZemmoFigure::drawNose() {
+  pushMatrix();
+  translatef(0, -0.8f, 2.8f);
+  scalef(1.1f, 0.9f, 0.8f);
+  renderSphere(1.0);
+  popMatrix();
+}
+
+void ZemmoFigure::drawHeadAssembly() {
+  setMaterial(kSkinColor);
+  translatef(0, 2.0f, 0);  // the head's centre; the caller restores the matrix
+  beginPiece("head");
+  drawClay(clay_.head, gl_.buffer(clay_.head));
+  setMaterial(kSkinColor);  // the nose, like the ears, in skin
+  beginPiece("nose");
+  gl_.drawListed(kNoseList, [this] { drawNose(); });
+  beginPiece("right ear");
+  pushMatrix();
+  translatef(2.3f, -0.8f, 0);
+  drawEar();
+  popMatrix();
+  beginPiece("left ear");
+  pushMatrix();
+  {
+    const MirroredCulling mirrored;
+    scalef(-1, 1, 1);
+    translatef(2.3f, -0.8f, 0);
+    drawEar();
+  }
+  popMatrix();
+  // Eyes, mirrored likewise.
+  beginPiece("right eye");
+  pushMatrix();
+  translatef(0.8f, 0.3f, 1.87f);
+  drawEye();
+  popMatrix();
+  beginPiece("left eye");
+  pushMatrix();
+  {
+    const MirroredCulling mirrored;
+    scalef(-1, 1, 1);
+    translatef(0.8f, 0.3f, 1.9f);
+    drawEye();
+  }
+  popMatrix();
+  beginPiece("hair");
+  pushMatrix();
+  drawHair();
+  popMatrix();
+  beginPiece("cap");
+  pushMatrix();
+  drawCap();
+  popMatrix();
+}
+
+void ZemmoFigure::drawShoe() {
+  // The shoe keeps its whole list: it is drawn on every walk frame, where a
+  // list replays faster than the buffers; only the first frame pays for it.
+  if (gl_.list(kShoeList) != 0) {
+    if (shoeBounds_.radius == 0) shoeBounds_ = wholeShoeBounds();
+    const double center[3] = {shoeBounds_.x, shoeBounds_.y, shoeBounds_.z};
+    if (pieceOutsideView(center, shoeBounds_.radius)) return;
+  }
+  gl_.drawListed(kShoeList, [this] { drawShoePieces(); });
+}
+
+BoundingSphere ZemmoFigure::wholeShoeBounds() const {
+  // The upper, heel and sole as drawShoePieces places them, in one sphere
+  // about the upper's centre.
+  const BoundingSphere u = clayBounds(clay_.shoe);
+  const BoundingSphere parts[] = {
+      {1.3 * u.x, 1.3 * u.y - 0.3, 1.3 * u.z, 1.3 * u.radius},
+      {0, 0, 0.5, std::hypot(0.5, 0.9)},
+      {0, 1.8, 0.5, 1.2 * std::hypot(0.5, 1.0)},
+  };
+  BoundingSphere whole = parts[0];
+  whole.radius = 0;
+  for (const BoundingSphere& p : parts)
+    whole.radius = std::max(whole.radius,
+                            std::hypot(p.x - whole.x, p.y - whole.y, p.z - whole.z) + p.radius);
+  return whole;
+}
+
+void ZemmoFigure::drawShoePieces() {
+  setMaterial(kBrown);
+  // Upper.
+  pushMatrix();
+  translated(0, -0.3, 0);
+  scaled(1.3, 1.3, 1.3);
+  drawClay(clay_.shoe);
+  popMatrix();
+  // Heel, along the shin from the ankle frame's origin.
+  renderCylinder(1.0, 0.9, 0.9);
+  // Sole under the toes.
+  pushMatrix();
+  translated(0, 1.8, 0);
+  scaled(1, 1.2, 1);
+  renderCylinder(1.0, 1.0, 1.0);
+  popMatrix();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "model/figure.h"
+#include "model/zemmo_clay.h"
+#include "view/framing.h"
+#include "view/view_resources.h"
+
+// Zemmo's display lists among the view's resources.
+enum ZemmoList { kNoseList, kShoeList };
+
+// Zemmo's draw tree: the body, the limbs and the head's pieces, drawn through
+// the recording wrappers (draw/frame_recorder.h) at the current modelview
+// transform. Model frame: y up, the character faces +z, the shoulders at the
+// origin; the "left" limbs are on the -x side. Angles in degrees.
+//
+// The first frame compiles the nose and shoe lists and uploads the clay's
+// buffers, all kept in the view's resources; later frames replay them, but
+// for a frame that an export records, which draws every piece.
+class ZemmoFigure {
+ public:
+  ZemmoFigure(ZemmoClay& clay, ViewResources& gl) : clay_(clay), gl_(gl) {}
+
+  // Each leaves the matrix stack as it found it.
+  void drawBody(const BodyArgs& body);
+  void drawLeg(const LegArgs& leg);
+  void drawArm(const ArmArgs& arm);
+  void drawHand(double size);
+  // Leaves the matrix translated by (0, 2, 0): the caller restores it.
+  void drawHeadAssembly();
+  void drawShoe();
+
+ private:
+  // Each changes the current matrix and the material without restoring them.
+  void drawEar();
+  void drawEye();
+  void drawHair();
+  void drawCap();
+  void drawFinger(double x, double y, double length, double radius);
+  // The contents of the two display lists.
+  void drawNose();
+  void drawShoePieces();
+  // A sphere around all that drawShoePieces draws, in the shoe's frame.
+  BoundingSphere wholeShoeBounds() const;
+
+  ZemmoClay& clay_;
+  ViewResources& gl_;
+  BoundingSphere shoeBounds_{0, 0, 0, 0};  // wholeShoeBounds once needed
+};

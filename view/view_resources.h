@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include "clay/clay_buffer.h"
+#include "draw/primitives.h"
+#include "view/static_layer.h"
+
+class Clay;
+
+// The GL objects a view keeps from one frame to the next: the static layer,
+// the primitives' display lists, and the model's own display lists and clay
+// buffers. All of them live in the view's GL context. When the view gets a
+// new context (a window shown again), forget() drops the names of the old
+// one, which went with it; release() deletes everything in the current one.
+class ViewResources {
+ public:
+  ViewResources() = default;
+  ViewResources(const ViewResources&) = delete;
+  ViewResources& operator=(const ViewResources&) = delete;
+
+  StaticLayer staticLayer;
+  PrimitiveLists primitiveLists;
+
+  // Draws contents from the model's display list number slot, compiling the
+  // list on first use. No list is compiled while an export records the
+  // frame: a mesh export gets contents drawn directly, and a ray export gets
+  // what a replay writes into its file, nothing.
+  void drawListed(int slot, const std::function<void()>& contents);
+  // The list of slot in the current context; 0 while there is none.
+  unsigned list(int slot) const;
+
+  // clay in buffer objects of the current context, uploaded on first use.
+  // Sculpting clay later needs release() (or a new context) to take effect.
+  const ClayBuffer& buffer(Clay& clay);
+
+  void forget();
+  // The view's context must be current.
+  void release();
+
+ private:
+  std::map<int, unsigned> lists_;
+  std::map<const Clay*, ClayBuffer> buffers_;
+};
