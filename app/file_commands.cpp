@@ -162,9 +162,10 @@ void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   if (extension == ".obj" && !mayReplace(mtlPathFor(name))) return;
   modelWindow->show();
   const MeshFormat format = extension == ".glb" ? MeshFormat::Glb : MeshFormat::Obj;
-  errno = 0;
-  if (exportMeshFrame(*view, name, format) != MeshExportResult::Written)
-    alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
+  MeshExportFailure failure;
+  if (exportMeshFrame(*view, name, format, &failure) != MeshExportResult::Written)
+    alertFileFailure("Save failed!", failure.path,
+                     failure.reason.empty() ? "the file could not be written" : failure.reason);
 }
 
 void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {

@@ -221,6 +221,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   modelWindow->begin();
   shell->view = factory(0, 0, modelWindow->w(), modelWindow->h(), nullptr);
   shell->view->setControls(this);
+  shell->view->setPosingHost(this);
   shell->timeline->refresh();
   modelWindow->resizable(shell->view);
   modelWindow->end();
@@ -256,6 +257,15 @@ void ModelerApplication::HideControl(int index) {
   labels[index]->hide();
   sliders[index]->hide();
   shell->mainWindow->redraw();
+}
+
+void ModelerApplication::selectControls(const std::vector<int>& controls) {
+  Fl_Browser* list = shell->controlsBrowser;
+  list->deselect();
+  for (int index : controls)
+    if (index >= 0 && index < controlCount) list->select(index + 1);
+  // As a click in the list would: the selected lines' sliders show.
+  controlsBrowserCallback(list, nullptr);
 }
 
 void ModelerApplication::SliderMoved(Fl_Widget*, void*) {

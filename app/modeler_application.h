@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/controls.h"
 #include "common/pose_history.h"
 #include "common/pose_keys.h"
+#include "view/pose_gesture.h"
 
 class Fl_Box;
 class Fl_Value_Slider;
@@ -18,7 +20,7 @@ using ModelFactory = ModelerView* (*)(int x, int y, int w, int h, const char* la
 // The process-wide application: owns the shell and the control widgets,
 // runs the event loop and the redraw timer. Control values live only in the
 // sliders.
-class ModelerApplication : public ControlValues {
+class ModelerApplication : public ControlValues, public PosingHost {
  public:
   static ModelerApplication* Instance();
   // Destroys the singleton (the entry point does so after Run).
@@ -100,6 +102,13 @@ class ModelerApplication : public ControlValues {
   int count() const override { return controlCount; }
   double get(int index) const override { return ControlValue(index); }
   void set(int index, double value) override { SetControlValue(index, value); }
+
+  // PosingHost: the view's clicks select lines of the Controls list; a
+  // ctrl-drag is one undo step.
+  const ControlSpec* controlSpecs() const override { return specs; }
+  void selectControls(const std::vector<int>& controls) override;
+  void beginPoseStep() override { BeginStep(); }
+  void endPoseStep() override { EndStep(); }
 
   ~ModelerApplication() override;
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,10 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
     errno = 0;
     const MeshFormat format =
         options.format == OutputFormat::Glb ? MeshFormat::Glb : MeshFormat::Obj;
-    if (exportMeshFrame(view, path, format) != MeshExportResult::Written) {
-      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
+    MeshExportFailure failure;
+    if (exportMeshFrame(view, path, format, &failure) != MeshExportResult::Written) {
+      complain("cannot write '%s'%s", failure.path.c_str(),
+               failure.reason.empty() ? "" : (": " + failure.reason).c_str());
       return false;
     }
     return true;
@@ -108,6 +111,18 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const std::stri
     return false;
   }
   return true;
+}
+
+// The exit status of an animated export of path, after saying why it
+// failed; errno holds the system's reason for a failed write.
+int exportStatus(MeshExportResult result, const std::string& path, const char* motion) {
+  if (result == MeshExportResult::Written) return 0;
+  if (result == MeshExportResult::ShapeChanged)
+    complain("cannot write '%s': the figure changed its make-up during the %s", path.c_str(),
+             motion);
+  else
+    complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
+  return 1;
 }
 
 // Frames first, first + step, ... up to last, each posed by pose(frame) and
@@ -143,15 +158,9 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
   }
   if (options.animatedGlb) {
     errno = 0;
-    const MeshExportResult result = exportTickAnimation(
-        view, std::max(1, keys.lastTick()), poseTick, "animation", options.output);
-    if (result == MeshExportResult::Written) return 0;
-    if (result == MeshExportResult::ShapeChanged)
-      complain("cannot write '%s': the figure changed its make-up during the animation",
-               options.output.c_str());
-    else
-      complain("cannot write '%s'%s", options.output.c_str(), reason(errno).c_str());
-    return 1;
+    return exportStatus(exportTickAnimation(view, std::max(1, keys.lastTick()), poseTick,
+                                            "animation", options.output),
+                        options.output, "animation");
   }
   return writeFrames(view, options, options.shardIndex, keys.lastTick(), options.shardCount,
                      poseTick);
@@ -231,14 +240,8 @@ int render(const RenderOptions& options) {
   if (options.frames == 0) return writeFrame(view, options, options.output) ? 0 : 1;
   if (options.walkCycle) {
     errno = 0;
-    const MeshExportResult result = exportWalkCycle(view, options.frames, options.output);
-    if (result == MeshExportResult::Written) return 0;
-    if (result == MeshExportResult::ShapeChanged)
-      complain("cannot write '%s': the figure changed its make-up during the walk",
-               options.output.c_str());
-    else
-      complain("cannot write '%s'%s", options.output.c_str(), reason(errno).c_str());
-    return 1;
+    return exportStatus(exportWalkCycle(view, options.frames, options.output), options.output,
+                        "walk");
   }
 
   return writeFrames(view, options, 0, options.frames - 1, 1, [&](int frame) {
@@ -246,12 +249,7 @@ int render(const RenderOptions& options) {
   });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // Past the file size limit a write then fails with EFBIG, which is
-  // reported, instead of the signal ending the tool mid-save.
-  std::signal(SIGXFSZ, SIG_IGN);
+int run(int argc, char** argv) {
   RenderOptions options;
   std::string error;
   if (!parseRenderOptions(argc, argv, options, error)) {
@@ -267,4 +265,22 @@ int main(int argc, char** argv) {
     return 0;
   }
   return render(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Past the file size limit a write then fails with EFBIG, which is
+  // reported, instead of the signal ending the tool mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // An allocation that fails anywhere ends the tool with its message and
+  // status 1; the saves under way are abandoned as the stack unwinds, so
+  // the old files stay.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    if (isatty(STDERR_FILENO) == 1) std::fputc('\n', stderr);  // ends a progress line
+    complain("out of memory");
+    return 1;
+  }
 }

@@ -43,8 +43,8 @@ void timeTyped(Fl_Widget* widget, void*) {
   }
   if (end != text && *end == '\0' && seconds >= 0 && seconds <= kMaxKeyMilliseconds / 1000.0)
     app->SetKeyTime(static_cast<int>(std::lround(seconds * 1000)));
-  else
-    static_cast<TimelineStrip*>(widget->parent())->refresh();  // back to the current time
+  // The time as the program holds it, or back to it after a bad number.
+  static_cast<TimelineStrip*>(widget->parent())->refresh(true);
 }
 
 void smoothToggled(Fl_Widget* widget, void*) {
@@ -70,13 +70,12 @@ TimelineStrip::TimelineStrip(int x, int y, int w, int h) : Fl_Group(x, y, w, h) 
   resizable(track);
 }
 
-void TimelineStrip::refresh() {
+void TimelineStrip::refresh(bool retype) {
   const ModelerApplication* app = ModelerApplication::Instance();
   const int time = app->KeyTime();
   char text[32];
   std::snprintf(text, sizeof text, "%d.%03d", time / 1000, time % 1000);
-  // Not while a time is being typed in.
-  if (Fl::focus() != timeBox) timeBox->value(text);
+  if (retype || Fl::focus() != timeBox) timeBox->value(text);
   const PoseKey* key = app->Keys().at(time);
   smoothButton->value(key && key->ease == KeyEase::Smooth);
   if (key)

@@ -15,8 +15,9 @@ class TimelineTrack;
 class TimelineStrip : public Fl_Group {
  public:
   TimelineStrip(int x, int y, int w, int h);
-  // Shows the application's keys and current time again.
-  void refresh();
+  // Shows the application's keys and current time again; the time box
+  // keeps what is being typed into it unless retype.
+  void refresh(bool retype = false);
 
   Fl_Float_Input* timeBox;
   Fl_Check_Button* smoothButton;

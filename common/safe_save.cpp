@@ -83,6 +83,14 @@ std::string tempPatternFor(const std::string& dir, const std::string& base) {
   return dir + "/.quorin-save" + kSuffix;
 }
 
+// A name for a file kept aside while a pair of saves is committed, beside
+// the temporary file temp and as unique as its random suffix; short, so
+// that it fits wherever temp does.
+std::string asideNameFor(const std::string& temp) {
+  const std::size_t kSuffix = 7;  // ".XXXXXX"
+  return directoryOf(temp) + "/.quorin-old" + temp.substr(temp.size() - kSuffix);
+}
+
 // Makes a rename in dir durable. File systems that cannot sync a directory
 // say EINVAL; there is nothing more to do on them.
 int syncDirectory(const std::string& dir) {
@@ -135,7 +143,7 @@ bool SafeSave::open(const std::string& path) {
   return true;
 }
 
-bool SafeSave::commit() {
+bool SafeSave::finish() {
   if (!file_) {
     if (!error_) error_ = EBADF;
     errno = error_;
@@ -160,22 +168,78 @@ bool SafeSave::commit() {
       error_ = refusal;
     }
   }
-  if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) {
-    ok = false;
-    error_ = errno;
+  if (!ok) {
+    unlink(temp_.c_str());
+    temp_.clear();
+    errno = error_;
   }
-  if (!ok) unlink(temp_.c_str());
+  return ok;
+}
+
+bool SafeSave::replace() {
+  const bool ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (!ok) {
+    error_ = errno;
+    unlink(temp_.c_str());
+    errno = error_;
+  }
   temp_.clear();
+  return ok;
+}
+
+bool SafeSave::syncTarget() {
   // The new file is in place; a failing directory sync is still reported,
   // since the save may not survive a crash.
-  if (ok) {
-    if (const int error = syncDirectory(directoryOf(target_))) {
-      ok = false;
-      error_ = error;
-    }
+  if (const int error = syncDirectory(directoryOf(target_))) {
+    error_ = error;
+    errno = error;
+    return false;
   }
-  if (!ok) errno = error_;
-  return ok;
+  return true;
+}
+
+bool SafeSave::commit() { return finish() && replace() && syncTarget(); }
+
+bool SafeSave::commitBoth(SafeSave& first, SafeSave& last) {
+  // Both written in full, and both targets still acceptable, before either
+  // is replaced
+  if (!first.finish()) {
+    last.abandon();
+    return false;
+  }
+  if (!last.finish()) {
+    first.abandon();
+    return false;
+  }
+
+  // first's old file stays reachable under a second name until last is in
+  // place
+  struct stat st;
+  const bool hadOld = lstat(first.target_.c_str(), &st) == 0;
+  std::string aside;
+  if (hadOld && S_ISREG(st.st_mode)) {
+    aside = asideNameFor(first.temp_);
+    if (link(first.target_.c_str(), aside.c_str()) != 0) aside.clear();
+  }
+
+  // Replace first, then last; undo first when last fails
+  if (!first.replace()) {
+    if (!aside.empty()) unlink(aside.c_str());
+    last.abandon();
+    return false;
+  }
+  if (!last.replace()) {
+    const int error = errno;
+    if (!aside.empty())
+      std::rename(aside.c_str(), first.target_.c_str());
+    else if (!hadOld)
+      unlink(first.target_.c_str());
+    errno = error;
+    return false;
+  }
+  if (!aside.empty()) unlink(aside.c_str());
+  const bool firstSynced = first.syncTarget();
+  return last.syncTarget() && firstSynced;
 }
 
 void SafeSave::abandon() {
@@ -187,6 +251,17 @@ void SafeSave::abandon() {
     unlink(temp_.c_str());
     temp_.clear();
   }
+}
+
+bool sameSaveTarget(const std::string& a, const std::string& b) {
+  std::string targetA, targetB;
+  // A link that cannot be followed fails its own save.
+  if (!followLinks(a, targetA) || !followLinks(b, targetB)) return false;
+  if (baseOf(targetA) != baseOf(targetB)) return false;
+  const std::string dirA = directoryOf(targetA), dirB = directoryOf(targetB);
+  struct stat stA, stB;
+  if (stat(dirA.c_str(), &stA) != 0 || stat(dirB.c_str(), &stB) != 0) return dirA == dirB;
+  return stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
 }
 
 bool saveFileSafely(const std::string& path, const void* data, std::size_t size, int* errorOut) {

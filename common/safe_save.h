@@ -46,12 +46,35 @@ class SafeSave {
   // errno of the first failure (or kNotRegularFileError), 0 when none.
   int error() const { return error_; }
 
+  // Commits first, then last, as one: when last cannot replace its target
+  // after first has replaced its own, first's old file is put back (or its
+  // new file removed when there was none), so that no single failure leaves
+  // a new file beside an old one. Where the file system has no hard links
+  // first's old file cannot be kept aside, and such a failure keeps only
+  // last's. False when either failed; error() of the one that failed is set,
+  // and both temporary files are gone.
+  static bool commitBoth(SafeSave& first, SafeSave& last);
+
  private:
+  // Flushes, syncs and closes the temporary file and checks the target
+  // again; on failure the temporary file is removed.
+  bool finish();
+  // Renames the finished temporary file over the target.
+  bool replace();
+  // Syncs the target's directory after the rename.
+  bool syncTarget();
+
   std::FILE* file_ = nullptr;
   std::string target_;
   std::string temp_;
   int error_ = 0;
 };
+
+// Whether saves to a and b would write the same file: their targets once
+// symbolic links are followed, as SafeSave follows them, are one name in one
+// directory. Files that are hard links of each other are not the same file
+// here, since each save replaces only its own name.
+bool sameSaveTarget(const std::string& a, const std::string& b);
 
 // Writes size bytes to path through SafeSave. False on any failure; errorOut
 // (when given) and errno receive the error.

@@ -11,6 +11,7 @@
 namespace {
 
 FrameRecorder* gRecorder = nullptr;
+PieceListener* gPieceListener = nullptr;
 
 void record(MatrixOp::Kind kind, double x, double y, double z, double angle = 0) {
   if (!gRecorder) return;
@@ -37,6 +38,15 @@ RecordingScope::~RecordingScope() {
   gRecorder = nullptr;
   --DrawState::Instance()->recorders;
 }
+
+PieceListener* activePieceListener() { return gPieceListener; }
+
+PieceListenerScope::PieceListenerScope(PieceListener& listener) {
+  assert(!gPieceListener && "one piece listener at a time");
+  gPieceListener = &listener;
+}
+
+PieceListenerScope::~PieceListenerScope() { gPieceListener = nullptr; }
 
 void pushMatrix() {
   glPushMatrix();
@@ -80,6 +90,7 @@ void setMaterial(const float color[4]) {
 
 void beginPiece(const char* name) {
   if (gRecorder) gRecorder->beginPiece(name);
+  if (gPieceListener) gPieceListener->piece(name);
 }
 
 void drawClay(Clay& clay) {

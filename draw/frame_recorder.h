@@ -66,6 +66,30 @@ class RecordingScope {
   RecordingScope& operator=(const RecordingScope&) = delete;
 };
 
+// Told of every piece the figure names, whether or not a recorder runs: the
+// view marks pieces through it to pick them and to highlight one. It may
+// change GL state between pieces; it runs outside any display list.
+class PieceListener {
+ public:
+  virtual ~PieceListener() = default;
+  virtual void piece(const char* name) = 0;
+};
+
+// The listener told of pieces; null while none is installed.
+PieceListener* activePieceListener();
+// Whether anyone wants the pieces' names: the figure may skip naming them.
+inline bool piecesObserved() { return activeRecorder() || activePieceListener(); }
+
+// While alive, listener is told of every piece drawn, and no cache that
+// hides pieces (the static layer) stands in for them. One at a time (asserted).
+class PieceListenerScope {
+ public:
+  explicit PieceListenerScope(PieceListener& listener);
+  ~PieceListenerScope();
+  PieceListenerScope(const PieceListenerScope&) = delete;
+  PieceListenerScope& operator=(const PieceListenerScope&) = delete;
+};
+
 // The figure's matrix, material and piece calls.
 void pushMatrix();
 void popMatrix();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "files/mesh_encoding.h"
+#include "view/camera.h"
 #include "view/modeler_view.h"
 
 namespace {
@@ -142,18 +143,15 @@ class GltfBuilder {
     camera.perspective.znear = kNear;
     camera.perspective.zfar = kFar;
     model.cameras.push_back(camera);
-    // glTF's camera looks along its -z with +y up.
-    double forward[3] = {c.target[0] - c.eye[0], c.target[1] - c.eye[1], c.target[2] - c.eye[2]};
-    normalize(forward);
-    double side[3], up[3];
-    cross(forward, c.up, side);
-    normalize(side);
-    cross(side, forward, up);
+    // Where the view's own look-at transform puts it, so that a dolly of 0
+    // gives the rigid transform the view draws with.
+    double placement[16];
+    cameraPlacementMatrix(c.eye[0], c.eye[1], c.eye[2], c.target[0], c.target[1], c.target[2],
+                          c.up[0], c.up[1], c.up[2], placement);
     tinygltf::Node cameraNode;
     cameraNode.name = "camera";
     cameraNode.camera = 0;
-    cameraNode.matrix = {side[0],     side[1],     side[2],     0, up[0],    up[1],    up[2],    0,
-                         -forward[0], -forward[1], -forward[2], 0, c.eye[0], c.eye[1], c.eye[2], 1};
+    cameraNode.matrix.assign(placement, placement + 16);
     roots.push_back(node(cameraNode));
 
     for (int i = 0; i < 2; ++i) {

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <tuple>
 
 #include "common/safe_save.h"
 #include "files/gltf_encoding.h"
@@ -27,6 +29,11 @@ MeshCamera cameraOf(ModelerView& view) {
   return c;
 }
 
+std::string baseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // One frame of view, drawn synchronously while recorder records it.
 void drawRecorded(ModelerView& view, MeshRecorder& recorder) {
   recorder.clear();
@@ -39,54 +46,74 @@ void drawRecorded(ModelerView& view, MeshRecorder& recorder) {
 
 std::string mtlPathFor(const std::string& objPath) {
   const std::size_t slash = objPath.find_last_of('/');
-  const std::size_t dot = objPath.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-    return objPath + ".mtl";
-  return objPath.substr(0, dot) + ".mtl";
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string name = objPath.substr(start);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.erase(dot);
+  for (char& c : name)
+    if (std::strchr(" \t\n\v\f\r", c)) c = '_';
+  return objPath.substr(0, start) + name + ".mtl";
 }
 
-MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format) {
+MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+                                 MeshExportFailure* failure) {
+  MeshExportFailure unused;
+  MeshExportFailure& failed = failure ? *failure : unused;
+  failed = {path, ""};
+  const auto fail = [&failed](const std::string& file, int error) {
+    failed = {file, error ? saveErrorText(error) : ""};
+    errno = error;
+    return MeshExportResult::WriteFailed;
+  };
+  const auto refuse = [&failed](const std::string& reason) {
+    failed.reason = reason;
+    errno = 0;
+    return MeshExportResult::NameRefused;
+  };
+
+  // Names an OBJ cannot have, before anything is drawn or written
+  const std::string mtlPath = mtlPathFor(path);
+  if (format == MeshFormat::Obj) {
+    if (baseName(path).find_first_of("\n\r") != std::string::npos)
+      return refuse("an OBJ file's name may not hold a line break");
+    if (sameSaveTarget(path, mtlPath))
+      return refuse("its material file '" + mtlPath + "' is the same file");
+  }
+
   MeshRecorder recorder;
   drawRecorded(view, recorder);
   const MeshCamera camera = cameraOf(view);
 
   if (format == MeshFormat::Glb) {
     std::vector<unsigned char> bytes;
-    if (!encodeGlb(recorder.recording(), camera, bytes)) {
-      errno = 0;
-      return MeshExportResult::WriteFailed;
-    }
-    return saveAll(path, bytes) ? MeshExportResult::Written : MeshExportResult::WriteFailed;
+    if (!encodeGlb(recorder.recording(), camera, bytes)) return fail(path, 0);
+    int error = 0;
+    if (!saveFileSafely(path, bytes.data(), bytes.size(), &error)) return fail(path, error);
+    return MeshExportResult::Written;
   }
 
-  // Both files are written out in full before either replaces an old one,
-  // so a failure (a full disk, most likely on the larger .obj) keeps both.
-  const std::string mtlPath = mtlPathFor(path);
-  const std::size_t slash = mtlPath.find_last_of('/');
+  // Both files written out in full, then committed as one, so that a
+  // failure of either (a full disk, most likely on the larger .obj) keeps
+  // both old files.
   std::string obj, mtl;
-  encodeObj(recorder.recording(), slash == std::string::npos ? mtlPath : mtlPath.substr(slash + 1),
-            obj, mtl);
+  encodeObj(recorder.recording(), baseName(mtlPath), obj, mtl);
   SafeSave mtlSave, objSave;
-  auto fail = [](SafeSave& save) {
-    errno = save.error() ? save.error() : errno;
-    return MeshExportResult::WriteFailed;
-  };
-  if (!mtlSave.open(mtlPath)) return fail(mtlSave);
-  if (!objSave.open(path)) return fail(objSave);
-  for (auto [save, text] :
-       {std::pair<SafeSave*, const std::string*>{&mtlSave, &mtl}, {&objSave, &obj}}) {
+  // The .obj first: a folder that is missing names the file asked for.
+  if (!objSave.open(path)) return fail(path, objSave.error());
+  if (!mtlSave.open(mtlPath)) return fail(mtlPath, mtlSave.error());
+  for (auto [save, text, file] :
+       {std::make_tuple(&mtlSave, &mtl, &mtlPath), std::make_tuple(&objSave, &obj, &path)}) {
     errno = 0;
     if (std::fwrite(text->data(), 1, text->size(), save->stream()) != text->size() ||
         std::fflush(save->stream()) != 0) {
-      const int error = errno;
+      const int error = errno ? errno : EIO;
       mtlSave.abandon();
       objSave.abandon();
-      errno = error;
-      return MeshExportResult::WriteFailed;
+      return fail(*file, error);
     }
   }
-  if (!mtlSave.commit()) return fail(mtlSave);
-  if (!objSave.commit()) return fail(objSave);
+  if (!SafeSave::commitBoth(mtlSave, objSave))
+    return mtlSave.error() ? fail(mtlPath, mtlSave.error()) : fail(path, objSave.error());
   return MeshExportResult::Written;
 }
 

@@ -15,12 +15,24 @@ enum class MeshExportResult {
   Written,
   WriteFailed,   // a file could not be written in full; old files stay as they were
   ShapeChanged,  // the figure's structure changed during the walk (no file written)
+  NameRefused,   // a name the format cannot have (no file written)
+};
+
+// Which file of an export failed (the .obj or its .mtl) and why, for a
+// message.
+struct MeshExportFailure {
+  std::string path;
+  std::string reason;  // empty when the failing call gave none
 };
 
 // Draws one frame of view synchronously while recording it and writes it to
-// path in format. For OBJ the .mtl (path with its ending replaced) is
-// written first, then the .obj, each through the safe save.
-MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format);
+// path in format. For OBJ both files, the .obj and its .mtl (mtlPathFor),
+// are written in full through the safe save and committed as one, the .obj
+// last (SafeSave::commitBoth). Refused before anything is written: an OBJ
+// name with a line break, and an .obj that would be its own .mtl (the same
+// name, or a link to the other). failure, when given, says what failed.
+MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+                                 MeshExportFailure* failure = nullptr);
 
 // The walk cycle as one animated .glb: the frame as it stands, then ticks
 // walk ticks (the view's animationTick), each drawn and recorded; the
@@ -35,5 +47,7 @@ MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
                                      const std::function<void(int tick)>& poseTick,
                                      const char* animationName, const std::string& path);
 
-// The .mtl name beside an .obj path: its ending replaced, or appended.
+// The .mtl beside an .obj path: its ending replaced, or appended, and every
+// blank of its name made '_', since readers split the .obj's mtllib line at
+// blanks ("with space.obj" gives "with_space.mtl").
 std::string mtlPathFor(const std::string& objPath);

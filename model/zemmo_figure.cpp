@@ -45,7 +45,7 @@ class MirroredCulling {
 
 // Names the piece that follows, on the figure's left (-x) or right side.
 void beginSidePiece(int x, const char* part) {
-  if (activeRecorder()) beginPiece(((x < 0 ? "left " : "right ") + std::string(part)).c_str());
+  if (piecesObserved()) beginPiece(((x < 0 ? "left " : "right ") + std::string(part)).c_str());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/figure.h"
+#include "model/piece_grips.h"
 #include "model/pose.h"
 #include "model/zemmo_clay.h"
 #include "model/zemmo_figure.h"
@@ -25,6 +26,7 @@ class ZemmoModel : public ModelerView {
   // Takes the current Jump and Hug as the values last posed.
   void markPosesApplied() override;
   std::vector<BoundingSphere> sceneBounds() const override;
+  PieceGrip gripOf(const std::string& piece) const override { return pieceGrip(piece); }
 
   void updateJumpPose() { ::updateJumpPose(values(), pose); }
   void updateHugPose() { ::updateHugPose(values(), pose); }

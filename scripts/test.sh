@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite, twice: once optimised and
 # once under AddressSanitizer and UndefinedBehaviorSanitizer; then a short
-# fuzzing run of the position-file reader. GUI tests run on a private Xvfb.
+# fuzzing run of the position-file reader and of quorin-render's command
+# line, 30 seconds each. GUI tests run on a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test

@@ -230,6 +230,20 @@ void lookAtMatrix(double eyeX, double eyeY, double eyeZ, double targetX, double 
   out[15] = 1;
 }
 
+void cameraPlacementMatrix(double eyeX, double eyeY, double eyeZ, double targetX, double targetY,
+                           double targetZ, double upX, double upY, double upZ, double out[16]) {
+  double view[16];
+  lookAtMatrix(eyeX, eyeY, eyeZ, targetX, targetY, targetZ, upX, upY, upZ, view);
+  // The rotation's inverse is its transpose; the translation is the eye.
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[4 * c + r] = view[4 * r + c];
+  out[3] = out[7] = out[11] = 0;
+  out[12] = eyeX;
+  out[13] = eyeY;
+  out[14] = eyeZ;
+  out[15] = 1;
+}
+
 void applyLookAt(double eyeX, double eyeY, double eyeZ, double targetX, double targetY,
                  double targetZ, double upX, double upY, double upZ) {
   double m[16];

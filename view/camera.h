@@ -70,6 +70,14 @@ class ModelerCamera {
 void lookAtMatrix(double eyeX, double eyeY, double eyeZ, double targetX, double targetY,
                   double targetZ, double upX, double upY, double upZ, double out[16]);
 
+// Where a camera with that look-at transform stands in the world: the
+// inverse of lookAtMatrix, column-major, the camera looking along its -z
+// with +y up (glTF's convention for a camera node). A rigid transform, an
+// orthonormal rotation and the eye as translation, whenever the input is
+// finite, so also where the eye sits on the target (a dolly of 0).
+void cameraPlacementMatrix(double eyeX, double eyeY, double eyeZ, double targetX, double targetY,
+                           double targetZ, double upX, double upY, double upZ, double out[16]);
+
 // Multiplies the look-at transform onto the current GL matrix.
 void applyLookAt(double eyeX, double eyeY, double eyeZ, double targetX, double targetY,
                  double targetZ, double upX, double upY, double upZ);

@@ -101,5 +101,10 @@ void frameSpheres(ModelerCamera& camera, const std::vector<BoundingSphere>& sphe
 }
 
 void wheelDolly(ModelerCamera& camera, int notches) {
-  camera.setDolly(static_cast<float>(camera.getDolly() * std::pow(1.1, notches)));
+  // A product cannot leave 0, nor come back in any number of notches from
+  // the tiny values that notches in reach.
+  double dolly = camera.getDolly();
+  if (notches > 0 && std::fabs(dolly) < kWheelNearestDolly)
+    dolly = dolly > 0 ? kWheelNearestDolly : -kWheelNearestDolly;
+  camera.setDolly(static_cast<float>(dolly * std::pow(1.1, notches)));
 }

@@ -38,7 +38,12 @@ void resetCamera(ModelerCamera& camera);
 void frameSpheres(ModelerCamera& camera, const std::vector<BoundingSphere>& spheres, double aspect,
                   double margin);
 
+// The view's near plane: from nearer, the look-at point itself is clipped.
+constexpr float kWheelNearestDolly = 1.0f;
+
 // The mouse wheel: each notch away from the user (notches < 0) brings the
 // eye a tenth closer to the look-at point, each notch towards the user moves
-// it as far back; the dolly never crosses zero.
+// it as far back; the dolly never crosses zero. Moving back from nearer than
+// kWheelNearestDolly starts there, so that the wheel always brings the eye
+// back out, even from a dolly of 0 (which then turns negative).
 void wheelDolly(ModelerCamera& camera, int notches);

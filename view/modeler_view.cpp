@@ -4,6 +4,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+
+#include "draw/frame_recorder.h"
 #include "draw/ray_export.h"
 
 const ViewLight kViewLights[2] = {
@@ -37,26 +40,68 @@ void applyBaselineGlState() {
   for (const ViewLight& light : kViewLights) glEnable(light.id);
 }
 
+namespace {
+
+// The highlight's emission: warmer and less blue, so that every colour of
+// the figure, white and saturated red among them, visibly changes.
+const float kHighlightEmission[4] = {0.35f, 0.25f, -0.35f, 1};
+const float kNoEmission[4] = {0, 0, 0, 1};
+
+bool isCtrlKey(int key) { return key == FL_Control_L || key == FL_Control_R; }
+
+// Tints the pieces of one grip while the window's frame is drawn.
+class HighlightTint : public PieceListener {
+ public:
+  explicit HighlightTint(const ModelerView& view) : view_(view) {}
+  void piece(const char* name) override {
+    const bool tint = view_.gripOf(name) == view_.highlight();
+    if (tint == tinted) return;
+    glMaterialfv(GL_FRONT, GL_EMISSION, tint ? kHighlightEmission : kNoEmission);
+    tinted = tint;
+  }
+  bool tinted = false;
+
+ private:
+  const ModelerView& view_;
+};
+
+}  // namespace
+
 int ModelerView::handle(int event) {
   const int x = Fl::event_x();
   const int y = Fl::event_y();
   const int button = Fl::event_button();
+  const bool ctrl = Fl::event_state(FL_CTRL) != 0;
   switch (event) {
     case FL_PUSH:
-      if (button == FL_LEFT_MOUSE)
-        camera->beginDrag(CameraMode::Rotate, x, y);
-      else if (button == FL_MIDDLE_MOUSE)
-        camera->beginDrag(CameraMode::Pan, x, y);
-      else if (button == FL_RIGHT_MOUSE)
-        camera->beginDrag(CameraMode::Dolly, x, y);
+      pointerX_ = x;
+      pointerY_ = y;
+      gesture_ = startGesture(button, ctrl, x, y);
       redraw();
       return 1;
     case FL_RELEASE:
-      if (button >= FL_LEFT_MOUSE && button <= FL_RIGHT_MOUSE) camera->endDrag(x, y);
+      if (button >= FL_LEFT_MOUSE && button <= FL_RIGHT_MOUSE) {
+        if (gesture_ == Gesture::Pose) {
+          dragPose(x, y);  // the release may come without the last motion
+          endPose();
+        } else {
+          camera->endDrag(x, y);
+        }
+        gesture_ = Gesture::None;
+      }
+      if (button == FL_LEFT_MOUSE && leftPressed_) {
+        leftPressed_ = false;
+        if (isClick(pressX_, pressY_, x, y)) clickAt(x, y);
+      }
       redraw();
       return 1;
     case FL_DRAG:
-      camera->drag(x, y);
+      pointerX_ = x;
+      pointerY_ = y;
+      if (gesture_ == Gesture::Pose)
+        dragPose(x, y);
+      else
+        camera->drag(x, y);
       redraw();
       return 1;
     case FL_MOUSEWHEEL:
@@ -64,8 +109,125 @@ int ModelerView::handle(int event) {
       wheelDolly(*camera, Fl::event_dy());
       redraw();
       return 1;
+    // Pointer motion and the ctrl key only move the highlight. Taking
+    // FL_ENTER is what brings FL_MOVE.
+    case FL_ENTER:
+    case FL_MOVE:
+      pointerX_ = x;
+      pointerY_ = y;
+      ctrlHeld_ = ctrl;
+      if (updateHighlight()) {
+        redraw();
+        return 1;
+      }
+      return event == FL_ENTER ? 1 : 0;
+    case FL_LEAVE:
+      ctrlHeld_ = false;
+      if (updateHighlight()) redraw();
+      return 1;
+    case FL_KEYDOWN:
+    case FL_KEYUP:
+    case FL_SHORTCUT:
+      if (isCtrlKey(Fl::event_key())) {
+        // The key's own event does not count it in the state yet.
+        ctrlHeld_ = event != FL_KEYUP;
+        if (updateHighlight()) redraw();
+      }
+      return 0;
     default:
       return 0;
+  }
+}
+
+ModelerView::Gesture ModelerView::startGesture(int button, bool ctrl, int x, int y) {
+  // Another button changes nothing.
+  if (button < FL_LEFT_MOUSE || button > FL_RIGHT_MOUSE) return gesture_;
+  endPose();
+  if (button != FL_LEFT_MOUSE) {
+    camera->beginDrag(button == FL_MIDDLE_MOUSE ? CameraMode::Pan : CameraMode::Dolly, x, y);
+    return Gesture::Camera;
+  }
+  leftPressed_ = true;
+  pressX_ = x;
+  pressY_ = y;
+  // Ctrl on a piece that has a joint poses; anywhere else it orbits.
+  PiecePicker::Result hit;
+  if (ctrl && posingHost && controlValues && pickAt(x, y, hit)) {
+    const PieceGrip grip = gripOf(hit.piece);
+    if (grip.draggable()) {
+      posingHost->selectControls(grip.selection);
+      posingHost->beginPoseStep();
+      std::vector<double> start;
+      for (int i = 0; i < controlValues->count(); ++i) start.push_back(controlValues->get(i));
+      WindowTransform transform;
+      std::copy(hit.projection, hit.projection + 16, transform.projection);
+      std::copy(hit.viewport, hit.viewport + 4, transform.viewport);
+      poseDrag_.reset(new PoseDrag(grip, posingHost->controlSpecs(), start, x, y, transform,
+                                   hit.depth));
+      highlight_ = grip;
+      return Gesture::Pose;
+    }
+  }
+  camera->beginDrag(CameraMode::Rotate, x, y);
+  return Gesture::Camera;
+}
+
+void ModelerView::dragPose(int x, int y) {
+  if (!poseDrag_) return;
+  for (const auto& value : poseDrag_->valuesAt(x, y)) controlValues->set(value.first, value.second);
+}
+
+void ModelerView::endPose() {
+  if (!poseDrag_) return;
+  poseDrag_.reset();
+  posingHost->endPoseStep();
+}
+
+void ModelerView::clickAt(int x, int y) {
+  PiecePicker::Result hit;
+  if (!posingHost || !pickAt(x, y, hit)) return;
+  const PieceGrip grip = gripOf(hit.piece);
+  if (!grip.selection.empty()) posingHost->selectControls(grip.selection);
+}
+
+bool ModelerView::pickAt(int x, int y, PiecePicker::Result& out) {
+  if (!shown()) return false;
+  make_current();
+  // The window's own back buffer, where the frame was drawn.
+  glDrawBuffer(GL_BACK);
+  glReadBuffer(GL_BACK);
+  return PiecePicker::pick(x, y, w(), h(), [this] { draw(); }, out);
+}
+
+void ModelerView::setHighlight(const PieceGrip& grip) {
+  highlight_ = grip.draggable() ? grip : PieceGrip();
+}
+
+bool ModelerView::updateHighlight() {
+  // A drag keeps the highlight of what it holds.
+  if (poseDrag_) return false;
+  PieceGrip grip;
+  PiecePicker::Result hit;
+  if (ctrlHeld_ && posingHost && pickAt(pointerX_, pointerY_, hit)) grip = gripOf(hit.piece);
+  if (!grip.draggable()) grip = PieceGrip();
+  if (grip == highlight_) return false;
+  highlight_ = grip;
+  return true;
+}
+
+void ModelerView::flush() {
+  if (!highlight_.draggable()) {
+    Fl_Gl_Window::flush();
+    return;
+  }
+  HighlightTint tint(*this);
+  {
+    const PieceListenerScope scope(tint);
+    Fl_Gl_Window::flush();
+  }
+  if (tint.tinted) {
+    make_current();
+    glMaterialfv(GL_FRONT, GL_EMISSION, kNoEmission);
   }
 }
 
@@ -104,4 +266,8 @@ void ModelerView::draw() {
   }
 }
 
-void ModelerView::animationTick() { redraw(); }
+void ModelerView::animationTick() {
+  // The walk moves the limbs under a pointer held still.
+  updateHighlight();
+  redraw();
+}

@@ -2,10 +2,14 @@
 
 #include <FL/Fl_Gl_Window.H>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "view/camera.h"
 #include "view/framing.h"
+#include "view/piece_picker.h"
+#include "view/pose_gesture.h"
 #include "view/view_resources.h"
 
 class ControlValues;
@@ -25,7 +29,13 @@ class ModelerView : public Fl_Gl_Window {
   ~ModelerView() override;
 
   void draw() override;
+  // Mouse: a left drag orbits, middle pans, right and the wheel dolly; a left
+  // click on a piece selects its controls; a ctrl+left drag that starts on a
+  // piece turns its joint. While ctrl is held the piece under the pointer is
+  // tinted.
   int handle(int event) override;
+  // The window's frame: draw, with the highlight while there is one.
+  void flush() override;
   // Called by the redraw timer on every tick while animation is enabled.
   virtual void animationTick();
 
@@ -39,18 +49,54 @@ class ModelerView : public Fl_Gl_Window {
   // Spheres holding everything the view draws at the current values, in
   // world coordinates; empty for the base view.
   virtual std::vector<BoundingSphere> sceneBounds() const { return {}; }
+  // What a click or ctrl-drag on the named piece works on; the base view
+  // draws no pieces.
+  virtual PieceGrip gripOf(const std::string& piece) const {
+    (void)piece;
+    return {};
+  }
+
+  // The piece the current frame shows at window pixel (x, y), y counted down
+  // from the top, by drawing the frame again; the view must be shown. False
+  // when the pixel is outside the view or the context cannot pick.
+  bool pickAt(int x, int y, PiecePicker::Result& out);
+  // The pieces tinted in the window's frames: those whose grip is grip; none
+  // for a grip that drags nothing. Never in a frame drawn by draw() alone
+  // (saved images, exports).
+  void setHighlight(const PieceGrip& grip);
+  const PieceGrip& highlight() const { return highlight_; }
 
   // The control values the model draws from; set by whoever creates the view
   // (the application right after its factory), not owned. Null until then.
   void setControls(ControlValues* values) { controlValues = values; }
   ControlValues* controls() const { return controlValues; }
+  // Where clicks and ctrl-drags on pieces go; without a host they do nothing.
+  void setPosingHost(PosingHost* host) { posingHost = host; }
 
   ModelerCamera* camera;
   // Every GL object kept between frames, in this view's context.
   ViewResources resources;
 
  private:
+  enum class Gesture { None, Camera, Pose };
+  // The one place that decides what a press starts.
+  Gesture startGesture(int button, bool ctrl, int x, int y);
+  void dragPose(int x, int y);
+  void endPose();  // ends a ctrl-drag's undo step, when one runs
+  void clickAt(int x, int y);
+  // The highlight for the pointer where it was last seen, with ctrl held or
+  // not; true when it changed.
+  bool updateHighlight();
+
   ControlValues* controlValues = nullptr;
+  PosingHost* posingHost = nullptr;
+  Gesture gesture_ = Gesture::None;
+  int pressX_ = 0, pressY_ = 0;
+  bool leftPressed_ = false;
+  std::unique_ptr<PoseDrag> poseDrag_;
+  PieceGrip highlight_;
+  bool ctrlHeld_ = false;
+  int pointerX_ = 0, pointerY_ = 0;
 };
 
 // The two fixed directional lights (w = 0), in world coordinates.

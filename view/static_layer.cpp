@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "draw/draw_state.h"
+#include "draw/frame_recorder.h"
 #include "draw/gl_errors.h"
 
 namespace {
@@ -54,8 +55,8 @@ StaticLayer::Key& StaticLayer::Key::add(const double* values, std::size_t count)
 
 bool StaticLayer::restore(const Key& staticKey, int width, int height) {
   fillPending_ = false;
-  // An export must see every draw call.
-  if (recordingFrame()) return false;
+  // An export must see every draw call, a pick or highlight every piece.
+  if (recordingFrame() || activePieceListener()) return false;
   Key key = staticKey;
   key.add(width).add(height).add(binding(GL_DRAW_FRAMEBUFFER_BINDING));
   const bool repeat = key == previous_;

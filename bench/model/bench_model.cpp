@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 #include "bench/model/model_session.h"
 #include "common/controls.h"
 #include "app/modeler_application.h"
@@ -78,6 +80,47 @@ BENCHMARK(BM_EmptyFrame)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A pick at the view's centre, on the trunk (args: width, height, quality),
+// beside a frame that the camera moved, which like the pick draws every piece.
+void BM_Pick(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  ZemmoModel* model = model_session::start();
+  model_session::resize(width, height);
+  setQuality(static_cast<Quality>(state.range(2)));
+  model_session::frame();
+  PiecePicker::Result hit;
+  for (auto _ : state) {
+    if (!model->pickAt(width / 2, height / 2, hit)) state.SkipWithError("the pick failed");
+    benchmark::DoNotOptimize(hit.depth);
+  }
+  if (hit.piece.empty()) state.SkipWithError("the pick found nothing at the centre");
+  state.SetLabel(hit.piece);
+}
+
+void BM_OrbitFrame(benchmark::State& state) {
+  ZemmoModel* model = model_session::start();
+  model_session::resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  setQuality(static_cast<Quality>(state.range(2)));
+  const float azimuth = model->camera->getAzimuth();
+  float turn = 0;
+  for (auto _ : state) {
+    turn = turn > 0 ? -0.01f : 0.01f;
+    model->camera->setAzimuth(azimuth + turn);
+    model_session::frame();
+  }
+  model->camera->setAzimuth(azimuth);
+}
+
+void pickArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"w", "h", "quality"});
+  for (int quality : {static_cast<int>(Quality::High), static_cast<int>(Quality::Medium)})
+    for (const auto& size : {std::pair<int, int>{340, 296}, {1920, 1080}})
+      b->Args({size.first, size.second, quality});
+}
+
+BENCHMARK(BM_Pick)->Apply(pickArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrbitFrame)->Apply(pickArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

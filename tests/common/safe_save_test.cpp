@@ -170,3 +170,96 @@ TEST_F(SafeSaveTest, AWriteThatFailsPartWayLeavesTheOldFile) {
 }
 
 }  // namespace
+
+// Two saves committed as one, the way an OBJ and its material file are.
+// Where the second rename fails after the first: a sticky directory, whose
+// file owned by root an ordinary user may write but not replace.
+TEST_F(SafeSaveTest, APairIsCommittedWholeOrNotAtAll) {
+  enum class Failure { None, LastTurnedDirectory, LastRenameRefused };
+  const struct {
+    const char* what;
+    Failure failure;
+    bool firstExisted;
+  } cases[] = {
+      {"no failure", Failure::None, true},
+      {"last became a directory", Failure::LastTurnedDirectory, true},
+      {"last cannot be renamed, first had a file", Failure::LastRenameRefused, true},
+      {"last cannot be renamed, first had none", Failure::LastRenameRefused, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool asUser = c.failure == Failure::LastRenameRefused;
+    // The rows that need a file another user owns come last.
+    if (asUser && geteuid() != 0) GTEST_SKIP() << "needs root to make a file another user owns";
+    scratch::Dir pairDir("quorin-safe-save-pair");
+    const std::string first = pairDir.file("a.mtl"), last = pairDir.file("a.obj");
+    if (c.firstExisted) scratch::writeFile(first, "old first");
+    scratch::writeFile(last, "old last");
+    if (asUser) {
+      chmod(pairDir.path().c_str(), 01777);
+      chmod(last.c_str(), 0666);
+      if (c.firstExisted) {
+        ASSERT_EQ(chown(first.c_str(), 65534, 65534), 0);
+      }
+    }
+    const std::vector<std::string> before = pairDir.entries();
+
+    const pid_t child = fork();
+    if (child == 0) {
+      if (asUser && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+      SafeSave a, b;
+      if (!a.open(first) || !b.open(last)) _exit(4);
+      std::fputs("new first", a.stream());
+      std::fputs("new last", b.stream());
+      if (c.failure == Failure::LastTurnedDirectory &&
+          (std::remove(last.c_str()) != 0 || mkdir(last.c_str(), 0755) != 0))
+        _exit(5);
+      const bool ok = SafeSave::commitBoth(a, b);
+      _exit(ok ? 0 : a.error() == 0 && b.error() != 0 ? 1 : 6);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (c.failure == Failure::None) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(scratch::readFile(first), "new first");
+      EXPECT_EQ(scratch::readFile(last), "new last");
+      EXPECT_EQ(pairDir.entries(), before);
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the second save fails, and only it";
+    EXPECT_EQ(scratch::readFile(first), c.firstExisted ? "old first" : "");
+    struct stat st;
+    EXPECT_EQ(lstat(first.c_str(), &st) == 0, c.firstExisted);
+    if (c.failure == Failure::LastRenameRefused) {
+      EXPECT_EQ(scratch::readFile(last), "old last");
+      EXPECT_EQ(pairDir.entries(), before) << "no temporary or kept-aside file left";
+    }
+  }
+}
+
+TEST_F(SafeSaveTest, SameTargetFollowsLinksAndCompareDirectories) {
+  mkdir(path("sub").c_str(), 0755);
+  scratch::writeFile(path("g.mtl"), "materials");
+  ASSERT_EQ(symlink("g.mtl", path("g.obj").c_str()), 0);
+  ASSERT_EQ(symlink("absent.mtl", path("dangling.obj").c_str()), 0);
+  ASSERT_EQ(symlink(".", path("here").c_str()), 0);
+  ASSERT_EQ(link(path("g.mtl").c_str(), path("hard.obj").c_str()), 0);
+  const struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {path("g.obj"), path("g.mtl"), true},
+      {path("g.mtl"), path("g.obj"), true},
+      {path("dangling.obj"), path("absent.mtl"), true},
+      {path("here/g.mtl"), path("g.mtl"), true},
+      {path("sub/../g.mtl"), path("g.mtl"), true},
+      {path("missing/x.mtl"), path("missing/x.mtl"), true},
+      {path("hard.obj"), path("g.mtl"), false},  // each save replaces its own name
+      {path("sub/g.mtl"), path("g.mtl"), false},
+      {path("g.mtl"), path("G.mtl"), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sameSaveTarget(c.a, c.b), c.same)
+        << c.a.substr(dir.size()) << " and " << c.b.substr(dir.size());
+}

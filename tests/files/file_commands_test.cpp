@@ -35,6 +35,7 @@
 #include "files/save_image.h"
 #include "tests/files/decode.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/hostile_exports.h"
 #include "tests/support/hostile_position_files.h"
 #include "tests/support/odd_targets.h"
 #include "tests/support/scratch.h"
@@ -444,6 +445,28 @@ TEST_F(FileCommands, MeshFormatFollowsTheTypedNameElseTheFilter) {
   run(&ModelerShell::ExportMeshFile, a);
   EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!\n" + dir +
                                               "/missing/e.glb: No such file or directory"});
+}
+
+// The OBJ and its material file aimed where they could lose a file or name
+// each other wrongly, typed with the OBJ filter chosen: the alert names the
+// file that failed, and every old file stays byte for byte, with no
+// temporary file left.
+TEST_F(FileCommands, HostileExportsLoseNothing) {
+  for (const HostileExport& c : makeHostileExports(dir)) {
+    SCOPED_TRACE(c.what);
+    const DirSnapshot before = snapshotDir(c.dir);
+    gAlerts.clear();
+    std::vector<Answer> a = {{"Export Mesh As", c.target, 1}};
+    {
+      OrdinaryUserScope user(c.ordinaryUser);
+      run(&ModelerShell::ExportMeshFile, a);
+    }
+    ASSERT_TRUE(a[0].answered);
+    EXPECT_EQ(gAlerts, c.failed.empty() ? std::vector<std::string>{}
+                                        : std::vector<std::string>{"Save failed!\n" + c.failed +
+                                                                   ": " + c.reason});
+    expectExportOutcome(c, before);
+  }
 }
 
 TEST_F(FileCommands, ClosingTheQualityPromptCancelsTheSave) {

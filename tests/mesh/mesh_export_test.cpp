@@ -61,6 +61,45 @@ TEST(MeshExport, ValidatorFindsNothingInAnyPoseOrQuality) {
     }
 }
 
+// Where the eye sits on the look-at point (a file's dolly of 0) the still
+// and the walk files still place their camera by a rigid transform, the one
+// the view draws with.
+TEST(MeshExport, CameraAtADollyOfZeroIsStillARigidTransform) {
+  scratch::Dir dir;
+  setPose(Pose::Startup, Quality::Poor);
+  ModelerCamera& camera = *figure().view->camera;
+  const ModelerCamera saved = camera;
+  camera.setElevation(0);
+  camera.setAzimuth(0);
+  camera.setDolly(0);
+  camera.setLookAt({0, 0, 0});
+  ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("still.glb"), MeshFormat::Glb),
+            MeshExportResult::Written);
+  ASSERT_EQ(exportWalkCycle(*figure().view, 2, dir.file("walk.glb")), MeshExportResult::Written);
+  camera = saved;
+  for (const char* name : {"still.glb", "walk.glb"}) {
+    SCOPED_TRACE(name);
+    Validation v;
+    ASSERT_TRUE(validate(dir.file(name), v)) << "the validator did not run";
+    EXPECT_EQ(v.errors, 0) << v.messages;
+    tinygltf::Model model;
+    std::string error;
+    ASSERT_TRUE(loadGlb(dir.file(name), model, error)) << error;
+    const tinygltf::Node* node = nullptr;
+    for (const tinygltf::Node& n : model.nodes)
+      if (n.camera >= 0) node = &n;
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->matrix.size(), 16u);
+    const double* m = node->matrix.data();
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) {
+        double dot = 0;
+        for (int k = 0; k < 3; ++k) dot += m[4 * a + k] * m[4 * b + k];
+        EXPECT_NEAR(dot, a == b ? 1 : 0, 1e-9) << "axes " << a << " and " << b;
+      }
+  }
+}
+
 // --- Geometry against the ray export's transforms and GL's own matrices ---
 
 struct RayObject {
@@ -674,7 +713,11 @@ TEST(MeshExport, MtlNameReplacesTheEnding) {
   } cases[] = {{"a/figure.obj", "a/figure.mtl"},
                {"figure.OBJ", "figure.mtl"},
                {"dir.v2/figure", "dir.v2/figure.mtl"},
-               {"x.y.obj", "x.y.mtl"}};
+               {"x.y.obj", "x.y.mtl"},
+               // Readers split the mtllib line at blanks; the folder's are not on it.
+               {"my files/with space.obj", "my files/with_space.mtl"},
+               {" tab\t.obj", "_tab_.mtl"},
+               {"d/.obj", "d/.mtl"}};
   for (const auto& c : cases) EXPECT_EQ(mtlPathFor(c.obj), c.mtl) << c.obj;
 }
 

@@ -111,6 +111,26 @@ TEST(AnimationRender, ShardsTogetherWriteTheFramesOfOneRun) {
 
   ASSERT_EQ(runRender({anim, "--shard", "1/4", "-o", one + "/f-%04d.png"}).status, 0);
   EXPECT_EQ(listDir(one), names("f-%04d.png", 1, 12, 4));
+
+  // The Slurm batch script, as four tasks of an array would run it.
+  const std::string slurm = scratchDir.file("slurm");
+  mkdir(slurm.c_str(), 0755);
+  for (int task = 0; task < 4; ++task)
+    ASSERT_EQ(e2e::run("SLURM_ARRAY_TASK_ID=" + std::to_string(task) +
+                       " SLURM_ARRAY_TASK_COUNT=4 QUORIN_RENDER=" + render_test::renderPath() +
+                       " bash " + render_test::dataPath("../../scripts/cluster/render.sbatch") +
+                       " " + anim + " " + slurm + "/f-%04d.png"),
+              0);
+  ASSERT_EQ(listDir(slurm), frames);
+  for (const std::string& name : frames)
+    EXPECT_TRUE(readFile(whole + "/" + name) == readFile(slurm + "/" + name)) << name;
+
+  // The Job manifest's shard count is its number of completions.
+  const std::string job = readFile(render_test::dataPath("../../scripts/cluster/render-job.yaml"));
+  const std::size_t completions = job.find("completions: ");
+  ASSERT_NE(completions, std::string::npos);
+  const std::string count = job.substr(completions + 13, job.find('\n', completions) - completions - 13);
+  EXPECT_NE(job.find("--shard \"$JOB_COMPLETION_INDEX/" + count + "\""), std::string::npos) << job;
 }
 
 // Refused with the reader's reason and the line, in time, writing nothing.

@@ -55,6 +55,8 @@ Run runRender(const std::vector<std::string>& args, const RunLimits& limits) {
                          static_cast<rlim_t>(limits.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (limits.ordinaryUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(127);
     execve(argv[0], argv.data(), env.data());
     _exit(127);
   }

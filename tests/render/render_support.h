@@ -21,6 +21,7 @@ struct Run {
 struct RunLimits {
   double timeoutSeconds = 120;  // then the run is killed: status -1, timedOut set
   long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes, SIGXFSZ at its default; -1: none
+  bool ordinaryUser = false;    // run as uid and gid 65534 when the tests run as root
 };
 
 // Runs quorin-render with args (no shell in between) and waits for it, at

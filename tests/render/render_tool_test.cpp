@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/render/render_support.h"
+#include "tests/support/hostile_exports.h"
 #include "tests/support/hostile_position_files.h"
 #include "tests/support/odd_targets.h"
 
@@ -272,6 +273,29 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(listDir(dir), std::vector<std::string>{"garbage.pos"});
+  }
+}
+
+// The OBJ and its material file aimed where they could lose a file or name
+// each other wrongly: the message names the file that failed, status 1,
+// and every old file stays byte for byte, with no temporary file left.
+TEST(RenderTool, HostileExportsLoseNothing) {
+  scratch::Dir scratchDir("quorin-render-test");
+  for (const HostileExport& c : makeHostileExports(scratchDir.path())) {
+    if (c.chooserOnly) continue;
+    SCOPED_TRACE(c.what);
+    const DirSnapshot before = snapshotDir(c.dir);
+    render_test::RunLimits limits;
+    limits.ordinaryUser = c.ordinaryUser;
+    const render_test::Run run = runRender({"--detail", "poor", "-o", c.target}, limits);
+    if (c.failed.empty()) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "quorin-render: cannot write '" + c.failed + "': " + c.reason + "\n");
+    }
+    expectExportOutcome(c, before);
   }
 }
 

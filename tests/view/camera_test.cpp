@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "common/vec3d.h"
 
@@ -270,6 +271,51 @@ TEST(LookAt, StaysFiniteForDegenerateCameras) {
     c.drag(7, 5);
     EXPECT_TRUE(std::isfinite(c.lookAt.x) && std::isfinite(c.lookAt.y) &&
                 std::isfinite(c.lookAt.z));
+  }
+}
+
+// Where a file puts the camera (an exported camera node): the exact inverse
+// of the view, a rotation and the eye, for every pose and for the
+// degenerate ones, where the eye sits on the target or looks along up.
+TEST(LookAt, PlacementIsTheRigidInverseOfTheView) {
+  struct Pose {
+    float elevation, azimuth, dolly;
+    Vec3f lookAt;
+  };
+  std::vector<Pose> poses;
+  for (const auto& k : kPoses) poses.push_back({k.elevation, k.azimuth, k.dolly, k.lookAt});
+  poses.push_back({0, 0, 0, {0, 0, 0}});                   // position file "0 0 0 0 0 0 0"
+  poses.push_back({0.2f, 3.1415927f, -0.0f, {1, 2, 3}});   // wheeled all the way in
+  poses.push_back({1.5707964f, 0, -20, {1e6f, 0, 1e6f}});  // straight down
+  for (const Pose& k : poses) {
+    SCOPED_TRACE(::testing::Message() << k.elevation << " " << k.azimuth << " " << k.dolly);
+    const ModelerCamera c = cameraAt(k.elevation, k.azimuth, k.dolly, k.lookAt);
+    double view[16], place[16];
+    lookAtMatrix(c.eye.x, c.eye.y, c.eye.z, c.lookAt.x, c.lookAt.y, c.lookAt.z, c.up.x, c.up.y,
+                 c.up.z, view);
+    cameraPlacementMatrix(c.eye.x, c.eye.y, c.eye.z, c.lookAt.x, c.lookAt.y, c.lookAt.z, c.up.x,
+                          c.up.y, c.up.z, place);
+    const double x[3] = {place[0], place[1], place[2]}, y[3] = {place[4], place[5], place[6]},
+                 z[3] = {place[8], place[9], place[10]};
+    const double* axes[3] = {x, y, z};
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) EXPECT_NEAR(dot3(axes[a], axes[b]), a == b ? 1 : 0, 1e-12);
+    EXPECT_NEAR(x[1] * y[2] - x[2] * y[1], z[0], 1e-12) << "a rotation, not a reflection";
+    EXPECT_EQ(place[12], c.eye.x);
+    EXPECT_EQ(place[13], c.eye.y);
+    EXPECT_EQ(place[14], c.eye.z);
+    EXPECT_EQ(place[3], 0);
+    EXPECT_EQ(place[7], 0);
+    EXPECT_EQ(place[11], 0);
+    EXPECT_EQ(place[15], 1);
+    // view * place is the identity: both matrices column-major.
+    const double scale = 1 + std::fabs(c.eye.x) + std::fabs(c.eye.y) + std::fabs(c.eye.z);
+    for (int col = 0; col < 4; ++col)
+      for (int row = 0; row < 4; ++row) {
+        double sum = 0;
+        for (int k = 0; k < 4; ++k) sum += view[4 * k + row] * place[4 * col + k];
+        EXPECT_NEAR(sum, row == col ? 1 : 0, 1e-12 * scale);
+      }
   }
 }
 

@@ -79,6 +79,24 @@ TEST(CameraMoves, ResetAndWheel) {
   camera.setDolly(4);
   wheelDolly(camera, -3);
   EXPECT_GT(camera.getDolly(), 0) << "never through the look-at point";
+
+  // Back out from wherever the eye came to rest, in one notch: a file's
+  // dolly of 0, the -0 of 1,100 notches in, the tiny values before it.
+  camera.setDolly(-20);
+  wheelDolly(camera, -1100);
+  EXPECT_GT(camera.getDolly(), -1e-40f);
+  const struct {
+    float dolly, oneNotchOut;
+  } cases[] = {{0, -1.1f},     {-0.0f, -1.1f}, {-1e-30f, -1.1f},
+               {1e-30f, 1.1f}, {-0.5f, -1.1f}, {-2, -2.2f}};
+  for (const auto& c : cases) {
+    camera.setDolly(c.dolly);
+    wheelDolly(camera, 1);
+    EXPECT_FLOAT_EQ(camera.getDolly(), c.oneNotchOut) << c.dolly;
+  }
+  camera.setDolly(-0.5f);
+  wheelDolly(camera, -1);
+  EXPECT_FLOAT_EQ(camera.getDolly(), -0.5f / 1.1f) << "closer stays a tenth closer";
 }
 
 }  // namespace

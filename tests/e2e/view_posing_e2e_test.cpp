@@ -1,0 +1,326 @@
+// Posing from the view through the built program: clicks on the visible
+// pixels of each limb select its controls, a ctrl-drag turns one joint as
+// one undo step, a plain drag still orbits, and neither a pick nor the
+// highlight reaches a saved image.
+//
+// The points come from the frames: quorin-render draws the pose once as it
+// is and once with each limb control moved; the pixels that change, in the
+// limb's colour in the program's own frame, are that limb's, and the test
+// clicks the one deepest inside them.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/files/decode.h"
+#include "tests/render/render_support.h"
+#include "tests/support/e2e.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+using e2e::Image;
+using e2e::Program;
+
+// Turned a little and drawn from further off, so every limb shows; the arms
+// and legs bent so that no bone hides another.
+const char kPose[] =
+    "0.300000 3.500000 -36.000000 0.000000 0.000000 -3.500000 0.000000\n"
+    "6 10\n7 50\n9 -10\n10 30\n11 25\n12 -50\n13 -10\n14 -30\n";
+const double kPoseValues[17] = {0, 0, 0, 3, 0.5, 0, 10, 50, 0, -10, 30, 25, -50, -10, -30, 0, 0};
+
+using Mask = std::vector<char>;
+
+bool red(const std::uint8_t* p) { return p[0] > 90 && p[0] > 2 * p[1] + 30 && p[0] > 2 * p[2] + 30; }
+bool blue(const std::uint8_t* p) { return p[2] > 90 && p[2] > 2 * p[0] + 30 && p[2] > 2 * p[1] + 30; }
+// White, or the grey of its shaded side.
+bool white(const std::uint8_t* p) {
+  return p[0] > 40 && std::abs(p[0] - p[1]) < 12 && std::abs(p[0] - p[2]) < 12;
+}
+bool brown(const std::uint8_t* p) {
+  return p[0] > p[1] && p[1] > p[2] && p[0] < 200 && p[0] - p[2] > 25 && p[0] > 40;
+}
+bool skin(const std::uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[0] > p[2] + 60; }
+
+// Pixels where two frames differ.
+Mask changed(const Image& a, const Image& b) {
+  Mask m(static_cast<std::size_t>(a.width) * a.height, 0);
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      m[y * a.width + x] = !std::equal(a.at(x, y), a.at(x, y) + 3, b.at(x, y));
+  return m;
+}
+
+// The pixel of the mask farthest from anything outside it (chessboard
+// distance), or (-1, -1) for an empty mask.
+void deepest(const Mask& m, int width, int height, int& bestX, int& bestY) {
+  std::vector<int> d(m.size(), 0);
+  const auto at = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= width || y >= height ? 0 : d[y * width + x];
+  };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (m[y * width + x])
+        d[y * width + x] =
+            1 + std::min({at(x - 1, y), at(x, y - 1), at(x - 1, y - 1), at(x + 1, y - 1)});
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = width - 1; x >= 0; --x)
+      if (m[y * width + x])
+        d[y * width + x] = std::min(d[y * width + x], 1 + std::min({at(x + 1, y), at(x, y + 1),
+                                                                    at(x + 1, y + 1),
+                                                                    at(x - 1, y + 1)}));
+  bestX = bestY = -1;
+  int best = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (d[y * width + x] > best) {
+        best = d[y * width + x];
+        bestX = x;
+        bestY = y;
+      }
+}
+
+// Lines of the "Controls" list drawn selected (the toolkit's selection
+// colour behind them).
+std::vector<int> selectedLines(const Image& main) {
+  std::vector<int> lines;
+  for (int i = 0; i < 17; ++i) {
+    const std::uint8_t* p = main.at(3, 33 + 13 * i);
+    if (p[2] > 80 && p[0] < 60 && p[1] < 60) lines.push_back(i);
+  }
+  return lines;
+}
+
+std::string text(const std::vector<int>& lines) {
+  std::ostringstream out;
+  for (int i : lines) out << i << ' ';
+  return out.str();
+}
+
+// The control values of a saved position file, by index.
+std::vector<double> controlsOf(const std::string& file) {
+  std::vector<double> values(17, 0);
+  std::istringstream in(file);
+  std::string camera;
+  std::getline(in, camera);
+  int index;
+  double value;
+  while (in >> index >> value)
+    if (index >= 0 && index < 17) values[index] = value;
+  return values;
+}
+
+class ViewPosingE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    chmod(dir.path().c_str(), 0755);
+    scratch::writeFile(dir.file("base.pos"), kPose);
+  }
+
+  Image render(const std::vector<std::string>& extra, const std::string& name) {
+    std::vector<std::string> args = {dir.file("base.pos"), "-o", dir.file(name)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const render_test::Run run = render_test::runRender(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return render_test::loadPng(dir.file(name));
+  }
+  // The pixels that move when control moves by delta degrees.
+  Mask moves(const Image& base, int control, int delta) {
+    const double value = kPoseValues[control] + delta;
+    const Image moved = render({"--set", std::to_string(control) + "=" + std::to_string(value)},
+                               "moved" + std::to_string(control) + ".png");
+    return changed(base, moved);
+  }
+  void savePose(Program& p, const std::string& name) {
+    p.key(p.mainWindow(), "ctrl+s");
+    ASSERT_TRUE(p.answerFileChooser("Save .pos File", dir.file(name)));
+    ASSERT_TRUE(e2e::waitForFile(dir.file(name)));
+  }
+  void saveImage(Program& p, const std::string& name) {
+    ASSERT_TRUE(p.menu("File/Save Image File"));
+    ASSERT_TRUE(p.answerFileChooser("Save Frame As", dir.file(name)));
+    ASSERT_TRUE(e2e::waitForFile(dir.file(name)));
+  }
+  // The selection once it settles on want (or the last one seen).
+  std::vector<int> selectionAfter(Program& p, const std::vector<int>& want) {
+    std::vector<int> now;
+    for (int i = 0; i < 30; ++i) {
+      now = selectedLines(p.grab(p.mainWindow()));
+      if (now == want) break;
+      e2e::sleepSeconds(0.1);
+    }
+    return now;
+  }
+
+  scratch::Dir dir{"quorin-view-posing-e2e"};
+};
+
+TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
+  const Image base = render({}, "base.png");
+  ASSERT_FALSE(base.empty());
+  const int w = base.width, h = base.height;
+  // Each limb control moved by 15 degrees within its range.
+  const Mask upperArmL = moves(base, 6, 15), lowerArmL = moves(base, 7, 15);
+  const Mask upperArmR = moves(base, 9, 15), lowerArmR = moves(base, 10, 15);
+  const Mask upperLegL = moves(base, 11, 15), lowerLegL = moves(base, 12, 15);
+  const Mask upperLegR = moves(base, 13, 15), lowerLegR = moves(base, 14, 15);
+
+  Program p({}, dir.path());
+  ASSERT_TRUE(p.started()) << p.standardError();
+  p.key(p.mainWindow(), "ctrl+o");
+  ASSERT_TRUE(p.answerFileChooser("Open .pos File", dir.file("base.pos")));
+  Image frame;
+  for (int i = 0; i < 50 && e2e::fractionDiffering(frame = p.grabSettled(p.modelWindow()), base,
+                                                    render_test::kChannelTolerance) > 0.005;
+       ++i)
+    e2e::sleepSeconds(0.1);
+  ASSERT_EQ(frame.width, w);
+  ASSERT_LT(e2e::fractionDiffering(frame, base, render_test::kChannelTolerance), 0.005)
+      << "the program shows the pose as quorin-render draws it";
+  saveImage(p, "before.png");
+
+  const std::vector<int> none, position{0, 1, 2};
+  const auto anyLimb = [&](std::size_t i) {
+    for (const Mask* m : {&upperArmL, &lowerArmL, &upperArmR, &lowerArmR, &upperLegL, &lowerLegL,
+                          &upperLegR, &lowerLegR})
+      if ((*m)[i]) return true;
+    return false;
+  };
+  const struct Row {
+    const char* name;
+    std::function<bool(std::size_t i, const std::uint8_t* px)> where;
+    std::vector<int> selection;  // empty: what the row before selected stays
+  } rows[] = {
+      {"left forearm", [&](std::size_t i, const std::uint8_t* px) { return lowerArmL[i] && red(px); }, {7}},
+      {"left hand", [&](std::size_t i, const std::uint8_t* px) { return lowerArmL[i] && white(px); }, {7}},
+      {"left upper arm",
+       [&](std::size_t i, const std::uint8_t* px) { return upperArmL[i] && !lowerArmL[i] && red(px); },
+       {5, 6}},
+      {"head", [&](std::size_t i, const std::uint8_t* px) { return !anyLimb(i) && skin(px); }, none},
+      {"right forearm", [&](std::size_t i, const std::uint8_t* px) { return lowerArmR[i] && red(px); }, {10}},
+      {"right hand", [&](std::size_t i, const std::uint8_t* px) { return lowerArmR[i] && white(px); }, {10}},
+      {"right upper arm",
+       [&](std::size_t i, const std::uint8_t* px) { return upperArmR[i] && !lowerArmR[i] && red(px); },
+       {8, 9}},
+      {"left thigh",
+       [&](std::size_t i, const std::uint8_t* px) { return upperLegL[i] && !lowerLegL[i] && blue(px); },
+       {11}},
+      {"left shin", [&](std::size_t i, const std::uint8_t* px) { return lowerLegL[i] && blue(px); }, {12}},
+      {"left shoe", [&](std::size_t i, const std::uint8_t* px) { return lowerLegL[i] && brown(px); }, {12}},
+      {"right thigh",
+       [&](std::size_t i, const std::uint8_t* px) { return upperLegR[i] && !lowerLegR[i] && blue(px); },
+       {13}},
+      {"right shin", [&](std::size_t i, const std::uint8_t* px) { return lowerLegR[i] && blue(px); }, {14}},
+      {"right shoe", [&](std::size_t i, const std::uint8_t* px) { return lowerLegR[i] && brown(px); }, {14}},
+      {"trunk", [&](std::size_t i, const std::uint8_t* px) { return !anyLimb(i) && blue(px); }, position},
+      {"background",
+       [&](std::size_t i, const std::uint8_t* px) { return !anyLimb(i) && px[0] + px[1] + px[2] == 0; },
+       none},
+  };
+  std::vector<int> expected;  // nothing selected at start
+  int forearmX = -1, forearmY = -1, upperArmX = -1, upperArmY = -1, trunkX = -1, trunkY = -1;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Mask m(static_cast<std::size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) m[y * w + x] = row.where(y * w + x, frame.at(x, y));
+    int x, y;
+    deepest(m, w, h, x, y);
+    ASSERT_GE(x, 0) << "no pixel of it in the frame";
+    if (std::string(row.name) == "left forearm") forearmX = x, forearmY = y;
+    if (std::string(row.name) == "left upper arm") upperArmX = x, upperArmY = y;
+    if (std::string(row.name) == "trunk") trunkX = x, trunkY = y;
+    p.click(p.modelWindow(), 1, x, y);
+    if (!row.selection.empty()) expected = row.selection;
+    EXPECT_EQ(text(selectionAfter(p, expected)), text(expected)) << "clicked at " << x << ", " << y;
+  }
+
+  // A pick draws nothing of its own into a saved image.
+  saveImage(p, "after.png");
+  DecodedImage before, after;
+  ASSERT_TRUE(decodePng(dir.file("before.png"), before));
+  ASSERT_TRUE(decodePng(dir.file("after.png"), after));
+  EXPECT_TRUE(before.rgb == after.rgb);
+
+  // Ctrl held over the forearm tints it and its hand: red and white pixels
+  // about where the forearm moves, not the upper arm. (A moved hand's
+  // saturated white stays white, so the moving pixels miss some of it.)
+  e2e::run("xdotool mousemove --window " + std::to_string(p.modelWindow()) + " " +
+           std::to_string(forearmX) + " " + std::to_string(forearmY) + " sleep 0.1 keydown ctrl" +
+           " mousemove_relative 1 0");
+  const Image tinted = p.grabChanged(p.modelWindow(), frame, 0, 0.001);
+  const Mask tint = changed(frame, tinted);
+  int left = w, right = -1, top = h, bottom = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (lowerArmL[y * w + x] && (red(frame.at(x, y)) || white(frame.at(x, y)))) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  int tintedPixels = 0, outside = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (!tint[y * w + x]) continue;
+      ++tintedPixels;
+      const bool armColour = red(frame.at(x, y)) || white(frame.at(x, y));
+      outside += !armColour || x < left - 3 || x > right + 3 || y < top - 3 || y > bottom + 3;
+    }
+  EXPECT_GT(tintedPixels, 100);
+  EXPECT_EQ(outside, 0) << "the tint reaches beyond the forearm and hand";
+  EXPECT_FALSE(tint[upperArmY * w + upperArmX]) << "the upper arm is tinted";
+  saveImage(p, "tinted.png");
+  DecodedImage whileTinted;
+  ASSERT_TRUE(decodePng(dir.file("tinted.png"), whileTinted));
+  EXPECT_TRUE(before.rgb == whileTinted.rgb);
+
+  // Ctrl-drag 30 pixels up from the forearm: Left Lower Arm rises by about
+  // 30 degrees, nothing else moves, and one undo brings it back.
+  p.drag(p.modelWindow(), 1, forearmX + 1, forearmY, forearmX + 1, forearmY - 30);
+  e2e::run("xdotool keyup ctrl");
+  savePose(p, "dragged.pos");
+  const std::vector<double> dragged = controlsOf(scratch::readFile(dir.file("dragged.pos")));
+  for (int i = 0; i < 17; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 7)
+      EXPECT_NEAR(dragged[i], kPoseValues[i] + 30, 2);
+    else
+      EXPECT_EQ(dragged[i], kPoseValues[i]);
+  }
+  EXPECT_EQ(text(selectionAfter(p, {7})), "7 ");
+  p.key(p.mainWindow(), "ctrl+z");
+  savePose(p, "undone.pos");
+  EXPECT_EQ(controlsOf(scratch::readFile(dir.file("undone.pos"))),
+            std::vector<double>(kPoseValues, kPoseValues + 17));
+  const Image undone = p.grabSettled(p.modelWindow());
+  EXPECT_LT(e2e::fractionDiffering(undone, frame), 0.0001) << "and the frame is the one before";
+
+  // A plain drag from the same point orbits and changes no control.
+  p.drag(p.modelWindow(), 1, forearmX, forearmY, forearmX, forearmY - 30);
+  EXPECT_GT(e2e::fractionDiffering(p.grabChanged(p.modelWindow(), frame), frame), 0.01);
+  savePose(p, "orbited.pos");
+  const std::string orbited = scratch::readFile(dir.file("orbited.pos"));
+  EXPECT_EQ(controlsOf(orbited), std::vector<double>(kPoseValues, kPoseValues + 17));
+  EXPECT_NE(orbited.substr(0, orbited.find('\n')), std::string(kPose).substr(0, 66))
+      << "the camera moved";
+
+  // With the walk playing the body still picks, and the head still not.
+  ASSERT_TRUE(p.menu("View/Reset Camera"));
+  p.key(p.mainWindow(), "ctrl+o");
+  ASSERT_TRUE(p.answerFileChooser("Open .pos File", dir.file("base.pos")));
+  ASSERT_TRUE(p.menu("Animate/Enable"));
+  p.click(p.modelWindow(), 1, trunkX, trunkY);
+  EXPECT_EQ(text(selectionAfter(p, position)), text(position));
+  p.click(p.modelWindow(), 1, 3, 3);
+  EXPECT_EQ(text(selectionAfter(p, position)), text(position));
+
+  p.closeWindow(p.mainWindow());
+  EXPECT_EQ(p.waitExit(), 0);
+}
+
+}  // namespace
