@@ -30,6 +30,7 @@
 #include "common/controls.h"
 #include "app/file_alert.h"
 #include "common/file_names.h"
+#include "files/mesh_file.h"
 #include "files/frame_capture.h"
 #include "files/position_file.h"
 #include "files/save_image.h"
@@ -457,14 +458,26 @@ TEST_F(FileCommands, HostileExportsLoseNothing) {
     const DirSnapshot before = snapshotDir(c.dir);
     gAlerts.clear();
     std::vector<Answer> a = {{"Export Mesh As", c.target, 1}};
+    a.reserve(3);
+    // An old file there, the .obj or its .mtl, is replaced once asked.
+    const bool meshEnding = endsWithNoCase(c.target, ".obj");
+    if (meshEnding) {
+      replaceIfThere(c.target, a);
+      replaceIfThere(mtlPathFor(c.target), a);
+    }
     {
       OrdinaryUserScope user(c.ordinaryUser);
       run(&ModelerShell::ExportMeshFile, a);
     }
     ASSERT_TRUE(a[0].answered);
-    EXPECT_EQ(gAlerts, c.failed.empty() ? std::vector<std::string>{}
-                                        : std::vector<std::string>{"Save failed!\n" + c.failed +
-                                                                   ": " + c.reason});
+    // The command refuses an ending no mesh format has before the writer
+    // sees the name.
+    const std::string failure =
+        meshEnding ? "Save failed!\n" + c.failed + ": " + c.reason
+                   : "Save failed!\n" + c.target +
+                         ": this command writes only names ending in .glb or .obj";
+    EXPECT_EQ(gAlerts,
+              c.failed.empty() ? std::vector<std::string>{} : std::vector<std::string>{failure});
     expectExportOutcome(c, before);
   }
 }
