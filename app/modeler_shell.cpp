@@ -61,6 +61,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {"Poor Quality", 0, qualityCallback, choice(Quality::Poor), FL_MENU_RADIO | FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
     {"Reset Camera", 0, resetCameraCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Frame Figure", 0, frameFigureCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Full Detail While Moving", 0, fullDetailCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"Animate", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Enable", 0, animateCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
@@ -204,6 +205,12 @@ void resetPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Rese
 void resetCameraCallback(Fl_Widget* widget, void*) {
   resetCamera(*shellOf(widget)->view->camera);
   redrawView(widget);
+}
+
+void fullDetailCallback(Fl_Widget* widget, void*) {
+  // The toolkit has flipped the toggle of the item it passes on as picked.
+  const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
+  shellOf(widget)->view->fullDetailWhileMoving = item && item->value() != 0;
 }
 
 void frameFigureCallback(Fl_Widget* widget, void*) {

@@ -98,6 +98,8 @@ void resetPoseCallback(Fl_Widget* widget, void* data);
 // View / Reset Camera and View / Frame Figure.
 void resetCameraCallback(Fl_Widget* widget, void* data);
 void frameFigureCallback(Fl_Widget* widget, void* data);
+// View / Full Detail While Moving: the camera's motion keeps full detail.
+void fullDetailCallback(Fl_Widget* widget, void* data);
 void exportMeshFileCallback(Fl_Widget* widget, void* data);
 void exportWalkCycleCallback(Fl_Widget* widget, void* data);
 // The keyed-pose items of the Animate menu.

@@ -210,16 +210,18 @@ int render(const RenderOptions& options) {
 
   // Replay what the program has done before a command can save a frame. Its
   // window first draws the start-up pose at the start-up mode and quality;
-  // that frame compiles the model's display lists, with the primitives at
-  // that quality. Then the View menu's choices, then the open command and
-  // its redraw, which applies a pending hug or jump pose before the walk
-  // moves the limbs.
-  drawFrame(view);
+  // what lasts of that frame is the model's display lists, compiled with
+  // the primitives at that quality, and those are compiled here without
+  // drawing it. Then the View menu's choices, then the open command and its
+  // redraw, which applies a pending hug or jump pose before the walk moves
+  // the limbs.
+  view.applyPendingPoses();
+  view.prepareWithoutFrame();
   setDrawMode(options.drawMode);
   setQuality(options.detail);
   if (!options.positionFile.empty()) {
     applyPose(pose, view, controls);
-    drawFrame(view);
+    view.applyPendingPoses();
   }
   // Then the command line's own controls, each as a line of a partial
   // position file, and its camera.

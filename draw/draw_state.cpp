@@ -21,6 +21,19 @@ DrawState* setQuality(Quality quality) {
   return state;
 }
 
+Quality frameQuality() {
+  const Quality chosen = DrawState::Instance()->quality;
+  if (!coarseFrame()) return chosen;
+  switch (chosen) {
+    case Quality::High:
+      return Quality::Medium;
+    case Quality::Medium:
+      return Quality::Low;
+    default:
+      return Quality::Poor;
+  }
+}
+
 int slicesForQuality(Quality quality) {
   static const int kSlices[] = {32, 20, 12, 8};  // High, Medium, Low, Poor
   const int index = static_cast<int>(quality);

@@ -12,6 +12,10 @@ class DrawState {
   // Exports (ray or mesh) recording the frame being drawn. While any is, no
   // cache may stand in for a draw call: the export must see every one.
   int recorders = 0;
+  // Navigation detail for the frame being drawn (the camera is moving):
+  // coarser clay and primitives a quality step lower. Set through
+  // DetailScope; an export never sees it (coarseFrame).
+  bool coarse = false;
   // Leave out what cannot reach a pixel: clay runs that face the culled way
   // and pieces outside the view volume. Off only to compare frames with.
   bool skipHidden = true;
@@ -30,6 +34,27 @@ class DrawState {
 DrawState* setDrawMode(DrawMode mode);
 inline bool recordingFrame() { return DrawState::Instance()->recorders > 0; }
 DrawState* setQuality(Quality quality);
+// True while the frame being drawn takes navigation detail: coarse is set
+// and no export records the frame.
+inline bool coarseFrame() { return DrawState::Instance()->coarse && !recordingFrame(); }
+// The quality the primitives of the frame being drawn use: the chosen one,
+// or a step lower (Poor stays Poor) in a coarse frame.
+Quality frameQuality();
+
+// Sets the navigation detail for its lifetime (a frame), then puts back
+// what it found.
+class DetailScope {
+ public:
+  explicit DetailScope(bool coarse) : previous_(DrawState::Instance()->coarse) {
+    DrawState::Instance()->coarse = coarse;
+  }
+  ~DetailScope() { DrawState::Instance()->coarse = previous_; }
+  DetailScope(const DetailScope&) = delete;
+  DetailScope& operator=(const DetailScope&) = delete;
+
+ private:
+  bool previous_;
+};
 // Slices and stacks (or loops) of every primitive at a quality; a value
 // outside the four qualities counts as Medium.
 int slicesForQuality(Quality quality);

@@ -129,7 +129,7 @@ void renderSphere(double radius) {
   }
   const double center[3] = {0, 0, 0};
   if (pieceOutsideView(center, std::fabs(radius))) return;
-  const int n = slicesForQuality(DrawState::Instance()->quality);
+  const int n = slicesForQuality(frameQuality());
   report(GluShape::Sphere, radius, 0, 0, 0, false, n);
   drawCall(kSphere, radius, 0, 0, n, n);
 }
@@ -144,7 +144,7 @@ void renderCylinder(double height, double baseRadius, double topRadius) {
   if (pieceOutsideView(center, std::hypot(height / 2, std::max(std::fabs(baseRadius),
                                                                 std::fabs(topRadius)))))
     return;
-  const int n = slicesForQuality(DrawState::Instance()->quality);
+  const int n = slicesForQuality(frameQuality());
   const int stacks = DrawState::Instance()->drawMode == DrawMode::Normal ? 1 : n;
 
   report(GluShape::CylinderSide, baseRadius, topRadius, height, 0, false, n);

@@ -8,7 +8,7 @@ std::vector<unsigned char> captureFrame(ModelerView& view, int& width, int& heig
   width = view.w();
   height = view.h();
   view.make_current();
-  view.draw();
+  view.drawFullDetail();
   return readBackFrame(GL_BACK, width, height);
 }
 

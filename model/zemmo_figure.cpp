@@ -214,6 +214,11 @@ void ZemmoFigure::drawCap() {
   drawClay(clay_.cap, gl_.buffer(clay_.cap));
 }
 
+void ZemmoFigure::compileLists() {
+  gl_.compileListed(kNoseList, [this] { drawNose(); });
+  gl_.compileListed(kShoeList, [this] { drawShoePieces(); });
+}
+
 void ZemmoFigure::drawNose() {
   pushMatrix();
   translatef(0, -0.8f, 2.8f);

@@ -28,6 +28,8 @@ class ZemmoFigure {
   // Leaves the matrix translated by (0, 2, 0): the caller restores it.
   void drawHeadAssembly();
   void drawShoe();
+  // The nose and shoe lists as the first frame compiles them.
+  void compileLists();
 
  private:
   // Each changes the current matrix and the material without restoring them.

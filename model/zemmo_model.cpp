@@ -26,6 +26,7 @@ ControlValues& ZemmoModel::values() const {
 }
 
 void ZemmoModel::draw() {
+  const DetailScope detail(coarseDetail());
   ModelerView::draw();
   const PrimitiveListScope lists(resources.primitiveLists);
   // The poses may change controls, so they run before the figure reads any.
@@ -61,6 +62,7 @@ StaticLayer::Key ZemmoModel::staticKey(const FigureArgs& f) const {
   key.add(projection, 16)
       .add(static_cast<double>(state->drawMode))
       .add(static_cast<double>(state->quality))
+      .add(coarseFrame() ? 1.0 : 0.0)
       .add(f.posX)
       .add(f.posY)
       .add(f.posZ)

@@ -25,6 +25,7 @@ class ZemmoModel : public ModelerView {
   void applyPendingPoses() override;
   // Takes the current Jump and Hug as the values last posed.
   void markPosesApplied() override;
+  void compileLists() override { figure_.compileLists(); }
   std::vector<BoundingSphere> sceneBounds() const override;
   PieceGrip gripOf(const std::string& piece) const override { return pieceGrip(piece); }
 

@@ -23,7 +23,39 @@ ModelerView::~ModelerView() {
     make_current();
     resources.release();
   }
+  Fl::remove_timeout(settle, this);
   delete camera;
+}
+
+void ModelerView::prepareWithoutFrame() {
+  if (!context_valid()) {
+    resources.forget();
+    context_valid(1);
+  }
+  compileLists();
+}
+
+void ModelerView::drawFullDetail() {
+  fullDetailHeld_ = true;
+  draw();
+  fullDetailHeld_ = false;
+}
+
+void ModelerView::cameraMoved() {
+  Fl::remove_timeout(settle, this);
+  Fl::add_timeout(kSettleSeconds, settle, this);
+  cameraMoving_ = true;
+}
+
+void ModelerView::cameraStopped() {
+  Fl::remove_timeout(settle, this);
+  cameraMoving_ = false;
+}
+
+void ModelerView::settle(void* data) {
+  auto* view = static_cast<ModelerView*>(data);
+  view->cameraMoving_ = false;
+  view->redraw();
 }
 
 void applyBaselineGlState() {
@@ -87,6 +119,8 @@ int ModelerView::handle(int event) {
         } else {
           camera->endDrag(x, y);
         }
+        // Full detail at once.
+        if (gesture_ == Gesture::Camera) cameraStopped();
         gesture_ = Gesture::None;
       }
       if (button == FL_LEFT_MOUSE && leftPressed_) {
@@ -102,11 +136,13 @@ int ModelerView::handle(int event) {
         dragPose(x, y);
       else
         camera->drag(x, y);
+      if (gesture_ == Gesture::Camera) cameraMoved();
       redraw();
       return 1;
     case FL_MOUSEWHEEL:
       if (Fl::event_dy() == 0) return 0;
       wheelDolly(*camera, Fl::event_dy());
+      cameraMoved();
       redraw();
       return 1;
     // Pointer motion and the ctrl key only move the highlight. Taking
@@ -196,7 +232,7 @@ bool ModelerView::pickAt(int x, int y, PiecePicker::Result& out) {
   // The window's own back buffer, where the frame was drawn.
   glDrawBuffer(GL_BACK);
   glReadBuffer(GL_BACK);
-  return PiecePicker::pick(x, y, w(), h(), [this] { draw(); }, out);
+  return PiecePicker::pick(x, y, w(), h(), [this] { drawFullDetail(); }, out);
 }
 
 void ModelerView::setHighlight(const PieceGrip& grip) {

@@ -46,6 +46,14 @@ class ModelerView : public Fl_Gl_Window {
   // has no poses.
   virtual void applyPendingPoses() {}
   virtual void markPosesApplied() {}
+  // Compiles the model's display lists as its first frame does; none for
+  // the base view.
+  virtual void compileLists() {}
+  // Leaves what the view's first frame leaves for later ones, without
+  // drawing it: a new context's objects forgotten, and the model's display
+  // lists compiled at the current draw mode and quality. The view's context
+  // must be current.
+  void prepareWithoutFrame();
   // Spheres holding everything the view draws at the current values, in
   // world coordinates; empty for the base view.
   virtual std::vector<BoundingSphere> sceneBounds() const { return {}; }
@@ -73,6 +81,18 @@ class ModelerView : public Fl_Gl_Window {
   // Where clicks and ctrl-drags on pieces go; without a host they do nothing.
   void setPosingHost(PosingHost* host) { posingHost = host; }
 
+  // Navigation detail: while a mouse button drags the camera, and until
+  // kSettleSeconds pass after the drag's last motion or a wheel turn, the
+  // view draws coarser clay and primitives a quality step lower, unless
+  // fullDetailWhileMoving is set. Release brings full detail back at once.
+  static constexpr double kSettleSeconds = 0.1;
+  bool fullDetailWhileMoving = false;
+  bool cameraMoving() const { return cameraMoving_; }
+  // True when the next frame drawn takes navigation detail.
+  bool coarseDetail() const { return cameraMoving_ && !fullDetailWhileMoving && !fullDetailHeld_; }
+  // Draws a frame at full detail whatever the camera does (a saved image).
+  void drawFullDetail();
+
   ModelerCamera* camera;
   // Every GL object kept between frames, in this view's context.
   ViewResources resources;
@@ -84,6 +104,9 @@ class ModelerView : public Fl_Gl_Window {
   void dragPose(int x, int y);
   void endPose();  // ends a ctrl-drag's undo step, when one runs
   void clickAt(int x, int y);
+  void cameraMoved();  // a camera drag's motion or a wheel turn: restarts the settle timer
+  void cameraStopped();
+  static void settle(void* view);
   // The highlight for the pointer where it was last seen, with ctrl held or
   // not; true when it changed.
   bool updateHighlight();
@@ -97,6 +120,8 @@ class ModelerView : public Fl_Gl_Window {
   PieceGrip highlight_;
   bool ctrlHeld_ = false;
   int pointerX_ = 0, pointerY_ = 0;
+  bool cameraMoving_ = false;
+  bool fullDetailHeld_ = false;
 };
 
 // The two fixed directional lights (w = 0), in world coordinates.

@@ -10,17 +10,19 @@ void ViewResources::drawListed(int slot, const std::function<void()>& contents) 
     contents();
     return;
   }
-  auto found = lists_.find(slot);
-  if (found == lists_.end()) {
-    // A ray export's primitives write blocks instead of drawing: compiled
-    // now, the list would miss them for good.
-    if (recordingFrame()) return;
-    found = lists_.emplace(slot, glGenLists(1)).first;
-    glNewList(found->second, GL_COMPILE);
-    contents();
-    glEndList();
-  }
-  glCallList(found->second);
+  compileListed(slot, contents);
+  const auto found = lists_.find(slot);
+  if (found != lists_.end()) glCallList(found->second);
+}
+
+void ViewResources::compileListed(int slot, const std::function<void()>& contents) {
+  // A ray export's primitives write blocks instead of drawing: compiled
+  // now, the list would miss them for good.
+  if (lists_.count(slot) || recordingFrame()) return;
+  const unsigned list = lists_.emplace(slot, glGenLists(1)).first->second;
+  glNewList(list, GL_COMPILE);
+  contents();
+  glEndList();
 }
 
 unsigned ViewResources::list(int slot) const {
@@ -29,8 +31,14 @@ unsigned ViewResources::list(int slot) const {
 }
 
 const ClayBuffer& ViewResources::buffer(Clay& clay) {
-  ClayBuffer& buffer = buffers_[&clay];
-  if (!buffer.uploaded()) buffer.upload(clay);
+  Clay* drawn = &clay;
+  if (coarseFrame()) {
+    auto found = coarser_.find(&clay);
+    if (found == coarser_.end()) found = coarser_.emplace(&clay, coarserClay(clay)).first;
+    if (found->second) drawn = found->second.get();
+  }
+  ClayBuffer& buffer = buffers_[drawn];
+  if (!buffer.uploaded()) buffer.upload(*drawn);
   return buffer;
 }
 
@@ -48,4 +56,5 @@ void ViewResources::release() {
   lists_.clear();
   for (auto& entry : buffers_) entry.second.release();
   buffers_.clear();
+  coarser_.clear();
 }

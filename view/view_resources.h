@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "clay/clay_buffer.h"
 #include "draw/primitives.h"
@@ -28,11 +29,15 @@ class ViewResources {
   // frame: a mesh export gets contents drawn directly, and a ray export gets
   // what a replay writes into its file, nothing.
   void drawListed(int slot, const std::function<void()>& contents);
+  // Compiles that list as drawListed would, without calling it.
+  void compileListed(int slot, const std::function<void()>& contents);
   // The list of slot in the current context; 0 while there is none.
   unsigned list(int slot) const;
 
-  // clay in buffer objects of the current context, uploaded on first use.
-  // Sculpting clay later needs release() (or a new context) to take effect.
+  // clay in buffer objects of the current context, uploaded on first use;
+  // in a frame at navigation detail, its coarser mesh (coarserClay), made
+  // on first use. Sculpting clay later needs release() (or a new context)
+  // to take effect.
   const ClayBuffer& buffer(Clay& clay);
 
   void forget();
@@ -42,4 +47,5 @@ class ViewResources {
  private:
   std::map<int, unsigned> lists_;
   std::map<const Clay*, ClayBuffer> buffers_;
+  std::map<const Clay*, std::unique_ptr<Clay>> coarser_;  // by the fine mesh; null if none
 };

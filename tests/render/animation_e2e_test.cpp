@@ -138,6 +138,27 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
     if (differing > 0) e2e::sleepSeconds(0.1);
   }
   EXPECT_EQ(differing, 0.0);
+
+  // Export Animation: the frames and the animated file of quorin-render
+  ASSERT_TRUE(q.menu("Animate/Export Animation"));
+  ASSERT_TRUE(q.answerFileChooser("Export Animation As", dir + "/p-%02d.png"));
+  ASSERT_TRUE(waitForFile(dir + "/p-40.png", 60)) << q.standardError();
+  ASSERT_TRUE(q.menu("Animate/Export Animation"));
+  ASSERT_TRUE(q.answerFileChooser("Export Animation As", dir + "/program"));
+  ASSERT_TRUE(waitForFile(dir + "/program.glb", 60)) << q.standardError();
+  ASSERT_EQ(render_test::runRender({anim, "-o", dir + "/t-%02d.png"}).status, 0);
+  ASSERT_EQ(render_test::runRender({anim, "-o", dir + "/tool.glb"}).status, 0);
+  for (int t = 0; t <= 40; ++t) {
+    char program[32], tool[32];
+    std::snprintf(program, sizeof program, "/p-%02d.png", t);
+    std::snprintf(tool, sizeof tool, "/t-%02d.png", t);
+    EXPECT_EQ(e2e::fractionDiffering(render_test::loadPng(dir + program),
+                                     render_test::loadPng(dir + tool), 0),
+              0.0)
+        << program;
+  }
+  EXPECT_FALSE(e2e::waitForFile(dir + "/p-41.png", 0.1)) << "no tick past the last key";
+  EXPECT_TRUE(readFile(dir + "/program.glb") == readFile(dir + "/tool.glb"));
   q.closeWindow(q.mainWindow());
   EXPECT_TRUE(q.answerUntitled("d")) << "the pose at 0.5 s is not the one saved";
   EXPECT_EQ(q.waitExit(), 0);
