@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,33 +14,19 @@
 #include "app/file_alert.h"
 #include "app/modeler_application.h"
 #include "app/quality_prompt.h"
+#include "common/export_formats.h"
 #include "common/file_names.h"
 #include "common/safe_save.h"
+#include "files/export_writers.h"
 #include "files/frame_capture.h"
 #include "files/mesh_file.h"
 #include "files/pose_open.h"
-#include "files/position_file.h"
-#include "files/save_image.h"
 #include "model/pose.h"
 #include "view/modeler_view.h"
 
 std::string systemReason(int error, const char* otherwise) {
   return error != 0 ? saveErrorText(error) : otherwise;
 }
-
-namespace {
-
-// The chosen name as kind saves it, or false after an alert that lists the
-// endings kind writes.
-bool nameToSave(const SaveKind& kind, const char* chosen, const char* pattern, std::string& name,
-                std::string& format) {
-  if (nameForSave(kind, chosen, pattern ? pattern : "", name, format)) return true;
-  alertFileFailure("Save failed!", chosen,
-                   "this command writes only names ending in " + endingsText(kind));
-  return false;
-}
-
-}  // namespace
 
 std::string chooserStart(const std::string& lastDirectory) {
   if (!lastDirectory.empty()) return lastDirectory == "/" ? "/" : lastDirectory + "/";
@@ -66,58 +51,68 @@ void alertFileFailure(const char* fixedText, const std::string& path, const std:
   fileAlert(text.c_str());
 }
 
+bool alertUnlessWritten(const ExportFormat& format, const ExportJob& job) {
+  const ExportResult result = writeExport(format, job);
+  if (!result.written)
+    alertFileFailure(result.alert, result.path.empty() ? job.path : result.path, result.reason());
+  return result.written;
+}
+
+const ExportFormat* formatToSaveOrAlert(ExportCommand command, const char* chosen,
+                                        const char* pattern, std::string& name) {
+  const ExportFormat* format = formatToSave(command, chosen, pattern ? pattern : "", name);
+  if (!format)
+    alertFileFailure("Save failed!", chosen,
+                     "this command writes only names ending in " + endingsText(command));
+  return format;
+}
+
 void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   // A new chooser each time, so the filter always starts at "*.png".
   delete imageChooser;
-  imageChooser =
-      new Fl_File_Chooser(chooserStart(imageDirectory).c_str(), chooserFilters(kImageSave).c_str(),
-                          Fl_File_Chooser::CREATE, "Save Frame As");
+  static const std::string filter = chooserFilter(ExportCommand::Image);
+  imageChooser = new Fl_File_Chooser(chooserStart(imageDirectory).c_str(), filter.c_str(),
+                                     Fl_File_Chooser::CREATE, "Save Frame As");
   imageChooser->show();
   while (imageChooser->shown()) Fl::wait();
   const char* chosen = imageChooser->value(1);
   if (!chosen) return;
   // The current filter, chosen in its menu, gives a bare name its ending.
-  std::string name, extension;
-  if (!nameToSave(kImageSave, chosen, imageChooser->filter(), name, extension)) return;
+  std::string name;
+  const ExportFormat* format =
+      formatToSaveOrAlert(ExportCommand::Image, chosen, imageChooser->filter(), name);
+  if (!format) return;
   imageDirectory = directoryOf(name);
   if (!mayReplace(name)) return;
 
   // Read before the prompt opens, so the prompt is never in the picture.
   modelWindow->show();
-  int width = 0;
-  int height = 0;
-  const std::vector<unsigned char> pixels = captureFrame(*view, width, height);
+  ExportJob job{*view, name};
+  job.pixels = captureFrame(*view, job.width, job.height);
 
-  int quality = 95;
-  if (extension == ".jpg") {
+  if (format->id == OutputFormat::Jpeg) {
     QualityPrompt* dialog = new QualityPrompt();
-    quality = dialog->AskQuality(mainWindow, name);
+    job.quality = dialog->AskQuality(mainWindow, name);
     const bool cancelled = dialog->cancelled;
     delete dialog;
     if (cancelled) return;
   }
-  errno = 0;
-  if (!saveImage(name.c_str(), pixels.data(), width, height, extension.c_str(), quality))
-    alertFileFailure("Save failed!", name, systemReason(errno, "the image could not be encoded"));
+  alertUnlessWritten(*format, job);
 }
 
 void ModelerShell::SavePositionFile(Fl_Widget*, void*) { SavePose(); }
 
 bool ModelerShell::SavePose() {
-  const char* chosen = fl_file_chooser("Save .pos File", chooserFilters(kPositionSave).c_str(),
-                                       chooserStart(positionDirectory).c_str(), 0);
+  static const std::string filter = chooserFilter(ExportCommand::Position);
+  const char* chosen =
+      fl_file_chooser("Save .pos File", filter.c_str(), chooserStart(positionDirectory).c_str(), 0);
   if (!chosen) return false;
-  std::string name, format;
-  nameForSave(kPositionSave, chosen, "", name, format);
+  std::string name;
+  const ExportFormat* format = formatToSaveOrAlert(ExportCommand::Position, chosen, "", name);
+  if (!format) return false;
   positionDirectory = directoryOf(name);
-  if (!mayReplace(name)) return false;
-  ModelerApplication* app = ModelerApplication::Instance();
-  errno = 0;
-  if (!savePositionFile(name, *view->camera, *app)) {
-    alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
-    return false;
-  }
-  app->MarkPoseSaved();
+  if (!mayReplace(name) || !alertUnlessWritten(*format, ExportJob{*view, name})) return false;
+  ModelerApplication::Instance()->MarkPoseSaved();
   return true;
 }
 
@@ -148,32 +143,32 @@ void ModelerShell::OpenPositionFileNamed(const std::string& name) {
 
 void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   delete meshChooser;
-  meshChooser =
-      new Fl_File_Chooser(chooserStart(meshDirectory).c_str(), chooserFilters(kMeshSave).c_str(),
-                          Fl_File_Chooser::CREATE, "Export Mesh As");
+  static const std::string filter = chooserFilter(ExportCommand::Mesh);
+  meshChooser = new Fl_File_Chooser(chooserStart(meshDirectory).c_str(), filter.c_str(),
+                                    Fl_File_Chooser::CREATE, "Export Mesh As");
   meshChooser->show();
   while (meshChooser->shown()) Fl::wait();
   const char* chosen = meshChooser->value(1);
   if (!chosen) return;
-  std::string name, extension;
-  if (!nameToSave(kMeshSave, chosen, meshChooser->filter(), name, extension)) return;
+  std::string name;
+  const ExportFormat* format =
+      formatToSaveOrAlert(ExportCommand::Mesh, chosen, meshChooser->filter(), name);
+  if (!format) return;
   meshDirectory = directoryOf(name);
   if (!mayReplace(name)) return;
-  if (extension == ".obj" && !mayReplace(mtlPathFor(name))) return;
+  if (format->id == OutputFormat::Obj && !mayReplace(mtlPathFor(name))) return;
   modelWindow->show();
-  const MeshFormat format = extension == ".glb" ? MeshFormat::Glb : MeshFormat::Obj;
-  MeshExportFailure failure;
-  if (exportMeshFrame(*view, name, format, &failure) != MeshExportResult::Written)
-    alertFileFailure("Save failed!", failure.path,
-                     failure.reason.empty() ? "the file could not be written" : failure.reason);
+  alertUnlessWritten(*format, ExportJob{*view, name});
 }
 
 void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
-  const char* chosen = fl_file_chooser("Export Walk Cycle As", chooserFilters(kWalkSave).c_str(),
+  static const std::string filter = chooserFilter(ExportCommand::WalkCycle);
+  const char* chosen = fl_file_chooser("Export Walk Cycle As", filter.c_str(),
                                        chooserStart(meshDirectory).c_str(), 0);
   if (!chosen) return;
-  std::string name, format;
-  if (!nameToSave(kWalkSave, chosen, "", name, format)) return;
+  std::string name;
+  const ExportFormat* format = formatToSaveOrAlert(ExportCommand::WalkCycle, chosen, "", name);
+  if (!format) return;
   meshDirectory = directoryOf(name);
   if (!mayReplace(name)) return;
   // One loop from the walk's own pose (a first tick puts every walking limb
@@ -184,16 +179,13 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
   for (int i = 0; i < app->ControlCount(); ++i) saved.push_back(app->ControlValue(i));
   modelWindow->show();
   view->animationTick();
-  errno = 0;
-  const MeshExportResult result = exportWalkCycle(*view, kWalkCycleTicks, name);
-  const int error = errno;
+  ExportJob job{*view, name};
+  job.ticks = kWalkCycleTicks;
+  const ExportResult result = writeExport(*format, job);
   for (int i = 0; i < app->ControlCount(); ++i)
     app->SetControlValue(i, saved[static_cast<std::size_t>(i)]);
   view->redraw();
-  if (result == MeshExportResult::ShapeChanged)
-    alertFileFailure("Save failed!", name, "the figure changed its make-up during the walk");
-  else if (result != MeshExportResult::Written)
-    alertFileFailure("Save failed!", name, systemReason(error, "the file could not be written"));
+  if (!result.written) alertFileFailure(result.alert, name, result.reason());
 }
 
 void exportMeshFileCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportMeshFile(w, d); }

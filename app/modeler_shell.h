@@ -11,6 +11,9 @@ class Fl_Widget;
 class Fl_Window;
 struct Fl_Menu_Item;
 class ModelerView;
+struct ExportFormat;
+enum class ExportCommand;
+struct ExportJob;
 class TimelineStrip;
 
 // The two top-level windows and their widgets. The record belongs to the
@@ -67,6 +70,14 @@ bool mayReplace(const std::string& path);
 // The alert of a failed command: the fixed text, then a line naming the file
 // and the reason.
 void alertFileFailure(const char* fixedText, const std::string& path, const std::string& reason);
+// Writes job in format and alerts with the result's own texts when it fails;
+// true when written.
+bool alertUnlessWritten(const ExportFormat& format, const ExportJob& job);
+// The format command saves a chosen name in and the name it saves (a name
+// without an ending gets one: formatToSave); null after an alert listing
+// the endings command writes.
+const ExportFormat* formatToSaveOrAlert(ExportCommand command, const char* chosen,
+                                        const char* pattern, std::string& name);
 // The system's reason for a failure with that errno, or what failed when the
 // system gave none (an image the encoder refused).
 std::string systemReason(int error, const char* otherwise);

@@ -21,14 +21,13 @@
 #include "common/pose_keys.h"
 #include "common/safe_save.h"
 #include "draw/draw_state.h"
+#include "files/export_writers.h"
 #include "files/animation_file.h"
 #include "files/frame_capture.h"
 #include "files/mesh_file.h"
 #include "files/pose_open.h"
 #include "files/position_file.h"
 #include "files/position_reader.h"
-#include "files/ray_frame.h"
-#include "files/save_image.h"
 #include "model/zemmo_model.h"
 #include "view/egl_context.h"
 #include "view/modeler_view.h"
@@ -58,59 +57,21 @@ void toolkitFatal(const char* format, ...) {
   std::exit(1);
 }
 
-// ": reason" from a save's errno, or nothing when the failing call did not set it.
-std::string reason(int error) { return error ? ": " + saveErrorText(error) : ""; }
-
-// One frame as the toolkit's flush would draw it: the view's own draw, after
-// which the context counts as set up.
-void drawFrame(ModelerView& view) {
-  view.draw();
-  view.valid(1);
-  view.context_valid(1);
-}
-
-// Draws the current pose into path in the output's format. False after
-// saying why.
-bool writeFrame(ModelerView& view, const RenderOptions& options, const std::string& path) {
-  if (options.format == OutputFormat::Ray) {
-    errno = 0;
-    if (exportRayFrame(view, path) != RayExportResult::Written) {
-      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
-      return false;
-    }
-    return true;
-  }
-  if (options.format == OutputFormat::Position) {
-    errno = 0;
-    if (!savePositionFile(path, *view.camera, *view.controls())) {
-      complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
-      return false;
-    }
-    return true;
-  }
-  if (options.format == OutputFormat::Glb || options.format == OutputFormat::Obj) {
-    errno = 0;
-    const MeshFormat format =
-        options.format == OutputFormat::Glb ? MeshFormat::Glb : MeshFormat::Obj;
-    MeshExportFailure failure;
-    if (exportMeshFrame(view, path, format, &failure) != MeshExportResult::Written) {
-      complain("cannot write '%s'%s", failure.path.c_str(),
-               failure.reason.empty() ? "" : (": " + failure.reason).c_str());
-      return false;
-    }
-    return true;
-  }
-  drawFrame(view);
-  const std::vector<unsigned char> pixels =
-      readBackFrame(EglContext::drawBuffer(), options.width, options.height);
-  const char* extension = options.format == OutputFormat::Jpeg ? ".jpg" : ".png";
-  errno = 0;
-  if (!saveImage(path.c_str(), pixels.data(), options.width, options.height, extension,
-                 options.quality)) {
-    complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
-    return false;
-  }
-  return true;
+// Draws the current pose into path in format. False after saying why.
+bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFormat& format,
+                const std::string& path) {
+  ExportJob job{view, path};
+  job.quality = options.quality;
+  job.ticks = options.frames;
+  const ExportResult result = writeExport(format, job);
+  if (result.written) return true;
+  // The reason when there is one: the program's own, else the system's.
+  const std::string reason = !result.why.empty() ? ": " + result.why
+                             : result.error      ? ": " + saveErrorText(result.error)
+                                                 : "";
+  complain("cannot write '%s'%s", (result.path.empty() ? path : result.path).c_str(),
+           reason.c_str());
+  return false;
 }
 
 // The exit status of an animated export of path, after saying why it
@@ -121,7 +82,8 @@ int exportStatus(MeshExportResult result, const std::string& path, const char* m
     complain("cannot write '%s': the figure changed its make-up during the %s", path.c_str(),
              motion);
   else
-    complain("cannot write '%s'%s", path.c_str(), reason(errno).c_str());
+    complain("cannot write '%s'%s", path.c_str(),
+             errno ? (": " + saveErrorText(errno)).c_str() : "");
   return 1;
 }
 
@@ -130,12 +92,13 @@ int exportStatus(MeshExportResult result, const std::string& path, const char* m
 // written, else 1 after saying why.
 int writeFrames(ModelerView& view, const RenderOptions& options, int first, int last, int step,
                 const std::function<void(int frame)>& pose) {
+  const ExportFormat& format = exportFormat(options.format);
   const bool progress = isatty(STDERR_FILENO) == 1;
   const int count = first > last ? 0 : (last - first) / step + 1;
   int written = 0;
   for (int frame = first; frame <= last; frame += step) {
     pose(frame);
-    if (!writeFrame(view, options, frameFileName(options.output, frame))) {
+    if (!writeFrame(view, options, format, frameFileName(options.output, frame))) {
       if (progress) std::fputc('\n', stderr);
       return 1;
     }
@@ -154,7 +117,7 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
   };
   if (options.timeMs) {
     applyKeys(keys, *options.timeMs, view, controls);
-    return writeFrame(view, options, options.output) ? 0 : 1;
+    return writeFrame(view, options, exportFormat(options.format), options.output) ? 0 : 1;
   }
   if (options.animatedGlb) {
     errno = 0;
@@ -239,12 +202,10 @@ int render(const RenderOptions& options) {
   for (int i = 0; i < options.walk; ++i) view.animationTick();
   if (!keys.empty()) return renderAnimation(view, controls, keys, options);
 
-  if (options.frames == 0) return writeFrame(view, options, options.output) ? 0 : 1;
-  if (options.walkCycle) {
-    errno = 0;
-    return exportStatus(exportWalkCycle(view, options.frames, options.output), options.output,
-                        "walk");
-  }
+  const ExportFormat& format = exportFormat(options.format);
+  if (options.frames == 0) return writeFrame(view, options, format, options.output) ? 0 : 1;
+  if (options.walkCycle)
+    return writeFrame(view, options, exportFormat(OutputFormat::WalkCycle), options.output) ? 0 : 1;
 
   return writeFrames(view, options, 0, options.frames - 1, 1, [&](int frame) {
     if (frame > 0) view.animationTick();

@@ -118,11 +118,13 @@ bool fail(std::string& error, const std::string& message) {
 // of them, or every tick into one animated .glb.
 bool checkAnimationLine(RenderOptions& options, std::string& error) {
   if (options.walk > 0 || options.frames > 0 || !options.settings.empty())
-    return fail(error, "--walk, --frames and --set do not go with an animation file: its keys "
-                       "set every control on every tick");
+    return fail(error,
+                "--walk, --frames and --set do not go with an animation file: its keys "
+                "set every control on every tick");
   const bool pattern = isFramePattern(options.output);
   if (options.timeMs) {
-    if (options.shardCount > 1) return fail(error, "--shard splits the ticks; --time is one instant");
+    if (options.shardCount > 1)
+      return fail(error, "--shard splits the ticks; --time is one instant");
     return true;
   }
   options.animatedGlb = options.format == OutputFormat::Glb && !pattern &&
@@ -131,33 +133,104 @@ bool checkAnimationLine(RenderOptions& options, std::string& error) {
     return fail(error, "--shard splits the ticks into files; '" + options.output +
                            "' is one animated file");
   if (!options.animatedGlb && !pattern)
-    return fail(error, "an animation file gives a file a tick: use an output pattern with one %d, "
-                       "such as frame-%04d.png, a .glb name for one animated file, or --time "
-                       "SECONDS for one instant, not '" +
-                           options.output + "'");
+    return fail(error,
+                "an animation file gives a file a tick: use an output pattern with one %d, "
+                "such as frame-%04d.png, a .glb name for one animated file, or --time "
+                "SECONDS for one instant, not '" +
+                    options.output + "'");
   return true;
 }
+
+// An option that takes a value: its names and what reads the value into
+// the options, false with error set when the value is not valid.
+struct ValuedOption {
+  const char* name;
+  const char* alias;  // "" for none
+  bool (*read)(const std::string& value, RenderOptions& options, std::string& error);
+};
+
+const ValuedOption kValuedOptions[] = {
+    {"--output", "-o",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       if (value.empty()) return fail(error, "empty output file name");
+       o.output = value;
+       return true;
+     }},
+    {"--quality", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       return parseCount(value, 1, 100, o.quality) ||
+              fail(error, "--quality wants a whole number from 1 to 100, not '" + value + "'");
+     }},
+    {"--size", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       return parseSize(value, o.width, o.height) ||
+              fail(error,
+                   "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '" + value + "'");
+     }},
+    {"--mode", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       return lookUp(kModes, value, o.drawMode) ||
+              fail(error, "--mode wants normal, flat or wireframe, not '" + value + "'");
+     }},
+    {"--detail", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       return lookUp(kDetails, value, o.detail) ||
+              fail(error, "--detail wants high, medium, low or poor, not '" + value + "'");
+     }},
+    {"--walk", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       return parseCount(value, 0, 1000000000, o.walk) ||
+              fail(error, "--walk wants a whole number of ticks, not '" + value + "'");
+     }},
+    {"--frames", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       return parseCount(value, 1, 1000000, o.frames) ||
+              fail(error, "--frames wants a whole number from 1 to 1000000, not '" + value + "'");
+     }},
+    {"--set", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       ControlSetting setting{};
+       if (!parseSetting(value, setting))
+         return fail(error,
+                     "--set wants NAME=VALUE with a control's name or index (0 to 16) and a "
+                     "number from -1000000 to 1000000, not '" +
+                         value + "'");
+       o.settings.push_back(setting);
+       return true;
+     }},
+    {"--camera", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       CameraSetting camera{};
+       if (!parseCamera(value, camera))
+         return fail(error,
+                     "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to "
+                     "1000000, not '" +
+                         value + "'");
+       o.camera = camera;
+       return true;
+     }},
+    {"--time", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       double seconds = 0;
+       if (!parseNumber(value, seconds) || !(seconds >= 0))
+         return fail(error,
+                     "--time wants a number of seconds from 0 to 1000000, not '" + value + "'");
+       o.timeMs = static_cast<int>(std::lround(seconds * 1000));
+       return true;
+     }},
+    {"--shard", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       return parseShard(value, o.shardIndex, o.shardCount) ||
+              fail(error, "--shard wants I/N with 0 <= I < N, such as 0/4, not '" + value + "'");
+     }},
+};
 
 }  // namespace
 
 bool outputFormatOf(const std::string& name, OutputFormat& format) {
-  // Images by the frame capture's own rule for a name's ending.
-  const std::string extension = imageExtensionFor(name, "");
-  if (extension == ".png")
-    format = OutputFormat::Png;
-  else if (extension == ".jpg")
-    format = OutputFormat::Jpeg;
-  else if (endsWithNoCase(name, ".ray"))
-    format = OutputFormat::Ray;
-  else if (meshExtensionFor(name, "") == ".glb")
-    format = OutputFormat::Glb;
-  else if (meshExtensionFor(name, "") == ".obj")
-    format = OutputFormat::Obj;
-  else if (endsWithNoCase(name, ".pos"))
-    format = OutputFormat::Position;
-  else
-    return false;
-  return true;
+  const ExportFormat* named = stillFormatNamed(name);
+  if (named) format = named->id;
+  return named != nullptr;
 }
 
 bool isAnimationFileName(const std::string& name) { return endsWithNoCase(name, ".anim"); }
@@ -212,7 +285,6 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     }
   }
 
-  bool haveOutput = false;
   bool onlyFiles = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -246,72 +318,22 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
       value = arg.substr(equals + 1);
       inlineValue = true;
     }
-    static const char* const kValued[] = {"-o",     "--output", "--quality", "--size",
-                                          "--mode", "--detail", "--walk",    "--frames",
-                                          "--set",  "--camera", "--time",    "--shard"};
-    bool known = false;
-    for (const char* valued : kValued) known = known || name == valued;
-    if (!known) return fail(error, "unknown option '" + arg + "' (see --help)");
+    const ValuedOption* option = nullptr;
+    for (const ValuedOption& o : kValuedOptions)
+      if (name == o.name || name == o.alias) option = &o;
+    if (!option) return fail(error, "unknown option '" + arg + "' (see --help)");
     if (!inlineValue) {
       if (i + 1 >= argc) return fail(error, "option '" + name + "' needs a value");
       value = argv[++i];
     }
-
-    if (name == "-o" || name == "--output") {
-      if (value.empty()) return fail(error, "empty output file name");
-      options.output = value;
-      haveOutput = true;
-    } else if (name == "--quality") {
-      if (!parseCount(value, 1, 100, options.quality))
-        return fail(error, "--quality wants a whole number from 1 to 100, not '" + value + "'");
-    } else if (name == "--size") {
-      if (!parseSize(value, options.width, options.height))
-        return fail(error,
-                    "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '" + value + "'");
-    } else if (name == "--mode") {
-      if (!lookUp(kModes, value, options.drawMode))
-        return fail(error, "--mode wants normal, flat or wireframe, not '" + value + "'");
-    } else if (name == "--detail") {
-      if (!lookUp(kDetails, value, options.detail))
-        return fail(error, "--detail wants high, medium, low or poor, not '" + value + "'");
-    } else if (name == "--walk") {
-      if (!parseCount(value, 0, 1000000000, options.walk))
-        return fail(error, "--walk wants a whole number of ticks, not '" + value + "'");
-    } else if (name == "--set") {
-      ControlSetting setting{};
-      if (!parseSetting(value, setting))
-        return fail(error,
-                    "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number "
-                    "from -1000000 to 1000000, not '" +
-                        value + "'");
-      options.settings.push_back(setting);
-    } else if (name == "--camera") {
-      CameraSetting camera{};
-      if (!parseCamera(value, camera))
-        return fail(error,
-                    "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to "
-                    "1000000, not '" +
-                        value + "'");
-      options.camera = camera;
-    } else if (name == "--time") {
-      double seconds = 0;
-      if (!parseNumber(value, seconds) || !(seconds >= 0))
-        return fail(error, "--time wants a number of seconds from 0 to 1000000, not '" + value + "'");
-      options.timeMs = static_cast<int>(std::lround(seconds * 1000));
-    } else if (name == "--shard") {
-      if (!parseShard(value, options.shardIndex, options.shardCount))
-        return fail(error, "--shard wants I/N with 0 <= I < N, such as 0/4, not '" + value + "'");
-    } else {
-      if (!parseCount(value, 1, 1000000, options.frames))
-        return fail(error, "--frames wants a whole number from 1 to 1000000, not '" + value + "'");
-    }
+    if (!option->read(value, options, error)) return false;
   }
 
   // Whole-line rules
-  if (!haveOutput) return fail(error, "no output file given (-o OUT)");
+  if (options.output.empty()) return fail(error, "no output file given (-o OUT)");
   if (!outputFormatOf(options.output, options.format))
-    return fail(error, "cannot tell the format of '" + options.output +
-                           "': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj or .pos");
+    return fail(error, "cannot tell the format of '" + options.output + "': use a name ending in " +
+                           stillEndingsText());
   if (!options.animationFile.empty()) return checkAnimationLine(options, error);
   if (options.timeMs || options.shardCount > 1)
     return fail(error, std::string(options.timeMs ? "--time" : "--shard") +
@@ -327,58 +349,69 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
 }
 
 const char* renderUsage() {
-  return "Usage: quorin-render [POSFILE | ANIM.anim] -o OUT [options]\n"
-         "Draws a frame of Quorin Modeler off screen, without showing a window, and\n"
-         "writes it to OUT. It needs no X display and no GPU.\n"
-         "\n"
-         "POSFILE is a position file saved by File/Save Position File; without one the\n"
-         "character is drawn in its start-up pose. OUT ending in .png or .jpg/.jpeg is\n"
-         "an image, ending in .ray a scene file for the ray tracer, ending in .glb\n"
-         "(glTF binary) or .obj (Wavefront OBJ, with its .mtl beside it) the posed\n"
-         "figure as a mesh, ending in .pos a position file of the pose drawn.\n"
-         "\n"
-         "  -o, --output OUT   file to write (with --frames: a pattern such as walk-%04d.png)\n"
-         "  --set NAME=VALUE   set a control after POSFILE, by its name in the Controls\n"
-         "                     list or its index: --set 'Height=4' or --set 3=4;\n"
-         "                     repeatable, applied in order\n"
-         "  --camera E,A,D,X,Y,Z  set the camera after POSFILE and --set: elevation and\n"
-         "                     azimuth in radians, dolly, look-at point x, y, z\n"
-         "  --quality N        JPEG quality, 1 to 100 (default 95)\n"
-         "  --size WxH         image size in pixels (default 340x296, the view's size)\n"
-         "  --mode MODE        normal, flat or wireframe (default normal)\n"
-         "  --detail LEVEL     high, medium, low or poor tessellation (default medium)\n"
-         "  --walk N           advance the walk cycle N ticks before drawing (default 0)\n"
-         "  --frames N         write N frames, one walk tick apart: frame i, counted\n"
-         "                     from 0, shows the walk after WALK + i ticks\n"
-         "  --time SECONDS     with ANIM.anim: only the pose at that time, to the millisecond\n"
-         "  --shard I/N        with ANIM.anim and a pattern: only the ticks t with\n"
-         "                     t mod N = I, so N runs together write every frame\n"
-         "  -h, --help         show this text\n"
-         "  --version          show the version\n"
-         "\n"
-         "Position files are plain text. The first line holds seven numbers: the\n"
-         "camera's elevation and azimuth (radians), dolly, twist and look-at x, y, z.\n"
-         "Then come lines of a control index (0 to 16, in the Controls list's order)\n"
-         "and its value, such as \"3 4.500000\" for a Height of 4.5. A file that lists\n"
-         "all 17 controls (as the program saves them) restores that pose exactly. A\n"
-         "file may also list only some controls: the rest keep their values, and a\n"
-         "Jump (16) or Hug (15) line poses the figure as moving that slider would;\n"
-         "--set does the same. Every number lies between -1000000 and 1000000; a file\n"
-         "with one beyond, or with nan or inf, is refused.\n"
-         "\n"
-         "The walk cycle is 124 ticks long: --walk 1 --frames 124 -o walk-%03d.png gives\n"
-         "one seamless loop. --frames N with an output ending in .glb and no %d in its\n"
-         "name writes one animated glTF file of the N ticks (0.025 s each), looping.\n"
-         "\n"
-         "ANIM.anim is an animation file saved by Animate/Save Animation File: keyed\n"
-         "poses, each control moving from key to key. With a pattern (frame-%04d.png)\n"
-         "it writes one file a tick, 40 ticks a second from 0 s to the first tick at\n"
-         "or after the last key, each named by its tick; with a .glb name and no\n"
-         "pattern one animated glTF file of those ticks; with --time one instant.\n"
-         "The camera is not keyed: --camera sets it.\n"
-         "Progress goes to standard error when it is a terminal.\n"
-         "Exit status: 0 when everything was written, 1 when rendering or writing failed,\n"
-         "2 for an invalid command line. A failed write leaves no partial file behind.\n";
+  static const std::string usage = [] {
+    std::string text =
+        "Usage: quorin-render [POSFILE | ANIM.anim] -o OUT [options]\n"
+        "Draws a frame of Quorin Modeler off screen, without showing a window, and\n"
+        "writes it to OUT. It needs no X display and no GPU.\n"
+        "\n"
+        "POSFILE is a position file saved by File/Save Position File; without one the\n"
+        "character is drawn in its start-up pose. OUT's ending tells what is written:\n";
+    for (int i = 0; i < kExportFormatCount; ++i) {
+      const ExportFormat& format = exportFormat(static_cast<OutputFormat>(i));
+      std::string endings;
+      for (const char* c = format.endings; *c; ++c)
+        endings += *c == ' ' ? std::string(", ") : std::string(1, *c);
+      char line[160];
+      std::snprintf(line, sizeof line, "  %-18s %s\n", endings.c_str(), format.what);
+      text += line;
+    }
+    return text +
+           "\n"
+           "  -o, --output OUT   file to write (with --frames: a pattern such as walk-%04d.png)\n"
+           "  --set NAME=VALUE   set a control after POSFILE, by its name in the Controls\n"
+           "                     list or its index: --set 'Height=4' or --set 3=4;\n"
+           "                     repeatable, applied in order\n"
+           "  --camera E,A,D,X,Y,Z  set the camera after POSFILE and --set: elevation and\n"
+           "                     azimuth in radians, dolly, look-at point x, y, z\n"
+           "  --quality N        JPEG quality, 1 to 100 (default 95)\n"
+           "  --size WxH         image size in pixels (default 340x296, the view's size)\n"
+           "  --mode MODE        normal, flat or wireframe (default normal)\n"
+           "  --detail LEVEL     high, medium, low or poor tessellation (default medium)\n"
+           "  --walk N           advance the walk cycle N ticks before drawing (default 0)\n"
+           "  --frames N         write N frames, one walk tick apart: frame i, counted\n"
+           "                     from 0, shows the walk after WALK + i ticks\n"
+           "  --time SECONDS     with ANIM.anim: only the pose at that time, to the millisecond\n"
+           "  --shard I/N        with ANIM.anim and a pattern: only the ticks t with\n"
+           "                     t mod N = I, so N runs together write every frame\n"
+           "  -h, --help         show this text\n"
+           "  --version          show the version\n"
+           "\n"
+           "Position files are plain text. The first line holds seven numbers: the\n"
+           "camera's elevation and azimuth (radians), dolly, twist and look-at x, y, z.\n"
+           "Then come lines of a control index (0 to 16, in the Controls list's order)\n"
+           "and its value, such as \"3 4.500000\" for a Height of 4.5. A file that lists\n"
+           "all 17 controls (as the program saves them) restores that pose exactly. A\n"
+           "file may also list only some controls: the rest keep their values, and a\n"
+           "Jump (16) or Hug (15) line poses the figure as moving that slider would;\n"
+           "--set does the same. Every number lies between -1000000 and 1000000; a file\n"
+           "with one beyond, or with nan or inf, is refused.\n"
+           "\n"
+           "The walk cycle is 124 ticks long: --walk 1 --frames 124 -o walk-%03d.png gives\n"
+           "one seamless loop. --frames N with an output ending in .glb and no %d in its\n"
+           "name writes one animated glTF file of the N ticks (0.025 s each), looping.\n"
+           "\n"
+           "ANIM.anim is an animation file saved by Animate/Save Animation File: keyed\n"
+           "poses, each control moving from key to key. With a pattern (frame-%04d.png)\n"
+           "it writes one file a tick, 40 ticks a second from 0 s to the first tick at\n"
+           "or after the last key, each named by its tick; with a .glb name and no\n"
+           "pattern one animated glTF file of those ticks; with --time one instant.\n"
+           "The camera is not keyed: --camera sets it.\n"
+           "Progress goes to standard error when it is a terminal.\n"
+           "Exit status: 0 when everything was written, 1 when rendering or writing failed,\n"
+           "2 for an invalid command line. A failed write leaves no partial file behind.\n";
+  }();
+  return usage.c_str();
 }
 
 const char* renderVersion() { return "quorin-render " QUORIN_VERSION "\n"; }

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "common/draw_options.h"
+#include "common/export_formats.h"
 
 // The command line of quorin-render, as plain data, parsed without touching
 // the toolkit or GL so that every rule can be tested directly.
-
-enum class OutputFormat { Png, Jpeg, Ray, Glb, Obj, Position };
 
 // --set NAME=VALUE: a control by index and its value, read as a position
 // file's value is (double precision, within kPositionValueLimit).
@@ -27,7 +26,7 @@ struct CameraSetting {
 struct RenderOptions {
   std::string positionFile;  // empty: the start-up pose
   std::string output;        // the file to write; with frames > 0 a pattern with one %d
-  OutputFormat format = OutputFormat::Png;
+  OutputFormat format = OutputFormat::Png;  // of a still frame: never WalkCycle
   int quality = 95;  // JPEG quality, 1 to 100
   int width = 340;   // the interactive view's size
   int height = 296;
@@ -60,8 +59,8 @@ constexpr int kUsageExitStatus = 2;
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
                         std::string& error);
 
-// The output format told by the name's ending (.png, .jpg or .jpeg, .ray,
-// .glb, .obj, .pos, in any letter case); false for any other ending.
+// The format of a still frame told by the name's ending, in any letter case
+// (common/export_formats.h); false for any other ending.
 bool outputFormatOf(const std::string& name, OutputFormat& format);
 
 // True when pattern holds exactly one integer conversion (%d, %05d, %i, %u,

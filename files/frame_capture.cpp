@@ -4,12 +4,22 @@
 
 #include "view/modeler_view.h"
 
+void drawExportFrame(ModelerView& view) {
+  if (view.shown()) view.make_current();
+  view.drawFullDetail();
+  if (!view.shown()) {
+    view.valid(1);
+    view.context_valid(1);
+  }
+}
+
 std::vector<unsigned char> captureFrame(ModelerView& view, int& width, int& height) {
   width = view.w();
   height = view.h();
-  view.make_current();
-  view.drawFullDetail();
-  return readBackFrame(GL_BACK, width, height);
+  drawExportFrame(view);
+  GLint buffer = GL_BACK;
+  glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+  return readBackFrame(static_cast<unsigned>(buffer), width, height);
 }
 
 std::vector<unsigned char> readBackFrame(unsigned readBuffer, int width, int height) {

@@ -5,9 +5,18 @@
 
 class ModelerView;
 
-// Draws one frame of the shown view into its back buffer (no swap) and reads
-// it back: width x height RGB pixels, rows bottom-up, packed. Leaves GL's
-// pack alignment at 1 and its pack row length at the view's width.
+// Draws one frame of view now, for an export or a read-back, outside the
+// toolkit's redraw, at full detail: in the view's context, made current first
+// when the view is shown (a chooser may have run its own event loop). A view
+// that is not
+// shown (drawn off screen) then counts as set up, as the toolkit's flush
+// would leave it.
+void drawExportFrame(ModelerView& view);
+
+// Draws one frame of the view (drawExportFrame) into the buffer GL draws to
+// (no swap) and reads it back: width x height RGB pixels, rows bottom-up,
+// packed. Leaves GL's pack alignment at 1 and its pack row length at the
+// view's width.
 std::vector<unsigned char> captureFrame(ModelerView& view, int& width, int& height);
 
 // The read-back alone, from the current context's buffer readBuffer (a GL

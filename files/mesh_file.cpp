@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "common/safe_save.h"
+#include "files/frame_capture.h"
 #include "files/gltf_encoding.h"
 #include "files/obj_encoding.h"
 #include "view/modeler_view.h"
@@ -37,9 +38,8 @@ std::string baseName(const std::string& path) {
 // One frame of view, drawn synchronously while recorder records it.
 void drawRecorded(ModelerView& view, MeshRecorder& recorder) {
   recorder.clear();
-  if (view.shown()) view.make_current();
   RecordingScope scope(recorder);
-  view.draw();
+  drawExportFrame(view);
 }
 
 }  // namespace

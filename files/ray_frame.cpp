@@ -1,13 +1,13 @@
 #include "files/ray_frame.h"
 
 #include "draw/ray_export.h"
+#include "files/frame_capture.h"
 #include "view/modeler_view.h"
 
 RayExportResult exportRayFrame(ModelerView& view, const std::string& path) {
   if (!beginRayExport(path.c_str())) return RayExportResult::OpenFailed;
   // Every block is written before the file is closed.
-  if (view.shown()) view.make_current();
-  view.draw();
+  drawExportFrame(view);
   return endRayExport() ? RayExportResult::Written : RayExportResult::WriteFailed;
 }
 

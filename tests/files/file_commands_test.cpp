@@ -646,26 +646,4 @@ TEST(SaveImage, EncoderRefusesWhatItCannotHold) {
   EXPECT_TRUE(saveImage("/nonexistent-quorin-dir/x.bmp", pixel, 1, 1, ".bmp", 95));
 }
 
-TEST(ImageExtension, TypedEndingFirstThenThePattern) {
-  const struct {
-    const char* name;
-    const char* pattern;
-    const char* extension;
-  } cases[] = {
-      {"a.png", "*.jpg", ".png"},
-      {"a.Jpg", "*.png", ".jpg"},
-      {"a.jpeg", "*.png", ".jpg"},
-      {"a.JPEG", "*", ".jpg"},
-      {"a", "*.jpg", ".jpg"},
-      {"a.gif", "*.png", ".png"},
-      {"a", "*", ""},
-      {"a", "", ""},
-      {"a", "*.jpeg", ".jpeg"},
-      {".png.x", "*.jpg", ".jpg"},
-      {"png", "*.jpg", ".jpg"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(imageExtensionFor(c.name, c.pattern), c.extension) << c.name << " " << c.pattern;
-}
-
 }  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/export_formats.h"
+
+class ModelerView;
+
+// One file to write from the view as it stands.
+struct ExportJob {
+  ExportJob(ModelerView& view, std::string path) : view(view), path(std::move(path)) {}
+
+  ModelerView& view;
+  std::string path;
+  int quality = 95;  // JPEG, as saveImage takes it
+  int ticks = 0;     // the walk cycle's length
+  // A frame read back already (width x height RGB, rows bottom-up), as the
+  // image command reads it before asking for a quality; empty: an image
+  // writer draws one.
+  std::vector<unsigned char> pixels;
+  int width = 0, height = 0;
+};
+
+// How a write ended. A failed write leaves any old file as it was.
+struct ExportResult {
+  bool written = true;
+  std::string path;  // the file that failed, when not the job's (an OBJ's .mtl)
+  int error = 0;     // the system's reason (an errno), 0 when it gave none
+  std::string why;   // the program's own reason, which stands for any errno
+  // What an alert says when there is neither.
+  const char* unknown = "the file could not be written";
+  const char* alert = "Save failed!";  // an alert's first line
+
+  // The reason in words: why, else the system's, else unknown.
+  std::string reason() const;
+};
+
+// Writes job in format with the format's writer (common/export_formats.h).
+ExportResult writeExport(const ExportFormat& format, const ExportJob& job);
+
+// The writers of the rows.
+ExportResult writePng(const ExportJob& job);
+ExportResult writeJpeg(const ExportJob& job);
+ExportResult writeRayScene(const ExportJob& job);
+ExportResult writeGlb(const ExportJob& job);
+ExportResult writeObj(const ExportJob& job);
+ExportResult writePosition(const ExportJob& job);
+ExportResult writeWalkCycle(const ExportJob& job);
