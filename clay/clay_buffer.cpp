@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "common/view_volume.h"
 
@@ -199,10 +200,11 @@ void ClayBuffer::drawRange(unsigned primitive, int count, long offset, unsigned 
   glDrawRangeElements(primitive, first, last, count, GL_UNSIGNED_INT, bytes(offset));
 }
 
-int ClayBuffer::draw(bool skipHidden) const {
+int ClayBuffer::draw(bool skipHidden, const double* pickRegion) const {
   assert(uploaded() && "draw() needs an upload in the current context");
   // What the matrices and culling let us leave out
   bool skipRuns = false;
+  std::optional<ViewVolume> pickVolume;  // the pixels a pick draws for
   double eye[3] = {0, 0, 0};
   double axisSign = 1;
   if (skipHidden) {
@@ -211,6 +213,12 @@ int ClayBuffer::draw(bool skipHidden) const {
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     const ViewVolume volume(projection, modelview);
     if (volume.outside(center_, radius_)) return runCount();
+    if (pickRegion) {
+      double narrowed[16];
+      multiplyMatrices(pickRegion, projection, narrowed);
+      pickVolume.emplace(narrowed, modelview);
+      if (pickVolume->outside(center_, radius_)) return runCount();
+    }
     GLint cullMode = GL_BACK, frontFace = GL_CCW;
     glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
     glGetIntegerv(GL_FRONT_FACE, &frontFace);
@@ -277,7 +285,9 @@ int ClayBuffer::draw(bool skipHidden) const {
       // covers no pixel when filled but draws its edges in Wireframe.
       const double reach = distance + run.radius;
       const double margin = std::max(1e-4, 1e-5 * reach * run.thinness);
-      if (run.spreadSine < 1 && along - run.radius > (run.spreadSine + margin) * reach) {
+      const bool culled =
+          run.spreadSine < 1 && along - run.radius > (run.spreadSine + margin) * reach;
+      if (culled || (pickVolume && pickVolume->outside(run.center, run.radius))) {
         flush();
         ++skipped;
         continue;

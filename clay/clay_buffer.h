@@ -39,7 +39,10 @@ class ClayBuffer {
   // when it lies outside the view volume, and each run of triangles that
   // all face the culled way. Needs an upload in the current context.
   // Returns the runs left out (all of them for a mesh outside the view).
-  int draw(bool skipHidden = false) const;
+  // With a pickRegion (pixelRegionTransform) it also leaves out a mesh, or
+  // a run of one wholly inside the view, that lies outside those pixels'
+  // volume.
+  int draw(bool skipHidden = false, const double* pickRegion = nullptr) const;
 
   // Runs of the prepared or uploaded mesh; a run is up to kRunLength
   // triangles of one strip (a whole fan).

@@ -59,3 +59,23 @@ bool ViewVolume::inside(const double center[3], double radius) const {
   }
   return true;
 }
+
+void pixelRegionTransform(int x0, int y0, int x1, int y1, int width, int height, double out[16]) {
+  for (int i = 0; i < 16; ++i) out[i] = i % 5 == 0 ? 1 : 0;
+  // The region's centre and half size in normalised device coordinates.
+  const double cx = double(x0 + x1) / width - 1, cy = double(y0 + y1) / height - 1;
+  const double sx = double(width) / (x1 - x0), sy = double(height) / (y1 - y0);
+  out[0] = sx;
+  out[12] = -sx * cx;
+  out[5] = sy;
+  out[13] = -sy * cy;
+}
+
+void multiplyMatrices(const double a[16], const double b[16], double out[16]) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a[4 * k + r] * b[4 * c + k];
+      out[4 * c + r] = sum;
+    }
+}

@@ -24,3 +24,10 @@ class ViewVolume {
   double planes_[6][4];  // inside where plane . (x, y, z, 1) >= 0
   double eye_[4];
 };
+
+// The clip-space transform that maps the window pixels [x0, x1) x [y0, y1)
+// (y up) of a width x height viewport onto the whole clip volume in x and y:
+// multiplied onto a projection, it gives the volume of those pixels.
+void pixelRegionTransform(int x0, int y0, int x1, int y1, int width, int height, double out[16]);
+// a * b, column-major 4x4 matrices.
+void multiplyMatrices(const double a[16], const double b[16], double out[16]);

@@ -71,7 +71,13 @@ bool pieceOutsideView(const double center[3], double radius) {
   double projection[16], modelview[16];
   glGetDoublev(GL_PROJECTION_MATRIX, projection);
   glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-  if (!ViewVolume(projection, modelview).outside(center, radius)) return false;
-  ++DrawState::Instance()->skippedPieces;
-  return true;
+  DrawState* state = DrawState::Instance();
+  if (ViewVolume(projection, modelview).outside(center, radius)) {
+    ++state->skippedPieces;
+    return true;
+  }
+  if (!state->pickRegion) return false;
+  double narrowed[16];
+  multiplyMatrices(state->pickRegion, projection, narrowed);
+  return ViewVolume(narrowed, modelview).outside(center, radius);
 }

@@ -19,6 +19,11 @@ class DrawState {
   // Leave out what cannot reach a pixel: clay runs that face the culled way
   // and pieces outside the view volume. Off only to compare frames with.
   bool skipHidden = true;
+  // While a pick draws the frame again for one pixel: the transform that
+  // blows up the pixels around it to the whole view (pixelRegionTransform),
+  // so that whole pieces that cannot reach them are left out too; null
+  // otherwise. What stays is drawn as in the frame.
+  const double* pickRegion = nullptr;
   // For tests and benchmarks: clay runs and whole pieces left out so far.
   long skippedRuns = 0, skippedPieces = 0;
   // The default material; only the ray export reads it.
@@ -64,7 +69,8 @@ int slicesForQuality(Quality quality);
 // renders (feedback and selection see every call).
 bool mayLeaveOutHidden();
 // True, and counted, when a piece bounded by the sphere (in the current
-// modelview's coordinates) may be left out: it lies outside the view volume.
+// modelview's coordinates) may be left out: it lies outside the view volume
+// (or, while a pick draws, outside its pixels' volume: not counted).
 bool pieceOutsideView(const double center[3], double radius);
 // Sets polygon mode and shade model from the draw mode; nothing restores them.
 // A value outside the three modes leaves both as they are.

@@ -113,8 +113,8 @@ void drawClay(Clay& clay, const ClayBuffer& buffer) {
     drawClay(clay);
     return;
   }
-  const int skipped = buffer.draw(mayLeaveOutHidden());
   DrawState* state = DrawState::Instance();
+  const int skipped = buffer.draw(mayLeaveOutHidden(), state->pickRegion);
   if (skipped == buffer.runCount())
     ++state->skippedPieces;
   else

@@ -4,37 +4,26 @@ namespace {
 
 struct GripRow {
   const char* part;  // the piece's name after "left " or "right "
-  int upDown, leftRight;  // the left side's controls, or -1
-  int upSign;  // a drag upward raises the bone: the shin bends back as its value falls
+  int upDown[2];     // left and right side's control
+  int leftRight[2];  // or -1
+  int upSign;        // a drag upward raises the bone: the shin bends back as its value falls
 };
 
 const GripRow kLimbRows[] = {
-    {"shoulder joint", LeftUpperArm, LeftArmSwing, 1},
-    {"upper arm", LeftUpperArm, LeftArmSwing, 1},
-    {"elbow", LeftUpperArm, LeftArmSwing, 1},
-    {"forearm", LeftLowerArm, -1, 1},
-    {"hand", LeftLowerArm, -1, 1},
-    {"hip joint", LeftUpperLeg, -1, 1},
-    {"thigh", LeftUpperLeg, -1, 1},
-    {"knee", LeftUpperLeg, -1, 1},
-    {"shin", LeftLowerLeg, -1, -1},
-    {"ankle", LeftLowerLeg, -1, -1},
-    {"shoe", LeftLowerLeg, -1, -1},
+    {"shoulder joint", {LeftUpperArm, RightUpperArm}, {LeftArmSwing, RightArmSwing}, 1},
+    {"upper arm", {LeftUpperArm, RightUpperArm}, {LeftArmSwing, RightArmSwing}, 1},
+    {"elbow", {LeftUpperArm, RightUpperArm}, {LeftArmSwing, RightArmSwing}, 1},
+    {"forearm", {LeftLowerArm, RightLowerArm}, {-1, -1}, 1},
+    {"hand", {LeftLowerArm, RightLowerArm}, {-1, -1}, 1},
+    {"hip joint", {LeftUpperLeg, RightUpperLeg}, {-1, -1}, 1},
+    {"thigh", {LeftUpperLeg, RightUpperLeg}, {-1, -1}, 1},
+    {"knee", {LeftUpperLeg, RightUpperLeg}, {-1, -1}, 1},
+    {"shin", {LeftLowerLeg, RightLowerLeg}, {-1, -1}, -1},
+    {"ankle", {LeftLowerLeg, RightLowerLeg}, {-1, -1}, -1},
+    {"shoe", {LeftLowerLeg, RightLowerLeg}, {-1, -1}, -1},
 };
 
 const char* const kBodyPieces[] = {"shoulders", "trunk", "hips", "belly"};
-
-// The right side's control for a left one.
-int rightOf(int control) {
-  switch (control) {
-    case LeftArmSwing: return RightArmSwing;
-    case LeftUpperArm: return RightUpperArm;
-    case LeftLowerArm: return RightLowerArm;
-    case LeftUpperLeg: return RightUpperLeg;
-    case LeftLowerLeg: return RightLowerLeg;
-    default: return control;
-  }
-}
 
 }  // namespace
 
@@ -47,21 +36,21 @@ PieceGrip pieceGrip(const std::string& piece) {
       return grip;
     }
   }
-  bool right = false;
+  int side = 0;
   std::string part;
   if (piece.compare(0, 5, "left ") == 0) {
     part = piece.substr(5);
   } else if (piece.compare(0, 6, "right ") == 0) {
     part = piece.substr(6);
-    right = true;
+    side = 1;
   } else {
     return grip;
   }
   for (const GripRow& row : kLimbRows) {
     if (part != row.part) continue;
-    grip.upDown = right ? rightOf(row.upDown) : row.upDown;
+    grip.upDown = row.upDown[side];
     grip.upSign = row.upSign;
-    if (row.leftRight >= 0) grip.leftRight = right ? rightOf(row.leftRight) : row.leftRight;
+    grip.leftRight = row.leftRight[side];
     // The list order: Forward/Back comes before Up/Down.
     if (grip.leftRight >= 0) grip.selection.push_back(grip.leftRight);
     grip.selection.push_back(grip.upDown);

@@ -198,8 +198,8 @@ ModelerView::Gesture ModelerView::startGesture(int button, bool ctrl, int x, int
       WindowTransform transform;
       std::copy(hit.projection, hit.projection + 16, transform.projection);
       std::copy(hit.viewport, hit.viewport + 4, transform.viewport);
-      poseDrag_.reset(new PoseDrag(grip, posingHost->controlSpecs(), start, x, y, transform,
-                                   hit.depth));
+      poseDrag_.reset(
+          new PoseDrag(grip, posingHost->controlSpecs(), start, x, y, transform, hit.depth));
       highlight_ = grip;
       return Gesture::Pose;
     }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "common/view_volume.h"
+#include "draw/draw_state.h"
 #include "draw/frame_recorder.h"
 #include "draw/gl_errors.h"
 
@@ -49,15 +51,22 @@ class PieceQueries : public PieceListener {
 
 }  // namespace
 
-bool PiecePicker::pick(int x, int y, int width, int height,
-                       const std::function<void()>& drawFrame, Result& out) {
+bool PiecePicker::pick(int x, int y, int width, int height, const std::function<void()>& drawFrame,
+                       Result& out) {
   if (x < 0 || y < 0 || x >= width || y >= height) return false;
   OwnGlErrors errors;
   const int row = height - 1 - y;
   std::string piece;
   float depth = 1;
   glPushAttrib(GL_ENABLE_BIT | GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
-  // The frame again, depth only, clipped to the pixel.
+  // The frame again, depth only, clipped to the pixel. Whole pieces that
+  // cannot reach the pixels around it, lines two pixels off included, are
+  // left out; none of them could change the pixel.
+  double region[16];
+  pixelRegionTransform(x - 2, row - 2, x + 3, row + 3, width, height, region);
+  DrawState* state = DrawState::Instance();
+  const double* outerRegion = state->pickRegion;
+  state->pickRegion = region;
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, row, 1, 1);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -70,6 +79,7 @@ bool PiecePicker::pick(int x, int y, int width, int height,
     queries.finish();
     piece = queries.lastSeen();
   }
+  state->pickRegion = outerRegion;
   glGetDoublev(GL_PROJECTION_MATRIX, out.projection);
   glGetIntegerv(GL_VIEWPORT, out.viewport);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -89,9 +89,9 @@ std::vector<std::pair<int, double>> PoseDrag::valuesAt(int x, int y) const {
   if (!transform_.unproject(x, y, 0, nearPoint) || !transform_.unproject(x, y, 1, farPoint))
     return out;
   const double dz = farPoint[2] - nearPoint[2];
-  const double length = std::sqrt((farPoint[0] - nearPoint[0]) * (farPoint[0] - nearPoint[0]) +
-                                  (farPoint[1] - nearPoint[1]) * (farPoint[1] - nearPoint[1]) +
-                                  dz * dz);
+  const double length =
+      std::sqrt((farPoint[0] - nearPoint[0]) * (farPoint[0] - nearPoint[0]) +
+                (farPoint[1] - nearPoint[1]) * (farPoint[1] - nearPoint[1]) + dz * dz);
   // Beyond about 84 degrees from the plane's normal a pixel moves the point
   // by more than ten times its distance.
   if (std::fabs(dz) > 0.1 * length) {

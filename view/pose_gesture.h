@@ -64,8 +64,8 @@ struct WindowTransform {
 
 // A ctrl-drag in progress. Angle controls turn by one degree a pixel, the
 // horizontal one towards the side of the window that the figure's front
-// (+z) turns to at the grabbed point; a drag on the body moves the figure so the grabbed point stays under the pointer
-// (on the plane of constant z through it, or, when the camera looks along
+// (+z) turns to at the grabbed point; a drag on the body moves the figure so the grabbed point
+// stays under the pointer (on the plane of constant z through it, or, when the camera looks along
 // that plane, on the plane facing the camera).
 class PoseDrag {
  public:

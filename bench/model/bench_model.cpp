@@ -81,20 +81,23 @@ BENCHMARK(BM_EmptyFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A pick at the view's centre, on the trunk (args: width, height, quality),
-// beside a frame that the camera moved, which like the pick draws every piece.
+// One pick (args: width, height, quality, spot): spot 0 at the view's centre,
+// on the trunk, spot 1 higher up, on the head and its many clay pieces;
+// beside a frame that the camera moved, which draws every piece, and the
+// walk's frames (BM_Frame), which keep the body and head.
 void BM_Pick(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   ZemmoModel* model = model_session::start();
   model_session::resize(width, height);
   setQuality(static_cast<Quality>(state.range(2)));
   model_session::frame();
+  const int x = width / 2, y = state.range(3) == 0 ? height / 2 : height / 8;
   PiecePicker::Result hit;
   for (auto _ : state) {
-    if (!model->pickAt(width / 2, height / 2, hit)) state.SkipWithError("the pick failed");
+    if (!model->pickAt(x, y, hit)) state.SkipWithError("the pick failed");
     benchmark::DoNotOptimize(hit.depth);
   }
-  if (hit.piece.empty()) state.SkipWithError("the pick found nothing at the centre");
+  if (hit.piece.empty()) state.SkipWithError("the pick found nothing there");
   state.SetLabel(hit.piece);
 }
 
@@ -112,15 +115,22 @@ void BM_OrbitFrame(benchmark::State& state) {
   model->camera->setAzimuth(azimuth);
 }
 
-void pickArgs(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"w", "h", "quality"});
+void pickArgs(benchmark::internal::Benchmark* b, bool spots) {
+  b->ArgNames({"w", "h", "quality", "spot"});
   for (int quality : {static_cast<int>(Quality::High), static_cast<int>(Quality::Medium)})
     for (const auto& size : {std::pair<int, int>{340, 296}, {1920, 1080}})
-      b->Args({size.first, size.second, quality});
+      for (int spot = 0; spot <= (spots ? 1 : 0); ++spot)
+        b->Args({size.first, size.second, quality, spot});
 }
 
-BENCHMARK(BM_Pick)->Apply(pickArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OrbitFrame)->Apply(pickArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pick)
+    ->Apply([](benchmark::internal::Benchmark* b) { pickArgs(b, true); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OrbitFrame)
+    ->Apply([](benchmark::internal::Benchmark* b) { pickArgs(b, false); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -116,4 +116,38 @@ TEST(ViewVolume, EyeGivesWindingAndSpheresAgreeWithProjection) {
   EXPECT_GT(inside, 10);
 }
 
+// The volume of a few pixels holds the points that project into them and no
+// point a pixel beyond, whatever the viewport's shape.
+TEST(ViewVolume, PixelRegionHoldsWhatProjectsIntoIt) {
+  const Mat projection = perspective(30, 340.0 / 296, 1, 100);
+  const Mat identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+  const struct {
+    int width, height, x0, y0, x1, y1;
+  } cases[] = {
+      {340, 296, 100, 50, 105, 55}, {340, 296, 0, 0, 1, 1}, {1920, 1080, 1500, 900, 1503, 904}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    double region[16], narrowed[16];
+    pixelRegionTransform(c.x0, c.y0, c.x1, c.y1, c.width, c.height, region);
+    multiplyMatrices(region, projection.m, narrowed);
+    const ViewVolume volume(narrowed, identity.m);
+    // The point at depth z (eye space) that lands on window pixel (x, y).
+    const auto pointAt = [&](double x, double y, double z, double out[3]) {
+      const double ndcX = 2 * x / c.width - 1, ndcY = 2 * y / c.height - 1;
+      out[0] = -z * ndcX / projection.m[0];
+      out[1] = -z * ndcY / projection.m[5];
+      out[2] = z;
+    };
+    double p[3];
+    pointAt(c.x0 + 0.5, c.y0 + 0.5, -20, p);
+    EXPECT_FALSE(volume.outside(p, 0.001));
+    pointAt(c.x1 - 0.5, c.y1 - 0.5, -7, p);
+    EXPECT_FALSE(volume.outside(p, 0.001));
+    pointAt(c.x1 + 1, c.y0 + 0.5, -20, p);
+    EXPECT_TRUE(volume.outside(p, 0.001));
+    pointAt(c.x0 + 0.5, c.y0 - 1, -20, p);
+    EXPECT_TRUE(volume.outside(p, 0.001));
+  }
+}
+
 }  // namespace

@@ -37,8 +37,12 @@ const double kPoseValues[17] = {0, 0, 0, 3, 0.5, 0, 10, 50, 0, -10, 30, 25, -50,
 
 using Mask = std::vector<char>;
 
-bool red(const std::uint8_t* p) { return p[0] > 90 && p[0] > 2 * p[1] + 30 && p[0] > 2 * p[2] + 30; }
-bool blue(const std::uint8_t* p) { return p[2] > 90 && p[2] > 2 * p[0] + 30 && p[2] > 2 * p[1] + 30; }
+bool red(const std::uint8_t* p) {
+  return p[0] > 90 && p[0] > 2 * p[1] + 30 && p[0] > 2 * p[2] + 30;
+}
+bool blue(const std::uint8_t* p) {
+  return p[2] > 90 && p[2] > 2 * p[0] + 30 && p[2] > 2 * p[1] + 30;
+}
 // White, or the grey of its shaded side.
 bool white(const std::uint8_t* p) {
   return p[0] > 40 && std::abs(p[0] - p[1]) < 12 && std::abs(p[0] - p[2]) < 12;
@@ -72,9 +76,9 @@ void deepest(const Mask& m, int width, int height, int& bestX, int& bestY) {
   for (int y = height - 1; y >= 0; --y)
     for (int x = width - 1; x >= 0; --x)
       if (m[y * width + x])
-        d[y * width + x] = std::min(d[y * width + x], 1 + std::min({at(x + 1, y), at(x, y + 1),
-                                                                    at(x + 1, y + 1),
-                                                                    at(x - 1, y + 1)}));
+        d[y * width + x] = std::min(
+            d[y * width + x],
+            1 + std::min({at(x + 1, y), at(x, y + 1), at(x + 1, y + 1), at(x - 1, y + 1)}));
   bestX = bestY = -1;
   int best = 0;
   for (int y = 0; y < height; ++y)
@@ -177,7 +181,7 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
   ASSERT_TRUE(p.answerFileChooser("Open .pos File", dir.file("base.pos")));
   Image frame;
   for (int i = 0; i < 50 && e2e::fractionDiffering(frame = p.grabSettled(p.modelWindow()), base,
-                                                    render_test::kChannelTolerance) > 0.005;
+                            render_test::kChannelTolerance) > 0.005;
        ++i)
     e2e::sleepSeconds(0.1);
   ASSERT_EQ(frame.width, w);
@@ -197,30 +201,58 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
     std::function<bool(std::size_t i, const std::uint8_t* px)> where;
     std::vector<int> selection;  // empty: what the row before selected stays
   } rows[] = {
-      {"left forearm", [&](std::size_t i, const std::uint8_t* px) { return lowerArmL[i] && red(px); }, {7}},
-      {"left hand", [&](std::size_t i, const std::uint8_t* px) { return lowerArmL[i] && white(px); }, {7}},
+      {"left forearm",
+       [&](std::size_t i, const std::uint8_t* px) { return lowerArmL[i] && red(px); },
+       {7}},
+      {"left hand",
+       [&](std::size_t i, const std::uint8_t* px) { return lowerArmL[i] && white(px); },
+       {7}},
       {"left upper arm",
-       [&](std::size_t i, const std::uint8_t* px) { return upperArmL[i] && !lowerArmL[i] && red(px); },
+       [&](std::size_t i, const std::uint8_t* px) {
+         return upperArmL[i] && !lowerArmL[i] && red(px);
+       },
        {5, 6}},
-      {"head", [&](std::size_t i, const std::uint8_t* px) { return !anyLimb(i) && skin(px); }, none},
-      {"right forearm", [&](std::size_t i, const std::uint8_t* px) { return lowerArmR[i] && red(px); }, {10}},
-      {"right hand", [&](std::size_t i, const std::uint8_t* px) { return lowerArmR[i] && white(px); }, {10}},
+      {"head", [&](std::size_t i, const std::uint8_t* px) { return !anyLimb(i) && skin(px); },
+       none},
+      {"right forearm",
+       [&](std::size_t i, const std::uint8_t* px) { return lowerArmR[i] && red(px); },
+       {10}},
+      {"right hand",
+       [&](std::size_t i, const std::uint8_t* px) { return lowerArmR[i] && white(px); },
+       {10}},
       {"right upper arm",
-       [&](std::size_t i, const std::uint8_t* px) { return upperArmR[i] && !lowerArmR[i] && red(px); },
+       [&](std::size_t i, const std::uint8_t* px) {
+         return upperArmR[i] && !lowerArmR[i] && red(px);
+       },
        {8, 9}},
       {"left thigh",
-       [&](std::size_t i, const std::uint8_t* px) { return upperLegL[i] && !lowerLegL[i] && blue(px); },
+       [&](std::size_t i, const std::uint8_t* px) {
+         return upperLegL[i] && !lowerLegL[i] && blue(px);
+       },
        {11}},
-      {"left shin", [&](std::size_t i, const std::uint8_t* px) { return lowerLegL[i] && blue(px); }, {12}},
-      {"left shoe", [&](std::size_t i, const std::uint8_t* px) { return lowerLegL[i] && brown(px); }, {12}},
+      {"left shin",
+       [&](std::size_t i, const std::uint8_t* px) { return lowerLegL[i] && blue(px); },
+       {12}},
+      {"left shoe",
+       [&](std::size_t i, const std::uint8_t* px) { return lowerLegL[i] && brown(px); },
+       {12}},
       {"right thigh",
-       [&](std::size_t i, const std::uint8_t* px) { return upperLegR[i] && !lowerLegR[i] && blue(px); },
+       [&](std::size_t i, const std::uint8_t* px) {
+         return upperLegR[i] && !lowerLegR[i] && blue(px);
+       },
        {13}},
-      {"right shin", [&](std::size_t i, const std::uint8_t* px) { return lowerLegR[i] && blue(px); }, {14}},
-      {"right shoe", [&](std::size_t i, const std::uint8_t* px) { return lowerLegR[i] && brown(px); }, {14}},
-      {"trunk", [&](std::size_t i, const std::uint8_t* px) { return !anyLimb(i) && blue(px); }, position},
+      {"right shin",
+       [&](std::size_t i, const std::uint8_t* px) { return lowerLegR[i] && blue(px); },
+       {14}},
+      {"right shoe",
+       [&](std::size_t i, const std::uint8_t* px) { return lowerLegR[i] && brown(px); },
+       {14}},
+      {"trunk", [&](std::size_t i, const std::uint8_t* px) { return !anyLimb(i) && blue(px); },
+       position},
       {"background",
-       [&](std::size_t i, const std::uint8_t* px) { return !anyLimb(i) && px[0] + px[1] + px[2] == 0; },
+       [&](std::size_t i, const std::uint8_t* px) {
+         return !anyLimb(i) && px[0] + px[1] + px[2] == 0;
+       },
        none},
   };
   std::vector<int> expected;  // nothing selected at start

@@ -20,7 +20,8 @@ clang++ "${flags[@]}" \
   "$repo/tests/fuzz/position_reader_fuzz.cpp" "$repo/files/position_reader.cpp" \
   "$repo/files/position_file.cpp" "$repo/view/camera.cpp" "$repo/model/figure.cpp" \
   "$repo/model/pose.cpp" "$repo/common/controls.cpp" "$repo/common/safe_save.cpp" \
-  "$repo/common/c_locale.cpp" "$repo/draw/ray_export.cpp" "$repo/draw/draw_state.cpp" \
+  "$repo/common/c_locale.cpp" "$repo/common/view_volume.cpp" "$repo/draw/ray_export.cpp" \
+  "$repo/draw/draw_state.cpp" \
   -lGLU -lGL -o "$build/position_reader_fuzz" &
 reader=$!
 clang++ "${flags[@]}" -DQUORIN_VERSION='"fuzz"' \

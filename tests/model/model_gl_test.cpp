@@ -3,6 +3,7 @@
 // of a frame as a ray export writes them.
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -407,8 +408,7 @@ TEST_F(Character, StandsAtItsPosition) {
 }
 
 TEST_F(Character, ListsAreCompiledOnceAndReplayed) {
-  const unsigned nose = model->resources.list(kNoseList),
-                 shoe = model->resources.list(kShoeList);
+  const unsigned nose = model->resources.list(kNoseList), shoe = model->resources.list(kShoeList);
   ASSERT_NE(nose, 0u);
   ASSERT_NE(shoe, 0u);
   const auto compiles = [](unsigned list) {
@@ -430,6 +430,26 @@ TEST_F(Character, ListsAreCompiledOnceAndReplayed) {
   model->make_current();
   EXPECT_TRUE(glIsList(static_cast<GLuint>(nose)));
   EXPECT_TRUE(glIsList(static_cast<GLuint>(shoe)));
+}
+
+// The toolkit gives a window shown again a new GL context: the view makes
+// its lists and buffers afresh there and draws the frame it drew before.
+TEST_F(Character, AWindowShownAgainDrawsTheSameFrame) {
+  frame();
+  const Frame before = frame();  // the static layer holds the body and head now
+  Fl_Window* window = app()->Shell()->modelWindow;
+  window->hide();
+  while (model->shown()) Fl::wait(0.01);
+  window->show();
+  model->show();
+  // The toolkit's own first frame in the new window marks the view valid.
+  for (int i = 0; i < 400 && !model->valid(); ++i) Fl::wait(0.01);
+  ASSERT_TRUE(model->valid()) << "the toolkit drew no frame";
+  const Frame after = frame();
+  int differ = 0;
+  for (size_t i = 0; i < before.rgb.size(); i += 3)
+    differ += !std::equal(&before.rgb[i], &before.rgb[i] + 3, &after.rgb[i]);
+  EXPECT_EQ(differ, 0);
 }
 
 TEST_F(Character, ExportWritesOneBlockPerPrimitiveInDrawingOrder) {

@@ -74,7 +74,8 @@ class PiecePick : public ::testing::Test {
   }
   // x, y from the top, as the view's events count them.
   bool pick(int x, int y, PiecePicker::Result& out) {
-    return PiecePicker::pick(x, y, kWidth, kHeight, [this] { model.draw(); }, out);
+    return PiecePicker::pick(
+        x, y, kWidth, kHeight, [this] { model.draw(); }, out);
   }
   static bool samePixel(const Pixels& a, const Pixels& b, int x, int y) {
     const std::size_t i = (static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 3;

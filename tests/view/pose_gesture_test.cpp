@@ -21,8 +21,9 @@ constexpr int kWidth = 340, kHeight = 296;
 WindowTransform viewFrom(const double eye[3], const double target[3], const double up[3]) {
   const double f = 1 / std::tan(15 * M_PI / 180), aspect = double(kWidth) / kHeight;
   const double n = 1, fa = 100;
-  const double perspective[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1,
-                                  0, 0, 2 * fa * n / (n - fa), 0};
+  const double perspective[16] = {
+      f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1, 0, 0, 2 * fa * n / (n - fa),
+      0};
   double look[16];
   lookAtMatrix(eye[0], eye[1], eye[2], target[0], target[1], target[2], up[0], up[1], up[2], look);
   WindowTransform t{};
@@ -76,8 +77,8 @@ TEST(PoseGesture, SliderValueSnapsAndClamps) {
     double in, out;
   } cases[] = {
       {tenths, 0.34, 0.3},  // tenths exactly, not multiples of 0.1f widened
-      {tenths, -1.26, -1.3}, {tenths, 7.2, 5},   {tenths, -9, -5},
-      {degrees, 20.6, 21},   {degrees, -3, 0},   {degrees, 500, 120},
+      {tenths, -1.26, -1.3}, {tenths, 7.2, 5}, {tenths, -9, -5},
+      {degrees, 20.6, 21},   {degrees, -3, 0}, {degrees, 500, 120},
   };
   for (const auto& c : cases) EXPECT_EQ(sliderValue(c.spec, c.in), c.out) << c.in;
 }
