@@ -15,19 +15,18 @@ mkdir -p "$build/corpus" "$build/options-corpus"
 flags=(-std=c++17 -g -O1 -fno-omit-frame-pointer
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$repo")
 
-# Both build at once; each waits for its own compiler.
+# Both build at once; each waits for its own compiler. common/ needs nothing
+# beyond the C++ library, so each target takes all of it.
+common=("$repo"/common/*.cpp)
 clang++ "${flags[@]}" \
   "$repo/tests/fuzz/position_reader_fuzz.cpp" "$repo/files/position_reader.cpp" \
   "$repo/files/position_file.cpp" "$repo/view/camera.cpp" "$repo/model/figure.cpp" \
-  "$repo/model/pose.cpp" "$repo/common/controls.cpp" "$repo/common/safe_save.cpp" \
-  "$repo/common/c_locale.cpp" "$repo/common/view_volume.cpp" "$repo/draw/ray_export.cpp" \
-  "$repo/draw/draw_state.cpp" \
-  -lGLU -lGL -o "$build/position_reader_fuzz" &
+  "$repo/model/pose.cpp" "$repo/draw/ray_export.cpp" "$repo/draw/draw_state.cpp" \
+  "${common[@]}" -lGLU -lGL -o "$build/position_reader_fuzz" &
 reader=$!
 clang++ "${flags[@]}" -DQUORIN_VERSION='"fuzz"' \
   "$repo/tests/fuzz/render_options_fuzz.cpp" "$repo/app/render_options.cpp" \
-  "$repo/common/controls.cpp" "$repo/common/file_names.cpp" "$repo/common/c_locale.cpp" \
-  -o "$build/render_options_fuzz" &
+  "${common[@]}" -o "$build/render_options_fuzz" &
 options=$!
 wait $reader
 wait $options
