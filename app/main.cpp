@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   // reports, instead of the signal ending the program mid-save.
   std::signal(SIGXFSZ, SIG_IGN);
   ModelerApplication* app = ModelerApplication::Instance();
-  app->Init(createModel, characterControls(), ControlIndexCount);
+  app->Init(createModelSculptingAhead, characterControls(), ControlIndexCount);
   if (!arguments.positionFile.empty()) app->OpenAtStart(arguments.positionFile);
   const int result = app->Run(argc, argv);
   ModelerApplication::Destroy();

@@ -158,8 +158,9 @@ int render(const RenderOptions& options) {
   // The program's model and control values; no window is shown
   Fl::fatal = toolkitFatal;
   ControlTable controls(characterControls(), ControlIndexCount);
+  // The clay is sculpted while the context is made.
   const std::unique_ptr<ModelerView> model(
-      createModel(0, 0, options.width, options.height, nullptr));
+      createModelSculptingAhead(0, 0, options.width, options.height, nullptr));
   ModelerView& view = *model;
   view.setControls(&controls);
 

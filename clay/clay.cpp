@@ -225,7 +225,8 @@ std::unique_ptr<Clay> coarserClay(const Clay& fine) {
     const auto f = static_cast<size_t>(fineIndex(i));
     coarse->vertices[static_cast<size_t>(i)] = fine.vertices[f];
     if (fine.hasColors())
-      for (int c = 0; c < 4; ++c) coarse->colors[4 * static_cast<size_t>(i) + c] = fine.colors[4 * f + c];
+      for (int c = 0; c < 4; ++c)
+        coarse->colors[4 * static_cast<size_t>(i) + c] = fine.colors[4 * f + c];
   }
   coarse->computeNormals();
   return coarse;

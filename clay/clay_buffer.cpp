@@ -277,7 +277,8 @@ int ClayBuffer::draw(bool skipHidden, const double* pickRegion) const {
       const Run& run = runs_[static_cast<size_t>(i)];
       const double d[3] = {run.center[0] - eye[0], run.center[1] - eye[1], run.center[2] - eye[2]};
       const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-      const double along = axisSign * (run.axis[0] * d[0] + run.axis[1] * d[1] + run.axis[2] * d[2]);
+      const double along =
+          axisSign * (run.axis[0] * d[0] + run.axis[1] * d[1] + run.axis[2] * d[2]);
       // Every point of the sphere sees every normal of the cone from the
       // culled side, by more than GL's float arithmetic could tip: its
       // rounding grows with the distance to the eye, and a thin triangle's

@@ -66,7 +66,7 @@ class ClayBuffer {
     double spreadSine;     // sine of its half angle; above 1 if never skippable
     double center[3];      // bounding sphere of the run's vertices
     double radius;
-    double thinness;       // largest longest-edge / twice-area of its triangles
+    double thinness;  // largest longest-edge / twice-area of its triangles
   };
   void drawRange(unsigned primitive, int count, long offset, unsigned first, unsigned last) const;
 
@@ -77,6 +77,6 @@ class ClayBuffer {
   std::vector<Run> runs_;
   double center_[3] = {0, 0, 0};  // bounding sphere of the whole mesh
   double radius_ = 0;
-  std::vector<float> vertexData_;     // prepared, not yet uploaded
+  std::vector<float> vertexData_;  // prepared, not yet uploaded
   std::vector<unsigned> indexData_;
 };

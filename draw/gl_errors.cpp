@@ -40,8 +40,16 @@ std::vector<unsigned> takeGlErrors() {
 
 void checkFrameGlErrors() {
   const std::vector<unsigned> errors = takeGlErrors();
-#ifndef NDEBUG
+#ifdef QUORIN_STOP_ON_GL_ERROR
   for (unsigned error : errors) std::fprintf(stderr, "GL error 0x%04x in a frame\n", error);
   assert(errors.empty() && "a GL call of the frame failed");
+#else
+  // Reported once: a driver that fails a call fails it on every frame.
+  static bool reported = false;
+  if (!errors.empty() && !reported) {
+    reported = true;
+    std::fprintf(stderr, "Warning: GL error 0x%04x in a frame; the picture may be wrong.\n",
+                 errors.front());
+  }
 #endif
 }

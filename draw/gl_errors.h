@@ -19,7 +19,8 @@ class OwnGlErrors {
 // are clear afterwards.
 std::vector<unsigned> takeGlErrors();
 
-// The end of every frame: takes the frame's errors and, in a build with
-// assertions, names them on standard error and stops. A frame that raises a
-// GL error has a fault somewhere.
+// The end of every frame: takes the frame's errors and, in a build made with
+// QUORIN_STOP_ON_GL_ERROR (the test builds), names them on standard error and
+// stops; otherwise warns once. A frame that raises a GL error has a fault
+// somewhere.
 void checkFrameGlErrors();

@@ -141,8 +141,8 @@ void renderCylinder(double height, double baseRadius, double topRadius) {
     return;
   }
   const double center[3] = {0, 0, height / 2};
-  if (pieceOutsideView(center, std::hypot(height / 2, std::max(std::fabs(baseRadius),
-                                                                std::fabs(topRadius)))))
+  if (pieceOutsideView(
+          center, std::hypot(height / 2, std::max(std::fabs(baseRadius), std::fabs(topRadius)))))
     return;
   const int n = slicesForQuality(frameQuality());
   const int stacks = DrawState::Instance()->drawMode == DrawMode::Normal ? 1 : n;

@@ -117,7 +117,7 @@ void sculptShoe(Clay& c) {
 
 }  // namespace
 
-ZemmoClay::ZemmoClay()
+ZemmoClay::ZemmoClay(Sculpting when)
     : head(2, 80, kSkinColor),
       ear(1, 60),
       eye(0.5, 20, kEyeWhite),
@@ -129,13 +129,19 @@ ZemmoClay::ZemmoClay()
   const std::pair<void (*)(Clay&), Clay*> recipes[] = {{sculptHead, &head}, {sculptEar, &ear},
                                                        {sculptEye, &eye},   {sculptHair, &hair},
                                                        {sculptCap, &cap},   {sculptShoe, &shoe}};
-  std::vector<std::thread> workers;
   for (const auto& [recipe, piece] : recipes) {
     try {
-      workers.emplace_back(recipe, std::ref(*piece));
+      workers_.emplace_back(recipe, std::ref(*piece));
     } catch (const std::system_error&) {
       recipe(*piece);  // no thread to be had: sculpt it here
     }
   }
-  for (std::thread& worker : workers) worker.join();
+  if (when == Now) wait();
+}
+
+ZemmoClay::~ZemmoClay() { wait(); }
+
+void ZemmoClay::wait() const {
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
 }

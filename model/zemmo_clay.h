@@ -1,14 +1,29 @@
 #pragma once
 
+#include <thread>
+#include <vector>
+
 #include "clay/clay.h"
 
 // Zemmo is the character's name. These are his six sculpted pieces, each in
 // its own frame with the mesh's poles on +-z, sculpted without GL.
 struct ZemmoClay {
-  // Sculpts the six pieces: the slow step of start-up.
-  ZemmoClay();
+  // Sculpts the six pieces: the slow step of start-up. In the background,
+  // the pieces may be read only after wait(); otherwise on return.
+  enum Sculpting { Now, InBackground };
+  explicit ZemmoClay(Sculpting when = Now);
+  ~ZemmoClay();  // waits for the sculpting
+  ZemmoClay(const ZemmoClay&) = delete;
+  ZemmoClay& operator=(const ZemmoClay&) = delete;
+
+  // Returns once every piece is sculpted. Call from the thread that made
+  // the pieces' owner; any number of times.
+  void wait() const;
 
   Clay head, ear, eye, hair, cap, shoe;
+
+ private:
+  mutable std::vector<std::thread> workers_;
 };
 
 // The head's unpainted colour, red, green, blue, alpha; the nose and ears

@@ -297,8 +297,8 @@ BoundingSphere ZemmoFigure::wholeShoeBounds() const {
   BoundingSphere whole = parts[0];
   whole.radius = 0;
   for (const BoundingSphere& p : parts)
-    whole.radius = std::max(whole.radius,
-                            std::hypot(p.x - whole.x, p.y - whole.y, p.z - whole.z) + p.radius);
+    whole.radius =
+        std::max(whole.radius, std::hypot(p.x - whole.x, p.y - whole.y, p.z - whole.z) + p.radius);
   return whole;
 }
 

@@ -14,8 +14,18 @@ ModelerView* createModel(int x, int y, int w, int h, const char* label) {
   return new ZemmoModel(x, y, w, h, label);
 }
 
-ZemmoModel::ZemmoModel(int x, int y, int w, int h, const char* label)
-    : ModelerView(x, y, w, h, label), figure_(clay, resources) {}
+ModelerView* createModelSculptingAhead(int x, int y, int w, int h, const char* label) {
+  return new ZemmoModel(x, y, w, h, label, ZemmoClay::InBackground);
+}
+
+ZemmoModel::ZemmoModel(int x, int y, int w, int h, const char* label,
+                       ZemmoClay::Sculpting sculpting)
+    : ModelerView(x, y, w, h, label), clay(sculpting), figure_(clay, resources) {}
+
+void ZemmoModel::compileLists() {
+  clay.wait();
+  figure_.compileLists();
+}
 
 // The view releases the lists and buffers with the rest of its resources.
 ZemmoModel::~ZemmoModel() = default;
@@ -26,6 +36,7 @@ ControlValues& ZemmoModel::values() const {
 }
 
 void ZemmoModel::draw() {
+  clay.wait();
   const DetailScope detail(coarseDetail());
   ModelerView::draw();
   const PrimitiveListScope lists(resources.primitiveLists);
@@ -88,6 +99,7 @@ void ZemmoModel::markPosesApplied() {
 }
 
 std::vector<BoundingSphere> ZemmoModel::sceneBounds() const {
+  clay.wait();
   const PieceBounds pieces{clayBounds(clay.head), clayBounds(clay.ear), clayBounds(clay.eye),
                            clayBounds(clay.hair), clayBounds(clay.cap), clayBounds(clay.shoe)};
   return figureBounds(figureFromControls(values()), pieces);

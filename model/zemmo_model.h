@@ -13,7 +13,10 @@
 class ZemmoModel : public ModelerView {
  public:
   // Sculpts the six clay pieces: the slow step of start-up. No GL needed.
-  ZemmoModel(int x, int y, int w, int h, const char* label);
+  // In the background, the pieces in clay are the model's own to read until
+  // it has drawn (or given its bounds) once: it waits for them itself.
+  ZemmoModel(int x, int y, int w, int h, const char* label,
+             ZemmoClay::Sculpting sculpting = ZemmoClay::Now);
   ~ZemmoModel() override;
 
   // Applies a pending jump or hug pose, then draws the figure and checks
@@ -25,7 +28,7 @@ class ZemmoModel : public ModelerView {
   void applyPendingPoses() override;
   // Takes the current Jump and Hug as the values last posed.
   void markPosesApplied() override;
-  void compileLists() override { figure_.compileLists(); }
+  void compileLists() override;
   std::vector<BoundingSphere> sceneBounds() const override;
   PieceGrip gripOf(const std::string& piece) const override { return pieceGrip(piece); }
 
@@ -46,3 +49,6 @@ class ZemmoModel : public ModelerView {
 
 // The program's model factory: a new ZemmoModel, owned by the caller.
 ModelerView* createModel(int x, int y, int w, int h, const char* label);
+// The same, its clay sculpted while the caller goes on to make the window
+// or the context it draws in.
+ModelerView* createModelSculptingAhead(int x, int y, int w, int h, const char* label);

@@ -28,7 +28,7 @@ werror=()
 
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DQUORIN_TESTS=ON "${werror[@]}" "$@" >/dev/null
+  cmake -S . -B "$dir" -DQUORIN_TESTS=ON -DQUORIN_STOP_ON_GL_ERROR=ON "${werror[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300)
 }

@@ -232,7 +232,8 @@ bool ModelerView::pickAt(int x, int y, PiecePicker::Result& out) {
   // The window's own back buffer, where the frame was drawn.
   glDrawBuffer(GL_BACK);
   glReadBuffer(GL_BACK);
-  return PiecePicker::pick(x, y, w(), h(), [this] { drawFullDetail(); }, out);
+  return PiecePicker::pick(
+      x, y, w(), h(), [this] { drawFullDetail(); }, out);
 }
 
 void ModelerView::setHighlight(const PieceGrip& grip) {

@@ -3,8 +3,12 @@
 // --toggle-collect=counted_part), so the start-up's frames, whose number
 // depends on the X server's timing, stay out of the figure.
 //   model_frames walk|drag|empty <frames> <width> <height> <quality 0-3> [variant 0-4]
+// A drag's variant: 0 full detail (View / Full Detail While Moving), 1 the
+// navigation detail, 2 full detail with nothing hidden left out.
 //   model_frames first <frames>          first frames (list compiles), 340x296
 //   model_frames construct <models>      builds models without a display
+
+#include <FL/Fl.H>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,11 +63,30 @@ int main(int argc, char** argv) {
   ZemmoModel* model = model_session::start();
   model_session::resize(std::atoi(argv[3]), std::atoi(argv[4]));
   setQuality(static_cast<Quality>(std::atoi(argv[5])));
-  model_session::useVariant(static_cast<model_session::Variant>(argc > 6 ? std::atoi(argv[6]) : 0));
+  const int variant = argc > 6 ? std::atoi(argv[6]) : 0;
+  if (drag) {
+    // A left-button drag through the view's own event path, one pixel a
+    // frame: the projection changes and the view counts as moving.
+    model->fullDetailWhileMoving = variant != 1;
+    DrawState::Instance()->skipHidden = variant != 2;
+    Fl::e_x = 100;
+    Fl::e_y = 100;
+    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+    model->handle(FL_PUSH);
+  } else {
+    model_session::useVariant(static_cast<model_session::Variant>(variant));
+  }
+  const auto dragOnePixel = [&] {
+    ++Fl::e_x;
+    model->handle(FL_DRAG);
+  };
   // Outside the count: a variant's list compile, and the two frames after
   // which a walk restores the static layer.
   for (int i = 0; i < 3; ++i) {
-    model->animationTick();
+    if (drag)
+      dragOnePixel();
+    else
+      model->animationTick();
     model_session::frame();
   }
   counted([&] {
@@ -73,8 +96,7 @@ int main(int argc, char** argv) {
         continue;
       }
       if (walk) model->animationTick();
-      // A left-button drag of one pixel a frame: the projection changes.
-      if (drag) model->camera->setAzimuth(model->camera->getAzimuth() - 1.0f / 90);
+      if (drag) dragOnePixel();
       model_session::frame();
     }
   });

@@ -44,10 +44,13 @@ per() {  # per-unit count: per <units> <model_frames args with the count first>
 }
 printf '%-60s %15d\n' "constructing the model (all threads)" "$(per 2 construct 2)"
 printf '%-60s %15d\n' "first frame at 340x296 (compiles the lists)" "$(per 2 first 2)"
+drags=("full detail" "navigation detail" "full detail, nothing hidden left out")
 names=("full frame" "without the head's clay" "without the shoe uppers"
   "without any clay (trunk, limbs, hands, nose, heels, soles)" "head without vertex materials")
 configs=("walk 340 296 0 0" "walk 340 296 1 0" "walk 1920 1080 0 0" "walk 1920 1080 1 0"
-  "drag 340 296 0 0" "drag 1920 1080 0 0" "empty 340 296 0 0" "empty 1920 1080 0 0")
+  "drag 340 296 0 2" "drag 340 296 0 0" "drag 340 296 0 1"
+  "drag 1920 1080 0 2" "drag 1920 1080 0 0" "drag 1920 1080 0 1"
+  "empty 340 296 0 0" "empty 1920 1080 0 0")
 if [ -z "${QUORIN_BENCH_QUICK:-}" ]; then
   configs+=("walk 1920 1080 1 1" "walk 1920 1080 1 2" "walk 1920 1080 1 3" "walk 1920 1080 1 4")
 fi
@@ -56,7 +59,7 @@ for config in "${configs[@]}"; do
   quality=$([ "$q" = 0 ] && echo High || echo Medium)
   case $kind in
     walk) what="walk frame, ${names[$v]}" ;;
-    drag) what="camera-drag frame" ;;
+    drag) what="camera-drag frame, ${drags[$v]}" ;;
     empty) what="clear, projection and lights only (floor)" ;;
   esac
   printf '%-60s %15d per frame\n' "${w}x${h} $quality, $what" "$(per "$frames" "$kind" "$frames" "$w" "$h" "$q" "$v")"
@@ -66,6 +69,7 @@ echo
 echo "== The real program, LP_NUM_THREADS=2"
 cmake --build "$build" -j"$(nproc)" --target walk_fps first_frame >/dev/null
 LP_NUM_THREADS=2 "$build/bench/model/walk_fps" 340x296 1920x1080
+LP_NUM_THREADS=2 "$build/bench/model/walk_fps" --drag 340x296 1920x1080
 for size in "340 296"; do
   read -r w h <<<"$size"
   program=$(LP_NUM_THREADS=2 "$build/bench/model/first_frame" "$build/app/quorin-modeler")

@@ -33,7 +33,8 @@ Mat randomAffine(std::mt19937& random) {
   std::uniform_real_distribution<double> u(-1, 1);
   Mat a{};
   for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) a.m[4 * c + r] = u(random) + (r == c ? 1.5 * (u(random) > 0 ? 1 : -1) : 0);
+    for (int r = 0; r < 3; ++r)
+      a.m[4 * c + r] = u(random) + (r == c ? 1.5 * (u(random) > 0 ? 1 : -1) : 0);
   a.m[12] = 3 * u(random);
   a.m[13] = 3 * u(random);
   a.m[14] = -12 + 3 * u(random);

@@ -3,8 +3,9 @@
 // memory errors it checks that a line the parser accepts keeps every value
 // within the limits --help documents, that its output's format is the one
 // the name's ending tells, and that a frame pattern names every int of the
-// whole range with one finite name, distinct names for distinct frames; and
-// that a refused line says why.
+// whole range with one finite name, distinct names for distinct frames,
+// that an animation file's line is one of the kinds it may be; and that a
+// refused line says why.
 
 #include <cfloat>
 #include <climits>
@@ -67,6 +68,26 @@ void checkAccepted(const RenderOptions& o, int index) {
   require(o.walkCycle == (o.frames > 0 && o.format == OutputFormat::Glb &&
                           o.output.find('%') == std::string::npos));
   if (o.frames > 0 && !o.walkCycle) {
+    require(isFramePattern(o.output));
+    checkFramePattern(o.output, index);
+  }
+
+  // An animation file: one instant, one animated .glb, or a file a tick
+  // (one shard of them) into a pattern.
+  require(o.shardIndex >= 0 && o.shardIndex < o.shardCount && o.shardCount <= 1000000);
+  if (o.timeMs) require(*o.timeMs >= 0 && *o.timeMs <= 1000000000);
+  if (o.animationFile.empty()) {
+    require(!o.timeMs && o.shardCount == 1 && !o.animatedGlb);
+    return;
+  }
+  require(isAnimationFileName(o.animationFile) && o.positionFile.empty());
+  require(o.walk == 0 && o.frames == 0 && o.settings.empty());
+  if (o.timeMs) {
+    require(o.shardCount == 1 && !o.animatedGlb);
+  } else if (o.animatedGlb) {
+    require(o.format == OutputFormat::Glb && o.shardCount == 1 &&
+            o.output.find('%') == std::string::npos);
+  } else {
     require(isFramePattern(o.output));
     checkFramePattern(o.output, index);
   }

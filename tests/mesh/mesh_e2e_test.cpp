@@ -45,7 +45,8 @@ TEST(MeshE2e, ShortcutExportsTheFrameAndTheWalkLoopLeavesTheFigureAsItStood) {
   ASSERT_EQ(times.size(), 125u);
   EXPECT_NEAR(times.back(), 3.1, 1e-6);
 
-  EXPECT_EQ(e2e::fractionDiffering(before, p.grabSettled(p.modelWindow())), 0.0);
+  // The file is in place before the command restores the pose and redraws.
+  EXPECT_EQ(e2e::fractionDiffering(before, p.grabMatching(p.modelWindow(), before)), 0.0);
   ASSERT_TRUE(p.menu("File/Exit"));
   EXPECT_EQ(p.waitExit(), 0) << p.standardError();
 }

@@ -78,7 +78,8 @@ TEST_P(HiddenGeometry, LeavesEveryPixelAsItWas) {
         model.camera->setAzimuth(static_cast<float>(uniform(0, 6.28)));
         model.camera->setDolly(static_cast<float>(uniform(-36, -3)));
         model.camera->setLookAt({static_cast<float>(uniform(-2, 2)),
-                                 static_cast<float>(uniform(-6, 4)), static_cast<float>(uniform(-1, 2))});
+                                 static_cast<float>(uniform(-6, 4)),
+                                 static_cast<float>(uniform(-1, 2))});
       }
       const Pixels skipping = frame();
       Pixels all;

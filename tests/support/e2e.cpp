@@ -506,6 +506,17 @@ Image Program::grabChanged(WindowId window, const Image& reference, int toleranc
   return next;
 }
 
+Image Program::grabMatching(WindowId window, const Image& reference,
+                             double timeoutSeconds) const {
+  const double end = now() + timeoutSeconds;
+  Image next = grab(window);
+  while (fractionDiffering(reference, next) != 0.0 && now() < end) {
+    sleepSeconds(0.05);
+    next = grab(window);
+  }
+  return next;
+}
+
 Image Program::grabSettled(WindowId window, double timeoutSeconds) const {
   const double end = now() + timeoutSeconds;
   Image last = grab(window);

@@ -87,6 +87,10 @@ class Program {
   // share of the pixels differing by more than tolerance); the last grab.
   Image grabChanged(WindowId window, const Image& reference, int tolerance = 8,
                     double share = 0.005, double timeoutSeconds = 5) const;
+  // Grabs until the window shows exactly reference; the last grab. For a
+  // command that ends with a redraw the test cannot see start: two equal
+  // grabs in a row may still be the frame from before it.
+  Image grabMatching(WindowId window, const Image& reference, double timeoutSeconds = 10) const;
 
   bool running();
   // Exit status, or -1000 when the program did not end in time, -1001 when
