@@ -119,6 +119,9 @@ bool FigureRecording::sameStructure(const FigureRecording& o) const {
     if (a.piece != b.piece || a.node != b.node || a.color != b.color || !a.sameGeometry(b))
       return false;
   }
+  if (joints.size() != o.joints.size()) return false;
+  for (std::size_t i = 0; i < joints.size(); ++i)
+    if (joints[i].name != o.joints[i].name || joints[i].node != o.joints[i].node) return false;
   return true;
 }
 
@@ -143,15 +146,18 @@ MeshGeometry partGeometry(const RecordedPart& part) {
   return g;
 }
 
-std::vector<WorldPiece> worldPieces(const FigureRecording& recording) {
+std::vector<WorldPiece> worldPieces(const FigureRecording& recording,
+                                    const std::vector<int>* groups) {
   std::vector<WorldPiece> pieces;
-  for (const RecordedPart& part : recording.parts) {
+  for (std::size_t p = 0; p < recording.parts.size(); ++p) {
+    const RecordedPart& part = recording.parts[p];
+    const int group = groups ? (*groups)[p] : 0;
     // Join the part to the last run of its piece when they agree in colour.
     WorldPiece* piece = nullptr;
     for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
       if (it->name != part.piece) continue;
       if (it->vertexColors == part.vertexColors() &&
-          (part.vertexColors() || it->color == part.color))
+          (part.vertexColors() || it->color == part.color) && it->group == group)
         piece = &*it;
       break;
     }
@@ -159,6 +165,7 @@ std::vector<WorldPiece> worldPieces(const FigureRecording& recording) {
       pieces.emplace_back();
       piece = &pieces.back();
       piece->name = part.piece;
+      piece->group = group;
       piece->color = part.vertexColors() ? std::array<float, 4>{1, 1, 1, 1} : part.color;
       piece->vertexColors = part.vertexColors();
     }
@@ -211,6 +218,8 @@ void MeshRecorder::matrixOp(const MatrixOp& op) {
 }
 
 void MeshRecorder::beginPiece(const char* name) { piece_ = name; }
+
+void MeshRecorder::joint(const char* name) { recording_.joints.push_back({name, current_}); }
 
 void MeshRecorder::material(const float color[4]) {
   color_ = {color[0], color[1], color[2], color[3]};

@@ -41,13 +41,22 @@ struct RecordedPart {
   bool sameGeometry(const RecordedPart& other) const;
 };
 
+// A joint of the skeleton, marked at node: its frame is the modelview
+// there, its pivot that frame's origin.
+struct RecordedJoint {
+  std::string name;
+  int node = -1;
+};
+
 struct FigureRecording {
   std::vector<RecordedNode> nodes;
   std::vector<RecordedPart> parts;
+  std::vector<RecordedJoint> joints;  // in the order marked
 
   Mat4d nodeMatrix(int node) const;  // root to node, the modelview there
-  // Whether other has the same nodes (kind, parent, a rotation's axis) and
-  // the same parts with the same geometry, so that only op values differ.
+  // Whether other has the same nodes (kind, parent, a rotation's axis), the
+  // same parts with the same geometry and the same joints, so that only op
+  // values differ.
   bool sameStructure(const FigureRecording& other) const;
 };
 
@@ -59,13 +68,16 @@ MeshGeometry partGeometry(const RecordedPart& part);
 // order. Pieces keep the order in which the frame first names them.
 struct WorldPiece {
   std::string name;
+  int group = 0;  // parts of different groups never share a piece
   std::array<float, 4> color{1, 1, 1, 1};  // base colour
   bool vertexColors = false;
   MeshGeometry geometry;
 };
-// A piece whose parts differ in colour or in having vertex colours comes out
-// as several WorldPieces of the same name, one per run of equal parts.
-std::vector<WorldPiece> worldPieces(const FigureRecording& recording);
+// A piece whose parts differ in colour, in having vertex colours or in
+// groups[part] (when given, one per part) comes out as several WorldPieces
+// of the same name, one per run of equal parts.
+std::vector<WorldPiece> worldPieces(const FigureRecording& recording,
+                                    const std::vector<int>* groups = nullptr);
 
 // The recorder that builds a FigureRecording.
 class MeshRecorder : public FrameRecorder {
@@ -77,6 +89,7 @@ class MeshRecorder : public FrameRecorder {
   void popMatrix() override;
   void matrixOp(const MatrixOp& op) override;
   void beginPiece(const char* name) override;
+  void joint(const char* name) override;
   void material(const float color[4]) override;
   void shape(const GluShape& shape) override;
   void clay(const Clay& clay) override;

@@ -93,6 +93,10 @@ void beginPiece(const char* name) {
   if (gPieceListener) gPieceListener->piece(name);
 }
 
+void markJoint(const char* name) {
+  if (gRecorder) gRecorder->joint(name);
+}
+
 void drawClay(Clay& clay) {
   if (gRecorder) gRecorder->clay(clay);
   // A painted mesh sets a material per vertex; what follows keeps its own.

@@ -44,6 +44,10 @@ class FrameRecorder {
   virtual void matrixOp(const MatrixOp& op) = 0;
   // Names the piece that the geometry from here on belongs to.
   virtual void beginPiece(const char* name) = 0;
+  // A joint of the figure's skeleton at the current modelview: its origin
+  // is the pivot, and whatever is drawn under this matrix (until the pop
+  // that leaves it) turns with the joint.
+  virtual void joint(const char* name) = 0;
   // The material colour set for what follows (GL_FRONT ambient and
   // diffuse), red, green, blue, alpha.
   virtual void material(const float color[4]) = 0;
@@ -100,6 +104,7 @@ void scaled(double x, double y, double z);
 void scalef(float x, float y, float z);
 void setMaterial(const float color[4]);
 void beginPiece(const char* name);
+void markJoint(const char* name);
 // Clay::draw, reported first; the material in force stays in force.
 void drawClay(Clay& clay);
 // The clay from its buffers, but directly (as drawClay(clay)) while

@@ -19,9 +19,10 @@ struct MeshGeometry {
   std::size_t triangleCount() const { return triangles.size() / 3; }
 };
 
-// Appends what GLU draws for shape with a fill style, smooth normals and
-// texture coordinates on (the primitives' settings): the same vertices in the
-// same strips and fans, every quad of a strip as two triangles (the
-// degenerate ones at a sphere's poles included, as GL counts them). No
-// vertex is shared between two strips or fans, as none is in GL.
+// Appends the surface GLU draws for shape with a fill style, smooth normals
+// and texture coordinates on (the primitives' settings), welded: its points
+// and normals, and its triangles wound as GL splits GLU's strips and fans,
+// but each point once (GLU repeats a ring's first vertex to close it, and a
+// pole once per slice), so the shape is one connected surface with its
+// poles as fans. Triangles whose corners meet (at the poles) are left out.
 void appendGluShape(const GluShape& shape, MeshGeometry& out);

@@ -2,6 +2,7 @@
 
 #include <tiny_gltf.h>
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -16,9 +17,14 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kFieldOfViewDegrees = 30;
 constexpr double kNear = 1;
 constexpr double kFar = 100;
-// A rotation channel that turns further than this between two ticks jumps
+// A rotation channel that turns further than this between two keys jumps
 // rather than moves: its sampler steps instead of interpolating.
 constexpr double kJumpDegrees = 45;
+// The figure's unit in metres: the start-up figure stands 1.62 m.
+constexpr double kMetresPerUnit = 0.1;
+// The view's lights as glTF's lux. Viewers that shade with a Lambert BRDF
+// (albedo / pi) under the intensity as given show GL's diffuse term at pi.
+constexpr double kLightLux = kPi;
 
 void normalize(double v[3]) {
   const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -30,6 +36,11 @@ void cross(const double a[3], const double b[3], double out[3]) {
   const double r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
                        a[0] * b[1] - a[1] * b[0]};
   for (int i = 0; i < 3; ++i) out[i] = r[i];
+}
+
+void setTransform(const RigidTransform& t, tinygltf::Node& node) {
+  node.translation.assign(std::begin(t.translation), std::end(t.translation));
+  node.rotation.assign(std::begin(t.rotation), std::end(t.rotation));
 }
 
 // glTF's one buffer, its views and accessors, and the pieces' materials.
@@ -55,7 +66,7 @@ class GltfBuilder {
     return static_cast<int>(model.bufferViews.size()) - 1;
   }
 
-  // components per element: 1 (SCALAR), 3 (VEC3) or 4 (VEC4).
+  // components per element: 1 (SCALAR), 3 (VEC3), 4 (VEC4) or 16 (MAT4).
   int floats(const std::vector<float>& data, int components, int target, bool bounds) {
     tinygltf::Accessor a;
     a.bufferView = view(data.data(), data.size() * sizeof(float), target);
@@ -63,7 +74,8 @@ class GltfBuilder {
     a.count = data.size() / components;
     a.type = components == 1   ? TINYGLTF_TYPE_SCALAR
              : components == 3 ? TINYGLTF_TYPE_VEC3
-                               : TINYGLTF_TYPE_VEC4;
+             : components == 4 ? TINYGLTF_TYPE_VEC4
+                               : TINYGLTF_TYPE_MAT4;
     if (bounds) {
       a.minValues.assign(components, INFINITY);
       a.maxValues.assign(components, -INFINITY);
@@ -74,6 +86,17 @@ class GltfBuilder {
         high = std::max<double>(high, data[i]);
       }
     }
+    return add(a);
+  }
+
+  // Four bytes per vertex, VEC4; as weights from 0 to 1 when normalized.
+  int bytes4(const std::vector<unsigned char>& data, bool normalized) {
+    tinygltf::Accessor a;
+    a.bufferView = view(data.data(), data.size(), TINYGLTF_TARGET_ARRAY_BUFFER);
+    a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    a.normalized = normalized;
+    a.count = data.size() / 4;
+    a.type = TINYGLTF_TYPE_VEC4;
     return add(a);
   }
 
@@ -101,7 +124,8 @@ class GltfBuilder {
     char name[64];
     std::snprintf(name, sizeof name, "colour %d", static_cast<int>(colors_.size()));
     m.name = name;
-    m.pbrMetallicRoughness.baseColorFactor = {color[0], color[1], color[2], color[3]};
+    const Color linear = linearColor(color);  // glTF's factors are linear light
+    m.pbrMetallicRoughness.baseColorFactor = {linear[0], linear[1], linear[2], linear[3]};
     // The view's lights give a matte look: no specular material is set.
     m.pbrMetallicRoughness.metallicFactor = 0;
     m.pbrMetallicRoughness.roughnessFactor = 1;
@@ -110,19 +134,32 @@ class GltfBuilder {
     return static_cast<int>(colors_.size()) - 1;
   }
 
-  // One mesh of one triangle primitive.
-  int mesh(const std::string& name, const MeshGeometry& g, const Color& color, bool vertexColors) {
+  // One mesh of one triangle primitive, every vertex weighted fully to
+  // joint (the skin's joint index).
+  int mesh(const WorldPiece& piece, int joint) {
+    const MeshGeometry& g = piece.geometry;
     tinygltf::Primitive p;
     p.mode = TINYGLTF_MODE_TRIANGLES;
     const std::vector<float> positions(g.positions.begin(), g.positions.end());
     p.attributes["POSITION"] = floats(positions, 3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
     p.attributes["NORMAL"] = floats(unitNormals(g.normals), 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-    if (vertexColors)
-      p.attributes["COLOR_0"] = floats(g.colors, 4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    if (piece.vertexColors) {
+      std::vector<float> linear(g.colors.size());
+      for (std::size_t i = 0; i < linear.size(); ++i)
+        linear[i] = i % 4 == 3 ? g.colors[i] : linearFromSrgb(g.colors[i]);
+      p.attributes["COLOR_0"] = floats(linear, 4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    }
+    std::vector<unsigned char> joints(4 * g.vertexCount(), 0), weights(joints.size(), 0);
+    for (std::size_t v = 0; v < g.vertexCount(); ++v) {
+      joints[4 * v] = static_cast<unsigned char>(joint);
+      weights[4 * v] = 255;  // 1 as a normalized byte
+    }
+    p.attributes["JOINTS_0"] = bytes4(joints, false);
+    p.attributes["WEIGHTS_0"] = bytes4(weights, true);
     p.indices = indices(g.triangles, g.vertexCount());
-    p.material = material(vertexColors ? kPaintedBase : color);
+    p.material = material(piece.vertexColors ? kPaintedBase : piece.color);
     tinygltf::Mesh m;
-    m.name = name;
+    m.name = piece.name;
     m.primitives.push_back(p);
     model.meshes.push_back(m);
     return static_cast<int>(model.meshes.size()) - 1;
@@ -133,15 +170,18 @@ class GltfBuilder {
     return static_cast<int>(model.nodes.size()) - 1;
   }
 
-  // The camera and the view's two lights, as scene roots.
+  // The camera and the view's two lights, as children of the figure's root
+  // node. That node scales figure units to metres; each child's own matrix
+  // scales back, so that camera and lights stay rigid in the scene.
   void addCameraAndLights(const MeshCamera& c, std::vector<int>& roots) {
+    const double unscale = 1 / kMetresPerUnit;
     tinygltf::Camera camera;
     camera.name = "camera";
     camera.type = "perspective";
     camera.perspective.yfov = kFieldOfViewDegrees * kPi / 180;
     camera.perspective.aspectRatio = c.aspect;
-    camera.perspective.znear = kNear;
-    camera.perspective.zfar = kFar;
+    camera.perspective.znear = kNear * kMetresPerUnit;
+    camera.perspective.zfar = kFar * kMetresPerUnit;
     model.cameras.push_back(camera);
     // Where the view's own look-at transform puts it, so that a dolly of 0
     // gives the rigid transform the view draws with.
@@ -151,6 +191,7 @@ class GltfBuilder {
     tinygltf::Node cameraNode;
     cameraNode.name = "camera";
     cameraNode.camera = 0;
+    for (int i = 0; i < 12; ++i) placement[i] *= unscale;
     cameraNode.matrix.assign(placement, placement + 16);
     roots.push_back(node(cameraNode));
 
@@ -160,7 +201,7 @@ class GltfBuilder {
       l.name = "light " + std::to_string(i);
       l.type = "directional";
       l.color = {light.diffuse[0], light.diffuse[1], light.diffuse[2]};
-      l.intensity = 1;
+      l.intensity = kLightLux;
       model.lights.push_back(l);
       // A directional light shines along its node's -z; GL's w = 0 position
       // is the direction towards the light.
@@ -174,10 +215,48 @@ class GltfBuilder {
       cross(z, x, y);
       tinygltf::Node n;
       n.name = l.name;
-      n.matrix = {x[0], x[1], x[2], 0, y[0], y[1], y[2], 0, z[0], z[1], z[2], 0, 0, 0, 0, 1};
+      n.matrix = {x[0] * unscale, x[1] * unscale, x[2] * unscale, 0, y[0] * unscale, y[1] * unscale,
+                  y[2] * unscale, 0,
+                  z[0] * unscale, z[1] * unscale, z[2] * unscale, 0, 0, 0, 0, 1};
       tinygltf::Value::Object extension;
       extension["light"] = tinygltf::Value(i);
       n.extensions["KHR_lights_punctual"] = tinygltf::Value(extension);
+      roots.push_back(node(n));
+    }
+  }
+
+  // The figure's root node, its joints in pose and its skinned pieces:
+  // nodes 0 (the root) and 1 + j (joint j). The pieces join roots, which
+  // glTF wants for skinned meshes (their joints place them); the root's
+  // children go to rootChildren.
+  void addFigure(const FigureSkeleton& skeleton, const JointPose& pose, std::vector<int>& roots) {
+    model.nodes.resize(1 + skeleton.joints.size());
+    tinygltf::Node& root = model.nodes[0];
+    root.name = "figure";
+    root.scale = {kMetresPerUnit, kMetresPerUnit, kMetresPerUnit};
+    root.translation = {0, -skeleton.ground * kMetresPerUnit, 0};
+    roots.push_back(0);
+    tinygltf::Skin skin;
+    skin.name = "skeleton";
+    std::vector<float> inverseBinds;
+    for (std::size_t j = 0; j < skeleton.joints.size(); ++j) {
+      const SkeletonJoint& joint = skeleton.joints[j];
+      tinygltf::Node& n = model.nodes[1 + j];
+      n.name = joint.name;
+      setTransform(pose[j], n);
+      model.nodes[joint.parent + 1].children.push_back(static_cast<int>(1 + j));
+      skin.joints.push_back(static_cast<int>(1 + j));
+      const Mat4d inverse = rigidInverse(joint.rest);
+      inverseBinds.insert(inverseBinds.end(), std::begin(inverse.m), std::end(inverse.m));
+    }
+    skin.skeleton = 1;
+    skin.inverseBindMatrices = floats(inverseBinds, 16, 0, false);
+    model.skins.push_back(skin);
+    for (const WorldPiece& piece : skeleton.pieces) {
+      tinygltf::Node n;
+      n.name = piece.name;
+      n.mesh = mesh(piece, piece.group);
+      n.skin = 0;
       roots.push_back(node(n));
     }
   }
@@ -207,148 +286,92 @@ class GltfBuilder {
   std::vector<Color> colors_;
 };
 
-// A rotation of angle degrees about axis (any length) as a unit quaternion
-// x, y, z, w.
-std::array<double, 4> quaternion(const MatrixOp& op) {
-  double axis[3] = {op.x, op.y, op.z};
-  if (axis[0] == 0 && axis[1] == 0 && axis[2] == 0) return {0, 0, 0, 1};
-  normalize(axis);
-  const double half = op.angle * kPi / 360;
-  const double s = std::sin(half);
-  return {axis[0] * s, axis[1] * s, axis[2] * s, std::cos(half)};
-}
-
-// A matrix operation as a node's translation, rotation or scale.
-void setTransform(const MatrixOp& op, tinygltf::Node& node) {
-  switch (op.kind) {
-    case MatrixOp::Translate:
-      node.translation = {op.x, op.y, op.z};
-      break;
-    case MatrixOp::Scale:
-      node.scale = {op.x, op.y, op.z};
-      break;
-    case MatrixOp::Rotate: {
-      const std::array<double, 4> q = quaternion(op);
-      node.rotation.assign(q.begin(), q.end());
-      break;
-    }
-  }
-}
-
-const char* kOpNames[] = {"translate", "rotate", "scale"};
-
 }  // namespace
 
-bool encodeGlb(const FigureRecording& frame, const MeshCamera& camera,
+bool encodeGlb(const FigureSkeleton& skeleton, const JointPose& pose, const MeshCamera& camera,
                std::vector<unsigned char>& out) {
   GltfBuilder b;
-  std::vector<int> roots;
-  for (const WorldPiece& piece : worldPieces(frame)) {
-    tinygltf::Node n;
-    n.name = piece.name;
-    n.mesh = b.mesh(piece.name, piece.geometry, piece.color, piece.vertexColors);
-    roots.push_back(b.node(n));
-  }
-  b.addCameraAndLights(camera, roots);
+  std::vector<int> roots, lights;
+  b.addFigure(skeleton, pose, roots);
+  b.addCameraAndLights(camera, lights);
+  for (int n : lights) b.model.nodes[0].children.push_back(n);
   return b.write(roots, out);
 }
 
-bool encodeAnimatedGlb(const std::vector<FigureRecording>& ticks, double secondsPerTick,
-                       const MeshCamera& camera, std::vector<unsigned char>& out,
-                       const char* animationName) {
-  if (ticks.size() < 2) return false;
-  const FigureRecording& first = ticks.front();
+SkeletonAnimation::SkeletonAnimation(std::size_t joints) : tracks_(2 * joints) {}
+
+void SkeletonAnimation::addKey(double seconds, const JointPose& pose) {
+  assert(pose.size() * 2 == tracks_.size() && "a pose of the animation's skeleton");
+  const std::size_t key = times_.size();
+  times_.push_back(static_cast<float>(seconds));
+  for (std::size_t j = 0; j < pose.size(); ++j) {
+    // Rotations stay in one hemisphere from key to key, so that
+    // interpolation takes the short way.
+    Track& rotation = tracks_[2 * j];
+    double q[4];
+    std::copy(std::begin(pose[j].rotation), std::end(pose[j].rotation), q);
+    if (key > 0) {
+      const double dot = q[0] * rotation.last[0] + q[1] * rotation.last[1] +
+                         q[2] * rotation.last[2] + q[3] * rotation.last[3];
+      if (dot < 0)
+        for (double& c : q) c = -c;
+      // A turn of more than kJumpDegrees between keys: the angle between the
+      // rotations is twice that of their quaternions.
+      if (std::fabs(dot) < std::cos(kJumpDegrees * kPi / 360)) rotation.jumps = true;
+    }
+    rotation.add(key, q, 4);
+    tracks_[2 * j + 1].add(key, pose[j].translation, 3);
+  }
+}
+
+void SkeletonAnimation::Track::add(std::size_t key, const double* value, int size) {
+  float v[4];
+  for (int i = 0; i < size; ++i) v[i] = static_cast<float>(value[i]);
+  std::copy(value, value + size, last);
+  if (key == 0) {
+    std::copy(v, v + size, first);
+    return;
+  }
+  // A track holds values only once they differ from the first key's: then
+  // the keys before are all the first.
+  if (values.empty()) {
+    if (std::equal(v, v + size, first)) return;
+    values.reserve(static_cast<std::size_t>(size) * (key + 1));
+    for (std::size_t k = 0; k < key; ++k) values.insert(values.end(), first, first + size);
+  }
+  values.insert(values.end(), v, v + size);
+}
+
+bool encodeAnimatedGlb(const FigureSkeleton& skeleton, const JointPose& firstPose,
+                       const SkeletonAnimation& animation, const std::string& name,
+                       const MeshCamera& camera, std::vector<unsigned char>& out) {
+  if (animation.keyCount() < 2) return false;
   GltfBuilder b;
+  std::vector<int> roots, lights;
+  b.addFigure(skeleton, firstPose, roots);
+  b.addCameraAndLights(camera, lights);
+  for (int n : lights) b.model.nodes[0].children.push_back(n);
 
-  // Nodes: the figure's root, then one per matrix operation (index + 1),
-  // with the values of the first tick; then one per part, holding its mesh.
-  const int opBase = 1;
-  b.model.nodes.resize(1 + first.nodes.size());
-  b.model.nodes[0].name = "figure";
-  for (std::size_t i = 0; i < first.nodes.size(); ++i) {
-    const RecordedNode& op = first.nodes[i];
-    tinygltf::Node& n = b.model.nodes[opBase + i];
-    n.name = kOpNames[op.op.kind];
-    setTransform(op.op, n);
-    b.model.nodes[op.parent + opBase].children.push_back(static_cast<int>(opBase + i));
-  }
-
-  // Meshes, each geometry and colour stored once however often it is drawn.
-  std::vector<std::pair<const RecordedPart*, int>> meshes;
-  for (const RecordedPart& part : first.parts) {
-    int mesh = -1;
-    for (const auto& [other, index] : meshes)
-      if (other->sameGeometry(part) && (part.vertexColors() || other->color == part.color))
-        mesh = index;
-    if (mesh < 0) {
-      mesh = b.mesh(part.piece, partGeometry(part), part.color, part.vertexColors());
-      meshes.emplace_back(&part, mesh);
-    }
-    tinygltf::Node n;
-    n.name = part.piece;
-    n.mesh = mesh;
-    const int index = b.node(n);
-    b.model.nodes[part.node + opBase].children.push_back(index);
-  }
-
-  // Animation: one shared input, one channel per operation whose value
-  // changes over the ticks.
-  std::vector<float> times(ticks.size());
-  for (std::size_t k = 0; k < ticks.size(); ++k) times[k] = static_cast<float>(k * secondsPerTick);
-  const int input = b.floats(times, 1, 0, true);
-  tinygltf::Animation animation;
-  animation.name = animationName;
-  for (std::size_t i = 0; i < first.nodes.size(); ++i) {
-    const MatrixOp& op0 = first.nodes[i].op;
-    bool changes = false;
-    bool jumps = false;
-    for (std::size_t k = 1; k < ticks.size(); ++k) {
-      const MatrixOp& op = ticks[k].nodes[i].op;
-      const MatrixOp& before = ticks[k - 1].nodes[i].op;
-      if (op.kind == MatrixOp::Rotate) {
-        changes = changes || op.angle != op0.angle;
-        jumps = jumps || std::fabs(op.angle - before.angle) > kJumpDegrees;
-      } else {
-        changes = changes || op.x != op0.x || op.y != op0.y || op.z != op0.z;
-      }
-    }
-    if (!changes) continue;
-
-    std::vector<float> values;
-    std::array<double, 4> previous{0, 0, 0, 1};
-    for (std::size_t k = 0; k < ticks.size(); ++k) {
-      const MatrixOp& op = ticks[k].nodes[i].op;
-      if (op.kind == MatrixOp::Rotate) {
-        std::array<double, 4> q = quaternion(op);
-        // The same hemisphere as the key before, so that interpolation
-        // takes the short way.
-        const double dot =
-            q[0] * previous[0] + q[1] * previous[1] + q[2] * previous[2] + q[3] * previous[3];
-        if (k > 0 && dot < 0)
-          for (double& c : q) c = -c;
-        previous = q;
-        for (double c : q) values.push_back(static_cast<float>(c));
-      } else {
-        values.insert(values.end(), {static_cast<float>(op.x), static_cast<float>(op.y),
-                                     static_cast<float>(op.z)});
-      }
-    }
+  // One shared input, one channel per joint's rotation or translation that
+  // moves.
+  const int input = b.floats(animation.times_, 1, 0, true);
+  tinygltf::Animation a;
+  a.name = name;
+  for (std::size_t t = 0; t < animation.tracks_.size(); ++t) {
+    const SkeletonAnimation::Track& track = animation.tracks_[t];
+    if (track.values.empty()) continue;
+    const bool rotation = t % 2 == 0;
     tinygltf::AnimationSampler sampler;
     sampler.input = input;
-    sampler.output = b.floats(values, op0.kind == MatrixOp::Rotate ? 4 : 3, 0, false);
-    sampler.interpolation = jumps ? "STEP" : "LINEAR";
-    animation.samplers.push_back(sampler);
+    sampler.output = b.floats(track.values, rotation ? 4 : 3, 0, false);
+    sampler.interpolation = track.jumps ? "STEP" : "LINEAR";
+    a.samplers.push_back(sampler);
     tinygltf::AnimationChannel channel;
-    channel.sampler = static_cast<int>(animation.samplers.size()) - 1;
-    channel.target_node = static_cast<int>(opBase + i);
-    channel.target_path = op0.kind == MatrixOp::Rotate      ? "rotation"
-                          : op0.kind == MatrixOp::Translate ? "translation"
-                                                            : "scale";
-    animation.channels.push_back(channel);
+    channel.sampler = static_cast<int>(a.samplers.size()) - 1;
+    channel.target_node = static_cast<int>(1 + t / 2);
+    channel.target_path = rotation ? "rotation" : "translation";
+    a.channels.push_back(channel);
   }
-  if (!animation.channels.empty()) b.model.animations.push_back(animation);
-
-  std::vector<int> roots = {0};
-  b.addCameraAndLights(camera, roots);
+  if (!a.channels.empty()) b.model.animations.push_back(a);
   return b.write(roots, out);
 }

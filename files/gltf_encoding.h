@@ -1,12 +1,15 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "draw/figure_recording.h"
+#include "draw/figure_skeleton.h"
 
-// The posed figure as glTF 2.0 binary (.glb): geometry in world coordinates
-// (the model's units as metres, +y up), one named node per piece, with the
-// view's camera and its two lights.
+// The figure as glTF 2.0 binary (.glb), a character: one root node "figure"
+// that scales the figure's units to metres and stands its rest pose on
+// y = 0; under it the skeleton's joints in pose, the view's camera and its
+// two lights. Every piece is a named mesh of its own at rest, skinned with
+// weight 1 to the joint that moves it. Colours are linear light.
 
 // The camera as the view sees it: a 30-degree vertical field of view, near
 // and far planes 1 and 100, in world coordinates.
@@ -17,13 +20,38 @@ struct MeshCamera {
   double aspect = 1;  // width over height
 };
 
-// Each false only when the library refused.
-bool encodeGlb(const FigureRecording& frame, const MeshCamera& camera,
+// An animation of a skeleton built key by key. Per key it keeps only the
+// values of the joints' rotations and translations that have moved from the
+// first key, so its memory grows with its channels alone.
+class SkeletonAnimation {
+ public:
+  explicit SkeletonAnimation(std::size_t jointCount);
+  // pose at seconds, after every key before; may throw std::bad_alloc.
+  void addKey(double seconds, const JointPose& pose);
+  std::size_t keyCount() const { return times_.size(); }
+
+ private:
+  friend bool encodeAnimatedGlb(const FigureSkeleton&, const JointPose&, const SkeletonAnimation&,
+                                const std::string&, const MeshCamera&,
+                                std::vector<unsigned char>&);
+  struct Track {
+    std::vector<float> values;  // one per key, empty while every key equals the first
+    float first[4] = {};
+    double last[4] = {};
+    bool jumps = false;  // a rotation turns more than the sampler should interpolate
+    void add(std::size_t key, const double* value, int size);
+  };
+  std::vector<float> times_;
+  std::vector<Track> tracks_;  // joint j's rotation at 2j, its translation at 2j + 1
+};
+
+// Each encoder false only when the library refused.
+// The figure with its joints in pose.
+bool encodeGlb(const FigureSkeleton& skeleton, const JointPose& pose, const MeshCamera& camera,
                std::vector<unsigned char>& out);
-// ticks[k] is the figure after k ticks, secondsPerTick apart; they must have
-// the same structure (FigureRecording::sameStructure) and there must be at
-// least two. The scene is ticks[0]; every matrix operation whose value
-// changes gets one channel, rotation or translation.
-bool encodeAnimatedGlb(const std::vector<FigureRecording>& ticks, double secondsPerTick,
-                       const MeshCamera& camera, std::vector<unsigned char>& out,
-                       const char* animationName = "walk");
+// The figure with its joints in scenePose and one animation called name of
+// at least two keys, one channel per joint rotation or translation that
+// moves, sharing one input.
+bool encodeAnimatedGlb(const FigureSkeleton& skeleton, const JointPose& scenePose,
+                       const SkeletonAnimation& animation, const std::string& name,
+                       const MeshCamera& camera, std::vector<unsigned char>& out);

@@ -11,3 +11,11 @@ std::vector<float> unitNormals(const std::vector<double>& normals) {
   }
   return out;
 }
+
+float linearFromSrgb(float c) {
+  return c <= 0.04045f ? c / 12.92f : static_cast<float>(std::pow((c + 0.055) / 1.055, 2.4));
+}
+
+Color linearColor(const Color& c) {
+  return {linearFromSrgb(c[0]), linearFromSrgb(c[1]), linearFromSrgb(c[2]), c[3]};
+}

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <tuple>
 
+#include "common/controls.h"
 #include "common/safe_save.h"
 #include "files/frame_capture.h"
 #include "files/gltf_encoding.h"
@@ -35,6 +37,20 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The view's control values, copied.
+class ControlSnapshot : public ControlValues {
+ public:
+  explicit ControlSnapshot(const ControlValues& from) : values_(from.count()) {
+    for (int i = 0; i < from.count(); ++i) values_[i] = from.get(i);
+  }
+  int count() const override { return static_cast<int>(values_.size()); }
+  double get(int index) const override { return values_[index]; }
+  void set(int index, double value) override { values_[index] = value; }
+
+ private:
+  std::vector<double> values_;
+};
+
 // One frame of view, drawn synchronously while recorder records it.
 void drawRecorded(ModelerView& view, MeshRecorder& recorder) {
   recorder.clear();
@@ -55,10 +71,34 @@ std::string mtlPathFor(const std::string& objPath) {
   return objPath.substr(0, start) + name + ".mtl";
 }
 
-MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
-                                 MeshExportFailure* failure) {
-  MeshExportFailure unused;
-  MeshExportFailure& failed = failure ? *failure : unused;
+bool recordSkeleton(ModelerView& view, FigureSkeleton& skeleton, JointPose& pose) {
+  if (!view.controls()) return false;
+  // The pending poses settle the controls first, so that the rest frame
+  // applies none of its own.
+  view.applyPendingPoses();
+  ControlValues& own = *view.controls();
+  ControlSnapshot rest(own);
+  view.setRestPose(rest);
+  MeshRecorder recorder;
+  view.setControls(&rest);
+  drawRecorded(view, recorder);
+  view.setControls(&own);
+  skeleton = buildSkeleton(recorder.recording());
+  return recordPose(view, skeleton, pose);
+}
+
+bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& pose) {
+  MeshRecorder recorder;
+  drawRecorded(view, recorder);
+  if (!recorder.recording().sameStructure(skeleton.rest)) return false;
+  pose = jointPose(skeleton, recorder.recording());
+  return true;
+}
+
+namespace {
+
+MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+                                MeshExportFailure& failed) {
   failed = {path, ""};
   const auto fail = [&failed](const std::string& file, int error) {
     failed = {file, error ? saveErrorText(error) : ""};
@@ -80,13 +120,13 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
       return refuse("its material file '" + mtlPath + "' is the same file");
   }
 
-  MeshRecorder recorder;
-  drawRecorded(view, recorder);
-  const MeshCamera camera = cameraOf(view);
-
   if (format == MeshFormat::Glb) {
+    FigureSkeleton skeleton;
+    JointPose pose;
+    if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+    // The camera as the frame drew it, which brings it up to date.
     std::vector<unsigned char> bytes;
-    if (!encodeGlb(recorder.recording(), camera, bytes)) return fail(path, 0);
+    if (!encodeGlb(skeleton, pose, cameraOf(view), bytes)) return fail(path, 0);
     int error = 0;
     if (!saveFileSafely(path, bytes.data(), bytes.size(), &error)) return fail(path, error);
     return MeshExportResult::Written;
@@ -95,6 +135,8 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
   // Both files written out in full, then committed as one, so that a
   // failure of either (a full disk, most likely on the larger .obj) keeps
   // both old files.
+  MeshRecorder recorder;
+  drawRecorded(view, recorder);
   std::string obj, mtl;
   encodeObj(recorder.recording(), baseName(mtlPath), obj, mtl);
   SafeSave mtlSave, objSave;
@@ -117,27 +159,58 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
   return MeshExportResult::Written;
 }
 
-MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path) {
+}  // namespace
+
+MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+                                 MeshExportFailure* failure) {
+  MeshExportFailure unused;
+  MeshExportFailure& failed = failure ? *failure : unused;
+  try {
+    return writeMeshFrame(view, path, format, failed);
+  } catch (const std::bad_alloc&) {
+    failed = {path, saveErrorText(ENOMEM)};
+    errno = ENOMEM;
+    return MeshExportResult::WriteFailed;
+  }
+}
+
+MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
+                                 const std::function<void(int, int)>& progress) {
   return exportTickAnimation(
-      view, ticks, [&](int k) { if (k > 0) view.animationTick(); }, "walk", path);
+      view, ticks,
+      [&](int k) {
+        if (k > 0) view.animationTick();
+      },
+      "walk", path, progress);
 }
 
 MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
                                      const std::function<void(int tick)>& poseTick,
-                                     const char* animationName, const std::string& path) {
-  std::vector<FigureRecording> frames;
-  frames.reserve(static_cast<std::size_t>(ticks) + 1);
-  MeshRecorder recorder;
-  for (int k = 0; k <= ticks; ++k) {
-    poseTick(k);
-    drawRecorded(view, recorder);
-    frames.push_back(recorder.recording());
-    if (!frames.back().sameStructure(frames.front())) return MeshExportResult::ShapeChanged;
-  }
-  std::vector<unsigned char> bytes;
-  if (!encodeAnimatedGlb(frames, kSecondsPerTick, cameraOf(view), bytes, animationName)) {
-    errno = 0;
+                                     const char* animationName, const std::string& path,
+                                     const std::function<void(int, int)>& progress) {
+  try {
+    poseTick(0);
+    FigureSkeleton skeleton;
+    JointPose pose;
+    if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+    // The scene stands in the first tick's pose.
+    const JointPose first = pose;
+    SkeletonAnimation animation(skeleton.joints.size());
+    animation.addKey(0, first);
+    for (int k = 1; k <= ticks; ++k) {
+      poseTick(k);
+      if (!recordPose(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+      animation.addKey(k * kSecondsPerTick, pose);
+      if (progress) progress(k, ticks);
+    }
+    std::vector<unsigned char> bytes;
+    if (!encodeAnimatedGlb(skeleton, first, animation, animationName, cameraOf(view), bytes)) {
+      errno = 0;
+      return MeshExportResult::WriteFailed;
+    }
+    return saveAll(path, bytes) ? MeshExportResult::Written : MeshExportResult::WriteFailed;
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
     return MeshExportResult::WriteFailed;
   }
-  return saveAll(path, bytes) ? MeshExportResult::Written : MeshExportResult::WriteFailed;
 }

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "draw/figure_skeleton.h"
+
 class ModelerView;
 
 // The posed figure as a mesh file: glTF 2.0 binary (.glb) or Wavefront OBJ
@@ -10,7 +12,17 @@ class ModelerView;
 
 enum class MeshFormat { Glb, Obj };
 
-// How an export ended; errno tells the system's reason after WriteFailed.
+// The figure's skeleton and its pieces at rest, read from one frame of view
+// drawn in its rest pose (ModelerView::setRestPose), and pose, the joints as
+// the view stands, from a second frame. A pending jump or hug is applied
+// first. False when the two frames differ in make-up.
+bool recordSkeleton(ModelerView& view, FigureSkeleton& skeleton, JointPose& pose);
+// The joints as the view stands, from one frame drawn and recorded. False
+// when the frame's make-up differs from the skeleton's rest.
+bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& pose);
+
+// How an export ended; errno tells the system's reason after WriteFailed
+// (ENOMEM when memory ran out).
 enum class MeshExportResult {
   Written,
   WriteFailed,   // a file could not be written in full; old files stay as they were
@@ -36,16 +48,21 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
 
 // The walk cycle as one animated .glb: the frame as it stands, then ticks
 // walk ticks (the view's animationTick), each drawn and recorded; the
-// animation runs over ticks * kSecondsPerTick, its last key the frame after
-// the last tick. Leaves the view at the last tick.
-MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path);
+// animation "walk" runs over ticks * kSecondsPerTick, its last key the frame
+// after the last tick. progress, when given, hears (ticks done, ticks) after
+// each. Leaves the view at the last tick.
+MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
+                                 const std::function<void(int, int)>& progress = {});
 
 // Any animation as one animated .glb named animationName: poseTick(k) sets
 // the controls of tick k, from 0 to ticks (at least 1), before that frame is
-// drawn and recorded. Leaves the view at the last tick.
+// drawn and recorded; its joints' pose is one key (recordPose) on the
+// skeleton of tick 0. progress as for the walk. Leaves the view at the last
+// tick.
 MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
                                      const std::function<void(int tick)>& poseTick,
-                                     const char* animationName, const std::string& path);
+                                     const char* animationName, const std::string& path,
+                                     const std::function<void(int, int)>& progress = {});
 
 // The .mtl beside an .obj path: its ending replaced, or appended, and every
 // blank of its name made '_', since readers split the .obj's mtllib line at

@@ -1,5 +1,6 @@
 #include "files/obj_encoding.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "common/c_locale.h"
@@ -21,16 +22,24 @@ void encodeObj(const FigureRecording& frame, const std::string& mtlName, std::st
   obj = "# Quorin Modeler figure\nmtllib " + mtlName + "\n";
   char line[160];
   std::size_t base = 1;  // OBJ counts vertices from 1, across objects
+  // Readers take colours on some vertex lines only as colours out of place,
+  // so once one piece has them every vertex gets one: its material's.
+  bool colours = false;
+  for (const WorldPiece& p : pieces) colours = colours || p.vertexColors;
   for (const WorldPiece& p : pieces) {
     const MeshGeometry& g = p.geometry;
-    std::snprintf(line, sizeof line, "o %s\nusemtl colour_%zu\n", p.name.c_str(), materialOf(p));
+    // A name without spaces, which readers take as the end of the name.
+    std::string name = p.name;
+    for (char& c : name)
+      if (std::isspace(static_cast<unsigned char>(c))) c = '_';
+    std::snprintf(line, sizeof line, "o %s\nusemtl colour_%zu\n", name.c_str(), materialOf(p));
     obj += line;
     for (std::size_t v = 0; v < g.vertexCount(); ++v) {
       const double* x = &g.positions[3 * v];
-      if (p.vertexColors) {
-        const float* c = &g.colors[4 * v];
+      if (colours) {
+        const float* c = p.vertexColors ? &g.colors[4 * v] : p.color.data();
         std::snprintf(line, sizeof line, "v %.7g %.7g %.7g %.4g %.4g %.4g\n", x[0], x[1], x[2],
-                      c[0], c[1], c[2]);
+                      linearFromSrgb(c[0]), linearFromSrgb(c[1]), linearFromSrgb(c[2]));
       } else {
         std::snprintf(line, sizeof line, "v %.7g %.7g %.7g\n", x[0], x[1], x[2]);
       }
@@ -53,7 +62,7 @@ void encodeObj(const FigureRecording& frame, const std::string& mtlName, std::st
 
   mtl = "# Quorin Modeler figure\n";
   for (std::size_t i = 0; i < materials.size(); ++i) {
-    const Color& c = materials[i];
+    const Color c = linearColor(materials[i]);  // as other exporters write Kd
     std::snprintf(
         line, sizeof line,
         "newmtl colour_%zu\nKa %.6g %.6g %.6g\nKd %.6g %.6g %.6g\nKs 0 0 0\nd %.6g\nillum 1\n", i,

@@ -10,6 +10,14 @@ int truncToInt(double value) {
   return static_cast<int>(value);
 }
 
+void setRestPose(ControlValues& c) {
+  const ControlSpec* specs = characterControls();
+  for (int i : {PosX, PosY, PosZ, LeftArmSwing, LeftUpperArm, LeftLowerArm, RightArmSwing,
+                RightUpperArm, RightLowerArm, LeftUpperLeg, LeftLowerLeg, RightUpperLeg,
+                RightLowerLeg})
+    c.set(i, specs[i].value);
+}
+
 void walkTick(ControlValues& c, CharacterPose& pose) {
   // Turn strictly beyond the cycle's range; a NaN keeps the direction.
   if (c.get(LeftUpperLeg) > 30.0) {

@@ -29,6 +29,11 @@ void walkTick(ControlValues& controls, CharacterPose& pose);
 // One loop of the walk: the left thigh runs from -31 to 31 and back.
 constexpr int kWalkCycleTicks = 124;
 
+// The pose the skeleton of an exported figure rests in: the figure's place
+// and its ten limb angles back at their start-up values; the proportions
+// (Height, Chubbiness) and Hug and Jump as they are.
+void setRestPose(ControlValues& controls);
+
 // Applies the jump pose when Jump differs from its value at the last update.
 void updateJumpPose(ControlValues& controls, CharacterPose& pose);
 // Sets ten limb controls from Jump over span and lifts PosY by

@@ -48,6 +48,11 @@ void beginSidePiece(int x, const char* part) {
   if (piecesObserved()) beginPiece(((x < 0 ? "left " : "right ") + std::string(part)).c_str());
 }
 
+// Marks a joint of the skeleton on the figure's left (-x) or right side.
+void markSideJoint(int x, const char* joint) {
+  if (activeRecorder()) markJoint(((x < 0 ? "left " : "right ") + std::string(joint)).c_str());
+}
+
 }  // namespace
 
 void ZemmoFigure::drawBody(const BodyArgs& body) {
@@ -64,9 +69,11 @@ void ZemmoFigure::drawBody(const BodyArgs& body) {
   rotatef(90, 1, 0, 0);
   renderCylinder(h, r, r);
   popMatrix();
+  // The skeleton's root, at the hips' centre: the first joint marked.
   beginPiece("hips");
   pushMatrix();
   translated(0, -h, 0);
+  markJoint("hips");
   renderSphere(r);
   popMatrix();
   // Belly, pushed forward by the chubbiness.
@@ -88,15 +95,18 @@ void ZemmoFigure::drawLeg(const LegArgs& leg) {
   beginSidePiece(x, "hip joint");
   renderSphere(r);
   rotatef(static_cast<float>(upperAngle), 1, 0, 0);
+  markSideJoint(x, "hip");
   beginSidePiece(x, "thigh");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
   beginSidePiece(x, "knee");
   renderSphere(r);
   rotatef(static_cast<float>(lowerAngle), 1, 0, 0);
+  markSideJoint(x, "knee");
   beginSidePiece(x, "shin");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
+  markSideJoint(x, "ankle");
   beginSidePiece(x, "ankle");
   renderSphere(r);
   translated(0, 0, 0.5);
@@ -120,6 +130,7 @@ void ZemmoFigure::drawArm(const ArmArgs& arm) {
   // raises the arm on both sides.
   rotatef(static_cast<float>(-(swingAngle * side)), 0, 1, 0);
   rotatef(static_cast<float>(-upperAngle), 1, 0, 0);
+  markSideJoint(x, "shoulder");
   beginSidePiece(x, "upper arm");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
@@ -127,9 +138,11 @@ void ZemmoFigure::drawArm(const ArmArgs& arm) {
   renderSphere(r);
   // Forearm; the hand covers the wrist.
   rotatef(static_cast<float>(-lowerAngle), 1, 0, 0);
+  markSideJoint(x, "elbow");
   beginSidePiece(x, "forearm");
   renderCylinder(len / 2, r, r);
   translated(0, 0, len / 2);
+  markSideJoint(x, "wrist");
   rotatef(-90, 1, 0, 0);
   rotatef(90, 0, 1, 0);
   beginSidePiece(x, "hand");

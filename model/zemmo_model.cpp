@@ -52,6 +52,7 @@ void ZemmoModel::draw() {
     figure_.drawBody(f.body);
     pushMatrix();
     translatef(0, 1.8f, 0);
+    markJoint("neck");
     figure_.drawHeadAssembly();
     popMatrix();
     resources.staticLayer.fill();

@@ -28,6 +28,7 @@ class ZemmoModel : public ModelerView {
   void applyPendingPoses() override;
   // Takes the current Jump and Hug as the values last posed.
   void markPosesApplied() override;
+  void setRestPose(ControlValues& values) const override { ::setRestPose(values); }
   void compileLists() override;
   std::vector<BoundingSphere> sceneBounds() const override;
   PieceGrip gripOf(const std::string& piece) const override { return pieceGrip(piece); }

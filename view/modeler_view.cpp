@@ -127,6 +127,11 @@ int ModelerView::handle(int event) {
         leftPressed_ = false;
         if (isClick(pressX_, pressY_, x, y)) clickAt(x, y);
       }
+      // A drag held its highlight; now it follows the pointer and ctrl again.
+      pointerX_ = x;
+      pointerY_ = y;
+      ctrlHeld_ = ctrl;
+      updateHighlight();
       redraw();
       return 1;
     case FL_DRAG:
@@ -234,10 +239,6 @@ bool ModelerView::pickAt(int x, int y, PiecePicker::Result& out) {
   glReadBuffer(GL_BACK);
   return PiecePicker::pick(
       x, y, w(), h(), [this] { drawFullDetail(); }, out);
-}
-
-void ModelerView::setHighlight(const PieceGrip& grip) {
-  highlight_ = grip.draggable() ? grip : PieceGrip();
 }
 
 bool ModelerView::updateHighlight() {

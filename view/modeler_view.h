@@ -46,6 +46,9 @@ class ModelerView : public Fl_Gl_Window {
   // has no poses.
   virtual void applyPendingPoses() {}
   virtual void markPosesApplied() {}
+  // Sets in values the controls of the pose an exported skeleton rests in
+  // (start-up angles at the current proportions); the base view has none.
+  virtual void setRestPose(ControlValues& values) const { (void)values; }
   // Compiles the model's display lists as its first frame does; none for
   // the base view.
   virtual void compileLists() {}
@@ -68,10 +71,8 @@ class ModelerView : public Fl_Gl_Window {
   // from the top, by drawing the frame again; the view must be shown. False
   // when the pixel is outside the view or the context cannot pick.
   bool pickAt(int x, int y, PiecePicker::Result& out);
-  // The pieces tinted in the window's frames: those whose grip is grip; none
-  // for a grip that drags nothing. Never in a frame drawn by draw() alone
-  // (saved images, exports).
-  void setHighlight(const PieceGrip& grip);
+  // The grip whose pieces the window's frames tint (none: nothing is
+  // tinted); never in a frame that draw() alone draws (saved images, exports).
   const PieceGrip& highlight() const { return highlight_; }
 
   // The control values the model draws from; set by whoever creates the view

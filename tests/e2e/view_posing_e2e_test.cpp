@@ -90,6 +90,18 @@ void deepest(const Mask& m, int width, int height, int& bestX, int& bestY) {
       }
 }
 
+// Which pixels show a piece: by index into the frame and by colour.
+using PixelTest = std::function<bool(std::size_t i, const std::uint8_t* px)>;
+
+// The pixel of frame deepest inside those that pass where.
+void deepestWhere(const Image& frame, const PixelTest& where, int& x, int& y) {
+  Mask m(static_cast<std::size_t>(frame.width) * frame.height, 0);
+  for (int py = 0; py < frame.height; ++py)
+    for (int px = 0; px < frame.width; ++px)
+      m[py * frame.width + px] = where(py * frame.width + px, frame.at(px, py));
+  deepest(m, frame.width, frame.height, x, y);
+}
+
 // Lines of the "Controls" list drawn selected (the toolkit's selection
 // colour behind them).
 std::vector<int> selectedLines(const Image& main) {
@@ -134,12 +146,22 @@ class ViewPosingE2e : public ::testing::Test {
     EXPECT_EQ(run.status, 0) << run.err;
     return render_test::loadPng(dir.file(name));
   }
-  // The pixels that move when control moves by delta degrees.
-  Mask moves(const Image& base, int control, int delta) {
+  // The pixels that move when control moves by delta degrees; look holds
+  // quorin-render's draw mode and detail options.
+  Mask moves(const Image& base, int control, int delta, std::vector<std::string> look = {}) {
     const double value = kPoseValues[control] + delta;
-    const Image moved = render({"--set", std::to_string(control) + "=" + std::to_string(value)},
-                               "moved" + std::to_string(control) + ".png");
-    return changed(base, moved);
+    look.insert(look.end(), {"--set", std::to_string(control) + "=" + std::to_string(value)});
+    return changed(base, render(look, "moved" + std::to_string(control) + ".png"));
+  }
+  // The program's frame once it shows what quorin-render drew.
+  Image frameLike(Program& p, const Image& rendered) {
+    Image frame;
+    for (int i = 0; i < 50; ++i) {
+      frame = p.grabSettled(p.modelWindow());
+      if (e2e::fractionDiffering(frame, rendered, render_test::kChannelTolerance) < 0.005) break;
+      e2e::sleepSeconds(0.1);
+    }
+    return frame;
   }
   void savePose(Program& p, const std::string& name) {
     p.key(p.mainWindow(), "ctrl+s");
@@ -179,11 +201,7 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
   ASSERT_TRUE(p.started()) << p.standardError();
   p.key(p.mainWindow(), "ctrl+o");
   ASSERT_TRUE(p.answerFileChooser("Open .pos File", dir.file("base.pos")));
-  Image frame;
-  for (int i = 0; i < 50 && e2e::fractionDiffering(frame = p.grabSettled(p.modelWindow()), base,
-                            render_test::kChannelTolerance) > 0.005;
-       ++i)
-    e2e::sleepSeconds(0.1);
+  const Image frame = frameLike(p, base);
   ASSERT_EQ(frame.width, w);
   ASSERT_LT(e2e::fractionDiffering(frame, base, render_test::kChannelTolerance), 0.005)
       << "the program shows the pose as quorin-render draws it";
@@ -198,7 +216,7 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
   };
   const struct Row {
     const char* name;
-    std::function<bool(std::size_t i, const std::uint8_t* px)> where;
+    PixelTest where;
     std::vector<int> selection;  // empty: what the row before selected stays
   } rows[] = {
       {"left forearm",
@@ -259,11 +277,8 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
   int forearmX = -1, forearmY = -1, upperArmX = -1, upperArmY = -1, trunkX = -1, trunkY = -1;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Mask m(static_cast<std::size_t>(w) * h, 0);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) m[y * w + x] = row.where(y * w + x, frame.at(x, y));
     int x, y;
-    deepest(m, w, h, x, y);
+    deepestWhere(frame, row.where, x, y);
     ASSERT_GE(x, 0) << "no pixel of it in the frame";
     if (std::string(row.name) == "left forearm") forearmX = x, forearmY = y;
     if (std::string(row.name) == "left upper arm") upperArmX = x, upperArmY = y;
@@ -341,10 +356,55 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
   EXPECT_NE(orbited.substr(0, orbited.find('\n')), std::string(kPose).substr(0, 66))
       << "the camera moved";
 
-  // With the walk playing the body still picks, and the head still not.
-  ASSERT_TRUE(p.menu("View/Reset Camera"));
+  // The other draw modes, at the other qualities: a forearm, an upper arm
+  // and a shin, found in frames drawn that way.
   p.key(p.mainWindow(), "ctrl+o");
   ASSERT_TRUE(p.answerFileChooser("Open .pos File", dir.file("base.pos")));
+  const struct {
+    const char *mode, *detail, *modeItem, *detailItem;
+  } looks[] = {{"wireframe", "poor", "View/Wireframe", "View/Poor Quality"},
+               {"flat", "high", "View/Flat Shaded", "View/High Quality"}};
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.mode);
+    const std::vector<std::string> args = {"--mode", look.mode, "--detail", look.detail};
+    const Image drawn = render(args, std::string(look.mode) + ".png");
+    const Mask upperArm = moves(drawn, 6, 15, args), lowerArm = moves(drawn, 7, 15, args);
+    const Mask lowerLeg = moves(drawn, 14, 15, args);
+    ASSERT_TRUE(p.menu(look.modeItem));
+    ASSERT_TRUE(p.menu(look.detailItem));
+    const Image shown = frameLike(p, drawn);
+    ASSERT_LT(e2e::fractionDiffering(shown, drawn, render_test::kChannelTolerance), 0.005);
+    const struct {
+      const char* name;
+      PixelTest where;
+      std::vector<int> selection;
+    } picks[] = {
+        {"left forearm",
+         [&](std::size_t i, const std::uint8_t* px) { return lowerArm[i] && red(px); },
+         {7}},
+        {"left upper arm",
+         [&](std::size_t i, const std::uint8_t* px) {
+           return upperArm[i] && !lowerArm[i] && red(px);
+         },
+         {5, 6}},
+        {"right shin",
+         [&](std::size_t i, const std::uint8_t* px) { return lowerLeg[i] && blue(px); },
+         {14}},
+    };
+    for (const auto& pick : picks) {
+      SCOPED_TRACE(pick.name);
+      int x, y;
+      deepestWhere(shown, pick.where, x, y);
+      ASSERT_GE(x, 0) << "no pixel of it in the frame";
+      p.click(p.modelWindow(), 1, x, y);
+      EXPECT_EQ(text(selectionAfter(p, pick.selection)), text(pick.selection))
+          << "clicked at " << x << ", " << y;
+    }
+  }
+  ASSERT_TRUE(p.menu("View/Normal"));
+  ASSERT_TRUE(p.menu("View/Medium Quality"));
+
+  // With the walk playing the body still picks, and the head still not.
   ASSERT_TRUE(p.menu("Animate/Enable"));
   p.click(p.modelWindow(), 1, trunkX, trunkY);
   EXPECT_EQ(text(selectionAfter(p, position)), text(position));

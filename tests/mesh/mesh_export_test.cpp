@@ -12,6 +12,7 @@
 #include <tiny_obj_loader.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +22,7 @@
 
 #include "draw/draw_state.h"
 #include "draw/figure_recording.h"
+#include "files/mesh_encoding.h"
 #include "files/mesh_file.h"
 #include "files/ray_frame.h"
 #include "model/zemmo_model.h"
@@ -58,6 +60,7 @@ TEST(MeshExport, ValidatorFindsNothingInAnyPoseOrQuality) {
       ASSERT_TRUE(validate(path, v)) << "the validator did not run";
       EXPECT_EQ(v.errors, 0) << v.messages;
       EXPECT_EQ(v.warnings, 0) << v.messages;
+      EXPECT_EQ(v.infos, 0) << v.messages;
     }
 }
 
@@ -85,12 +88,16 @@ TEST(MeshExport, CameraAtADollyOfZeroIsStillARigidTransform) {
     tinygltf::Model model;
     std::string error;
     ASSERT_TRUE(loadGlb(dir.file(name), model, error)) << error;
-    const tinygltf::Node* node = nullptr;
-    for (const tinygltf::Node& n : model.nodes)
-      if (n.camera >= 0) node = &n;
-    ASSERT_NE(node, nullptr);
-    ASSERT_EQ(node->matrix.size(), 16u);
-    const double* m = node->matrix.data();
+    // Rigid in the scene: the figure's root scales to metres, the camera's
+    // own matrix scales back.
+    int node = -1;
+    for (std::size_t n = 0; n < model.nodes.size(); ++n)
+      if (model.nodes[n].camera >= 0) node = static_cast<int>(n);
+    ASSERT_GE(node, 0);
+    ASSERT_EQ(model.nodes[node].matrix.size(), 16u);
+    const Mat4d scene =
+        localMatrix(model, nodeNamed(model, "figure")) * figureMatrix(model, node);
+    const double* m = scene.m;
     for (int a = 0; a < 3; ++a)
       for (int b = 0; b < 3; ++b) {
         double dot = 0;
@@ -146,12 +153,13 @@ std::array<double, 3> inverseApply(const double m[16], const std::array<double, 
   return out;
 }
 
-// Vertices GLU sends for a sphere, and for a capped cylinder (side and the
+// Vertices of a welded sphere (two poles and n - 1 rings of n), and of a
+// capped cylinder (n + 1 rings on the side, a centre and n rings a cap, for
 // caps of positive radius), at n slices and stacks.
-std::size_t sphereVertices(int n) { return static_cast<std::size_t>(n) * 2 * (n + 1); }
+std::size_t sphereVertices(int n) { return 2 + static_cast<std::size_t>(n - 1) * n; }
 std::size_t cylinderVertices(const RayObject& o, int n) {
-  const std::size_t disk = (n + 2) + static_cast<std::size_t>(n - 1) * 2 * (n + 1);
-  return sphereVertices(n) + (o.base > 0 ? disk : 0) + (o.top > 0 ? disk : 0);
+  const std::size_t disk = 1 + static_cast<std::size_t>(n) * n;
+  return static_cast<std::size_t>(n + 1) * n + (o.base > 0 ? disk : 0) + (o.top > 0 ? disk : 0);
 }
 
 // The clay piece each named piece starts with, if any.
@@ -170,7 +178,8 @@ const Clay* clayOf(const std::string& piece) {
 // the frame: the modelview at each clay draw, and per piece the triangles GL
 // makes of what is sent (feedback mode, which returns every triangle after
 // GL has split the strips, fans and quads; nothing is culled or clipped, as
-// a projection far larger than the figure replaces the camera's).
+// a projection far larger than the figure replaces the camera's), but those
+// with two corners on one point (GLU's poles), which the file leaves out.
 class GlWitness : public MeshRecorder {
  public:
   GlWitness() : buffer_(4 << 20) {}
@@ -201,7 +210,14 @@ class GlWitness : public MeshRecorder {
       const GLint token = static_cast<GLint>(buffer_[i++]);
       if (token == GL_POLYGON_TOKEN) {
         const GLint n = static_cast<GLint>(buffer_[i++]);
-        triangles[current_] += static_cast<std::uint64_t>(n - 2);
+        const GLfloat* v = &buffer_[i];
+        auto same = [v](int a, int b) {
+          return std::fabs(v[3 * a] - v[3 * b]) < 1e-5f &&
+                 std::fabs(v[3 * a + 1] - v[3 * b + 1]) < 1e-5f &&
+                 std::fabs(v[3 * a + 2] - v[3 * b + 2]) < 1e-5f;
+        };
+        if (n != 3 || !(same(0, 1) || same(1, 2) || same(0, 2)))
+          triangles[current_] += static_cast<std::uint64_t>(n - 2);
         i += 3 * n;
       } else if (token == GL_PASS_THROUGH_TOKEN || token == GL_POINT_TOKEN) {
         i += token == GL_POINT_TOKEN ? 3 : 1;
@@ -417,15 +433,22 @@ TEST(MeshExport, FigureSeenByTheExportedCameraCoversTheFramesPixels) {
     const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model);
     const std::vector<bool> frame = coverage();  // the export drew the frame
 
-    // The file's camera: its node's inverse on the perspective projection.
-    const tinygltf::Node* cameraNode = nullptr;
-    for (const tinygltf::Node& n : model.nodes)
-      if (n.camera >= 0) cameraNode = &n;
-    ASSERT_TRUE(cameraNode && cameraNode->matrix.size() == 16);
-    const tinygltf::PerspectiveCamera& c = model.cameras[cameraNode->camera].perspective;
+    // The file's camera, in the scene (metres): its node's inverse on the
+    // perspective projection. The figure's root scales, but the camera stays
+    // rigid, so its inverse is the transpose.
+    int cameraNode = -1;
+    for (std::size_t n = 0; n < model.nodes.size(); ++n)
+      if (model.nodes[n].camera >= 0) cameraNode = static_cast<int>(n);
+    ASSERT_GE(cameraNode, 0);
+    const tinygltf::PerspectiveCamera& c =
+        model.cameras[model.nodes[cameraNode].camera].perspective;
     EXPECT_NEAR(c.yfov, 30 * M_PI / 180, 1e-9);
     EXPECT_NEAR(c.aspectRatio, static_cast<double>(kWidth) / kHeight, 1e-9);
-    const std::vector<double>& w = cameraNode->matrix;  // rigid: inverse is the transpose
+    const Mat4d toScene = localMatrix(model, nodeNamed(model, "figure"));
+    const Mat4d world = toScene * figureMatrix(model, cameraNode);
+    const double* w = world.m;
+    for (int col = 0; col < 3; ++col)
+      EXPECT_NEAR(std::hypot(w[4 * col], w[4 * col + 1], w[4 * col + 2]), 1, 1e-9);
     const double view[16] = {w[0],
                              w[4],
                              w[8],
@@ -454,7 +477,11 @@ TEST(MeshExport, FigureSeenByTheExportedCameraCoversTheFramesPixels) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBegin(GL_TRIANGLES);
     for (const Piece& p : pieces)
-      for (unsigned i : p.indices) glVertex3dv(p.positions[i].data());
+      for (unsigned i : p.indices) {
+        double scene[3];
+        toScene.applyPoint(p.positions[i].data(), scene);
+        glVertex3dv(scene);
+      }
     glEnd();
     const std::vector<bool> exported = coverage();
     // The view's own state comes back with its next draw.
@@ -525,7 +552,9 @@ TEST(MeshExport, ObjReadsBackWithTheGltfPiecesCountsAndColours) {
     const Piece& piece = pieces[s];
     const tinyobj::mesh_t& mesh = shapes[s].mesh;
     SCOPED_TRACE(piece.name);
-    EXPECT_EQ(shapes[s].name, piece.name);
+    std::string name = piece.name;  // spaces become underscores
+    std::replace(name.begin(), name.end(), ' ', '_');
+    EXPECT_EQ(shapes[s].name, name);
     EXPECT_EQ(mesh.indices.size(), piece.indices.size());
     // Every face a triangle, on the piece's own run of vertices.
     int lowest = 1 << 30, highest = -1;
@@ -542,9 +571,14 @@ TEST(MeshExport, ObjReadsBackWithTheGltfPiecesCountsAndColours) {
     ASSERT_FALSE(mesh.material_ids.empty());
     const tinyobj::material_t& m = materials[mesh.material_ids[0]];
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.diffuse[k], piece.baseColor[k], 1e-6);
-    for (std::size_t v = 0; v < piece.colors.size(); ++v) {
+    // Every vertex has its colour: its paint, or else its material's; and
+    // its place, that of the glTF's posed through its skin.
+    for (std::size_t v = 0; v < piece.positions.size(); ++v) {
       for (int k = 0; k < 3; ++k) {
-        ASSERT_NEAR(attrib.colors[3 * (vertexBase + v) + k], piece.colors[v][k], 1e-3);
+        const double colour = piece.colors.empty() ? piece.baseColor[k] : piece.colors[v][k];
+        ASSERT_NEAR(attrib.colors[3 * (vertexBase + v) + k], colour, 1e-3) << "vertex " << v;
+        ASSERT_NEAR(attrib.vertices[3 * (vertexBase + v) + k], piece.positions[v][k], 1e-4)
+            << "vertex " << v;
       }
     }
     vertexBase += piece.positions.size();
@@ -570,7 +604,7 @@ TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
   EXPECT_FALSE(byName["left eye"]->colors.empty());
   EXPECT_TRUE(byName["left thigh"]->colors.empty());
   EXPECT_NEAR(byName["left thigh"]->baseColor[2], 1.0, 1e-6);  // blue legs
-  EXPECT_NEAR(byName["nose"]->baseColor[1], 0.75, 1e-6);       // skin
+  EXPECT_NEAR(byName["nose"]->baseColor[1], linearFromSrgb(0.75f), 1e-6);  // skin
   bool black = false;
   for (const auto& c : byName["head"]->colors) black = black || (c[0] < 0.01 && c[1] < 0.01);
   EXPECT_TRUE(black) << "the moustache";

@@ -1,6 +1,9 @@
 #include "tests/mesh/mesh_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "draw/draw_state.h"
@@ -102,22 +105,128 @@ std::vector<std::array<double, N>> tuples(const std::vector<float>& flat) {
 
 }  // namespace
 
-std::vector<Piece> meshPieces(const tinygltf::Model& model) {
+Channels readChannels(const tinygltf::Model& model, const tinygltf::Animation& animation) {
+  Channels out;
+  for (const tinygltf::AnimationChannel& c : animation.channels)
+    out[{c.target_node, c.target_path}] = readFloats(model, animation.samplers[c.sampler].output);
+  return out;
+}
+
+Mat4d localMatrix(const tinygltf::Model& model, int n, const Channels* channels, std::size_t k) {
+  const tinygltf::Node& node = model.nodes[n];
+  Mat4d m;
+  if (node.matrix.size() == 16) {
+    std::copy(node.matrix.begin(), node.matrix.end(), m.m);
+    return m;
+  }
+  std::vector<double> t = node.translation, r = node.rotation, s = node.scale;
+  auto animated = [&](const char* path, std::vector<double>& value, std::size_t size) {
+    if (!channels) return;
+    auto it = channels->find({n, path});
+    if (it == channels->end()) return;
+    value.assign(it->second.begin() + k * size, it->second.begin() + (k + 1) * size);
+  };
+  animated("translation", t, 3);
+  animated("rotation", r, 4);
+  animated("scale", s, 3);
+  if (r.size() == 4) {
+    const double x = r[0], y = r[1], z = r[2], w = r[3];
+    const double rot[16] = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0,
+                            2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0,
+                            2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0,
+                            0, 0, 0, 1};
+    std::copy(rot, rot + 16, m.m);
+  }
+  if (s.size() == 3)
+    for (int c = 0; c < 3; ++c)
+      for (int row = 0; row < 3; ++row) m.m[4 * c + row] *= s[c];
+  if (t.size() == 3) m.m[12] = t[0], m.m[13] = t[1], m.m[14] = t[2];
+  return m;
+}
+
+Mat4d figureMatrix(const tinygltf::Model& model, int n, const Channels* channels, std::size_t k) {
+  std::vector<int> parent(model.nodes.size(), -1);
+  for (std::size_t i = 0; i < model.nodes.size(); ++i)
+    for (int child : model.nodes[i].children) parent[child] = static_cast<int>(i);
+  Mat4d m;
+  for (int i = n; i >= 0 && model.nodes[i].name != "figure"; i = parent[i])
+    m = localMatrix(model, i, channels, k) * m;
+  return m;
+}
+
+int nodeNamed(const tinygltf::Model& model, const std::string& name) {
+  for (std::size_t n = 0; n < model.nodes.size(); ++n)
+    if (model.nodes[n].name == name) return static_cast<int>(n);
+  return -1;
+}
+
+namespace {
+
+std::vector<unsigned char> readBytes(const tinygltf::Model& model, int index) {
+  const tinygltf::Accessor& a = model.accessors[index];
+  const tinygltf::BufferView& v = model.bufferViews[a.bufferView];
+  const unsigned char* data = model.buffers[v.buffer].data.data() + v.byteOffset + a.byteOffset;
+  return std::vector<unsigned char>(data, data + a.count * tinygltf::GetNumComponentsInType(a.type));
+}
+
+}  // namespace
+
+std::vector<Piece> storedPieces(const tinygltf::Model& model) {
   std::vector<Piece> pieces;
-  for (const tinygltf::Node& node : model.nodes) {
+  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    const tinygltf::Node& node = model.nodes[n];
     if (node.mesh < 0) continue;
     for (const tinygltf::Primitive& p : model.meshes[node.mesh].primitives) {
       Piece piece;
       piece.name = node.name;
+      piece.node = static_cast<int>(n);
       piece.positions = tuples<3>(readFloats(model, p.attributes.at("POSITION")));
       piece.normals = tuples<3>(readFloats(model, p.attributes.at("NORMAL")));
       if (p.attributes.count("COLOR_0"))
         piece.colors = tuples<4>(readFloats(model, p.attributes.at("COLOR_0")));
+      if (node.skin >= 0) {
+        // Rigid pieces: every vertex fully on one joint.
+        const std::vector<unsigned char> joints = readBytes(model, p.attributes.at("JOINTS_0"));
+        const std::vector<unsigned char> weights = readBytes(model, p.attributes.at("WEIGHTS_0"));
+        piece.joint = joints.empty() ? -1 : joints[0];
+        for (std::size_t v = 0; v < joints.size(); v += 4)
+          if (joints[v] != piece.joint || weights[v] != 255) piece.joint = -2;
+      }
       piece.indices = readIndices(model, p.indices);
       const std::vector<double>& c =
           model.materials[p.material].pbrMetallicRoughness.baseColorFactor;
       for (int k = 0; k < 4; ++k) piece.baseColor[k] = c[k];
       pieces.push_back(piece);
+    }
+  }
+  return pieces;
+}
+
+std::vector<Piece> meshPieces(const tinygltf::Model& model, const Channels* channels,
+                              std::size_t k) {
+  std::vector<Piece> pieces = storedPieces(model);
+  for (Piece& piece : pieces) {
+    const tinygltf::Node& node = model.nodes[piece.node];
+    Mat4d m = figureMatrix(model, piece.node, channels, k);
+    if (node.skin >= 0) {
+      if (piece.joint < 0) {
+        ADD_FAILURE() << piece.name << ": not weighted fully to one joint";
+        continue;
+      }
+      const tinygltf::Skin& skin = model.skins[node.skin];
+      const std::vector<float> inverse = readFloats(model, skin.inverseBindMatrices);
+      Mat4d bind;
+      std::copy(inverse.begin() + 16 * piece.joint, inverse.begin() + 16 * (piece.joint + 1),
+                bind.m);
+      m = figureMatrix(model, skin.joints[piece.joint], channels, k) * bind;
+    }
+    for (auto& p : piece.positions) {
+      const std::array<double, 3> in = p;
+      m.applyPoint(in.data(), p.data());
+    }
+    for (auto& n : piece.normals) {
+      const std::array<double, 3> in = n;
+      m.applyNormal(in.data(), n.data());
     }
   }
   return pieces;
@@ -139,9 +248,10 @@ bool validate(const std::string& path, Validation& out) {
   };
   out.errors = number("numErrors");
   out.warnings = number("numWarnings");
+  out.infos = number("numInfos");
   const std::size_t messages = report.find("\"messages\":");
   out.messages = messages == std::string::npos ? report : report.substr(messages, 2000);
-  return out.errors >= 0 && out.warnings >= 0;
+  return out.errors >= 0 && out.warnings >= 0 && out.infos >= 0;
 }
 
 }  // namespace mesh_test

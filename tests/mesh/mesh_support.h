@@ -7,12 +7,14 @@
 #include <tiny_gltf.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/controls.h"
 #include "common/draw_options.h"
+#include "draw/figure_recording.h"
 #include "view/egl_context.h"
 
 class ModelerView;
@@ -41,6 +43,8 @@ void setPose(Pose pose, Quality quality);
 // the node's material colour.
 struct Piece {
   std::string name;
+  int node = -1;
+  int joint = -1;  // the skin's joint index that moves it, -1 unskinned
   std::vector<std::array<double, 3>> positions;
   std::vector<std::array<double, 3>> normals;
   std::vector<std::array<double, 4>> colors;  // empty without COLOR_0
@@ -49,15 +53,34 @@ struct Piece {
 };
 
 bool loadGlb(const std::string& path, tinygltf::Model& model, std::string& error);
-// Every node with a mesh, in node order, in the mesh's own coordinates.
-std::vector<Piece> meshPieces(const tinygltf::Model& model);
 std::vector<float> readFloats(const tinygltf::Model& model, int accessor);
 
-// The validator's numbers of errors and warnings, and its messages as text;
-// false when it could not run.
+// Animated values by (target node, path), one key after another.
+using Channels = std::map<std::pair<int, std::string>, std::vector<float>>;
+Channels readChannels(const tinygltf::Model& model, const tinygltf::Animation& animation);
+
+// Node n's own matrix; with channels, its animated values at key k.
+Mat4d localMatrix(const tinygltf::Model& model, int n, const Channels* channels = nullptr,
+                  std::size_t k = 0);
+// Node n's matrix in the coordinates of the root node "figure" (the figure's
+// own units), the root's own scale and lift left out.
+Mat4d figureMatrix(const tinygltf::Model& model, int n, const Channels* channels = nullptr,
+                   std::size_t k = 0);
+int nodeNamed(const tinygltf::Model& model, const std::string& name);  // -1 when none
+
+// Every node with a mesh, in node order, as stored: a skinned one at rest.
+std::vector<Piece> storedPieces(const tinygltf::Model& model);
+// The same posed by their skin, this reader's own evaluation of it: positions
+// and normals in figure coordinates, as the frame draws them.
+std::vector<Piece> meshPieces(const tinygltf::Model& model, const Channels* channels = nullptr,
+                              std::size_t k = 0);
+
+// The validator's numbers of errors, warnings and infos, and its messages as
+// text; false when it could not run.
 struct Validation {
   int errors = -1;
   int warnings = -1;
+  int infos = -1;
   std::string messages;
 };
 bool validate(const std::string& path, Validation& out);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -28,74 +29,14 @@ void startWalking() {
   figure().view->animationTick();
 }
 
-// Node n's local matrix at key k: its translation, rotation and scale, any
-// animated one taken from its channel's output k.
-Mat4d localMatrix(const tinygltf::Model& model, int n, std::size_t k,
-                  const std::map<std::pair<int, std::string>, std::vector<float>>& channels) {
-  const tinygltf::Node& node = model.nodes[n];
-  Mat4d m;
-  if (node.matrix.size() == 16) {
-    std::copy(node.matrix.begin(), node.matrix.end(), m.m);
-    return m;
-  }
-  std::vector<double> t = node.translation, r = node.rotation, s = node.scale;
-  auto animated = [&](const char* path, std::vector<double>& value, std::size_t size) {
-    auto it = channels.find({n, path});
-    if (it == channels.end()) return;
-    value.assign(it->second.begin() + k * size, it->second.begin() + (k + 1) * size);
-  };
-  animated("translation", t, 3);
-  animated("rotation", r, 4);
-  animated("scale", s, 3);
-  if (r.size() == 4) {
-    const double x = r[0], y = r[1], z = r[2], w = r[3];
-    const double rot[16] = {1 - 2 * (y * y + z * z),
-                            2 * (x * y + z * w),
-                            2 * (x * z - y * w),
-                            0,
-                            2 * (x * y - z * w),
-                            1 - 2 * (x * x + z * z),
-                            2 * (y * z + x * w),
-                            0,
-                            2 * (x * z + y * w),
-                            2 * (y * z - x * w),
-                            1 - 2 * (x * x + y * y),
-                            0,
-                            0,
-                            0,
-                            0,
-                            1};
-    std::copy(rot, rot + 16, m.m);
-  }
-  if (s.size() == 3)
-    for (int c = 0; c < 3; ++c)
-      for (int row = 0; row < 3; ++row) m.m[4 * c + row] *= s[c];
-  if (t.size() == 3) m.m[12] = t[0], m.m[13] = t[1], m.m[14] = t[2];
-  return m;
-}
-
-// Every mesh node's vertices in world coordinates at key k, joined by node
-// name in node order.
-std::map<std::string, Positions> evaluate(
-    const tinygltf::Model& model, const std::vector<Piece>& meshes, std::size_t k,
-    const std::map<std::pair<int, std::string>, std::vector<float>>& channels) {
-  std::vector<int> parent(model.nodes.size(), -1);
-  for (std::size_t n = 0; n < model.nodes.size(); ++n)
-    for (int child : model.nodes[n].children) parent[child] = static_cast<int>(n);
+// Every mesh node's vertices at key k, read through the skin, joined by
+// node name in node order.
+std::map<std::string, Positions> evaluate(const tinygltf::Model& model, std::size_t k,
+                                          const Channels& channels) {
   std::map<std::string, Positions> out;
-  std::size_t mesh = 0;
-  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
-    if (model.nodes[n].mesh < 0) continue;
-    Mat4d world;
-    for (int i = static_cast<int>(n); i >= 0; i = parent[i])
-      world = localMatrix(model, i, k, channels) * world;
-    const Piece& piece = meshes[mesh++];
+  for (const Piece& piece : meshPieces(model, &channels, k)) {
     Positions& positions = out[piece.name];
-    for (const auto& p : piece.positions) {
-      std::array<double, 3> w;
-      world.applyPoint(p.data(), w.data());
-      positions.push_back(w);
-    }
+    positions.insert(positions.end(), piece.positions.begin(), piece.positions.end());
   }
   return out;
 }
@@ -140,18 +81,15 @@ class WalkCycle : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(loadGlb(path(), *model_, error)) << error;
     ASSERT_EQ(model_->animations.size(), 1u);
-    for (const tinygltf::AnimationChannel& c : model_->animations[0].channels) {
-      const tinygltf::AnimationSampler& s = model_->animations[0].samplers[c.sampler];
-      (*channels())[{c.target_node, c.target_path}] = readFloats(*model_, s.output);
-    }
+    *channels() = readChannels(*model_, model_->animations[0]);
   }
   static void TearDownTestSuite() {
     delete model_;
     delete dir_;
   }
   static std::string path() { return dir_->file("walk.glb"); }
-  static std::map<std::pair<int, std::string>, std::vector<float>>* channels() {
-    static std::map<std::pair<int, std::string>, std::vector<float>> c;
+  static Channels* channels() {
+    static Channels c;
     return &c;
   }
 
@@ -163,21 +101,19 @@ scratch::Dir* WalkCycle::dir_ = nullptr;
 tinygltf::Model* WalkCycle::model_ = nullptr;
 
 TEST_F(WalkCycle, EveryTickReplaysTheStaticExportOfThatTick) {
-  const std::vector<Piece> meshes = meshPieces(*model_);
   startWalking();
   double worst = 0;
   for (int k = 0; k <= kWalkCycleTicks; ++k) {
     if (k > 0) figure().view->animationTick();
     const std::map<std::string, Positions> exported = staticPieces();
-    const double d = worstDistance(
-        evaluate(*model_, meshes, static_cast<std::size_t>(k), *channels()), exported);
+    const double d =
+        worstDistance(evaluate(*model_, static_cast<std::size_t>(k), *channels()), exported);
     ASSERT_LT(d, 1e-5) << "tick " << k;
     // A key off by one tick would be far off.
     if (k > 0) {
-      EXPECT_GT(
-          worstDistance(evaluate(*model_, meshes, static_cast<std::size_t>(k - 1), *channels()),
-                        exported),
-          1e-2);
+      EXPECT_GT(worstDistance(evaluate(*model_, static_cast<std::size_t>(k - 1), *channels()),
+                              exported),
+                1e-2);
     }
     worst = std::max(worst, d);
   }
@@ -185,9 +121,8 @@ TEST_F(WalkCycle, EveryTickReplaysTheStaticExportOfThatTick) {
 }
 
 TEST_F(WalkCycle, TheLoopCloses) {
-  const std::vector<Piece> meshes = meshPieces(*model_);
-  EXPECT_LT(worstDistance(evaluate(*model_, meshes, 0, *channels()),
-                          evaluate(*model_, meshes, kWalkCycleTicks, *channels())),
+  EXPECT_LT(worstDistance(evaluate(*model_, 0, *channels()),
+                          evaluate(*model_, kWalkCycleTicks, *channels())),
             1e-5);
   for (const auto& [target, values] : *channels()) {
     const std::size_t size = target.second == "rotation" ? 4 : 3;
@@ -196,15 +131,26 @@ TEST_F(WalkCycle, TheLoopCloses) {
   }
 }
 
-TEST_F(WalkCycle, ValidatorFindsNothing) {
+TEST_F(WalkCycle, ValidatorFindsNothingAtPoorOrHighQuality) {
   Validation v;
   ASSERT_TRUE(validate(path(), v));
   EXPECT_EQ(v.errors, 0) << v.messages;
   EXPECT_EQ(v.warnings, 0) << v.messages;
+  EXPECT_EQ(v.infos, 0) << v.messages;
+  startWalking();
+  setQuality(Quality::High);
+  const std::string high = dir_->file("walk-high.glb");
+  ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, high), MeshExportResult::Written);
+  ASSERT_TRUE(validate(high, v));
+  EXPECT_EQ(v.errors, 0) << v.messages;
+  EXPECT_EQ(v.warnings, 0) << v.messages;
+  EXPECT_EQ(v.infos, 0) << v.messages;
 }
 
-TEST_F(WalkCycle, OneInputPlainChannelsOnlyForChangingValuesMeshesStoredOnce) {
+TEST_F(WalkCycle, OneAnimationOfJointRotationsOnOneInput) {
+  ASSERT_EQ(model_->animations.size(), 1u);
   const tinygltf::Animation& a = model_->animations[0];
+  EXPECT_EQ(a.name, "walk");
   ASSERT_FALSE(a.samplers.empty());
   const int input = a.samplers[0].input;
   const std::vector<float> times = readFloats(*model_, input);
@@ -214,18 +160,23 @@ TEST_F(WalkCycle, OneInputPlainChannelsOnlyForChangingValuesMeshesStoredOnce) {
     EXPECT_EQ(s.input, input);
     EXPECT_TRUE(s.interpolation == "LINEAR" || s.interpolation == "STEP") << s.interpolation;
   }
-  // The walk swings the thighs and the upper arms: a rotation each, nothing else.
-  EXPECT_EQ(a.channels.size(), 4u);
+  // The walk swings the thighs and the upper arms: a rotation of their
+  // joints each, nothing else, and no value that stays.
+  ASSERT_EQ(model_->skins.size(), 1u);
+  const std::vector<int>& joints = model_->skins[0].joints;
+  std::vector<std::string> moved;
   for (const auto& [target, values] : *channels()) {
+    EXPECT_NE(std::find(joints.begin(), joints.end(), target.first), joints.end())
+        << model_->nodes[target.first].name << " is not a joint";
     EXPECT_EQ(target.second, "rotation");
     bool changes = false;
     for (std::size_t i = 4; i < values.size(); ++i) changes = changes || values[i] != values[i % 4];
     EXPECT_TRUE(changes) << "a channel for a value that stays";
+    moved.push_back(model_->nodes[target.first].name);
   }
-  // Both shoes, both ears and both eyes share their meshes.
-  std::size_t meshNodes = 0;
-  for (const tinygltf::Node& n : model_->nodes) meshNodes += n.mesh >= 0;
-  EXPECT_LT(model_->meshes.size() + 3, meshNodes);
+  std::sort(moved.begin(), moved.end());
+  EXPECT_EQ(moved, (std::vector<std::string>{"left hip", "left shoulder", "right hip",
+                                             "right shoulder"}));
 }
 
 // Keys at 0 s (smooth) and 0.2 s: a swung arm and a step aside, so one
@@ -271,18 +222,15 @@ TEST_F(KeyedAnimation, EveryTickReplaysTheStaticExportOfItsTimeOnTheMovingJoints
   ASSERT_EQ(model_->animations.size(), 1u);
   const tinygltf::Animation& a = model_->animations[0];
   EXPECT_EQ(a.name, "animation");
-  std::map<std::pair<int, std::string>, std::vector<float>> channels;
-  for (const tinygltf::AnimationChannel& c : a.channels)
-    channels[{c.target_node, c.target_path}] = readFloats(*model_, a.samplers[c.sampler].output);
+  const Channels channels = readChannels(*model_, a);
   std::set<std::string> paths;
   for (const auto& [target, values] : channels) paths.insert(target.second);
   EXPECT_EQ(paths, (std::set<std::string>{"rotation", "translation"}));
   EXPECT_EQ(channels.size(), 2u) << "a channel only where a joint moves";
 
-  const std::vector<Piece> meshes = meshPieces(*model_);
   for (int k = 0; k <= keys_.lastTick(); ++k) {
     poseTick(k);
-    ASSERT_LT(worstDistance(evaluate(*model_, meshes, static_cast<std::size_t>(k), channels),
+    ASSERT_LT(worstDistance(evaluate(*model_, static_cast<std::size_t>(k), channels),
                             staticPieces()),
               1e-5)
         << "tick " << k;
@@ -291,6 +239,7 @@ TEST_F(KeyedAnimation, EveryTickReplaysTheStaticExportOfItsTimeOnTheMovingJoints
   ASSERT_TRUE(validate(path(), v));
   EXPECT_EQ(v.errors, 0) << v.messages;
   EXPECT_EQ(v.warnings, 0) << v.messages;
+  EXPECT_EQ(v.infos, 0) << v.messages;
 }
 
 }  // namespace
