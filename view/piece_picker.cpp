@@ -28,6 +28,9 @@ class PieceQueries : public PieceListener {
     names_.emplace_back(name);
     glBeginQuery(GL_SAMPLES_PASSED, query);
     running_ = true;
+    // No colour is written, so nothing need be lit, which saves much of the
+    // vertex work; positions and depths come out the same.
+    glDisable(GL_LIGHTING);
   }
   void finish() {
     if (running_) glEndQuery(GL_SAMPLES_PASSED);
