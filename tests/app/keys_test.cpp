@@ -3,6 +3,8 @@
 // the walk.
 
 #include <FL/Fl.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Float_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
@@ -13,6 +15,7 @@
 
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
+#include "app/timeline_strip.h"
 #include "common/controls.h"
 #include "view/modeler_view.h"
 
@@ -136,6 +139,45 @@ TEST_F(Keys, PlayKeysStepsTicksAndExcludesTheWalk) {
   EXPECT_FALSE(item("Animate/Enable")->value());
   shell->menuBar->picked(item("Animate/Play Keys"));
   EXPECT_FALSE(app->IsPlayingKeys());
+}
+
+// The strip's time box goes to a typed time and refuses what is none; its
+// Smooth box eases the key at the current time; the track's scale snaps to
+// ticks and reaches past the last key.
+TEST_F(Keys, TheStripShowsAndSetsTheCurrentTimeAndKey) {
+  TimelineStrip* strip = shell->timeline;
+  EXPECT_FALSE(strip->smoothButton->active()) << "no key here";
+  app->AddKey();
+  EXPECT_TRUE(strip->smoothButton->active());
+  strip->smoothButton->value(1);
+  strip->smoothButton->do_callback();
+  EXPECT_EQ(app->Keys().at(0)->ease, KeyEase::Smooth);
+
+  const struct {
+    const char* typed;
+    int time;
+    const char* shown;
+  } cases[] = {{"1.25", 1250, "1.250"}, {"0.0004", 0, "0.000"}, {"-1", 0, "0.000"},
+               {"2e7", 0, "0.000"},     {"3.5", 3500, "3.500"}, {".", 3500, "3.500"}};
+  for (const auto& c : cases) {
+    strip->timeBox->value(c.typed);
+    strip->timeBox->do_callback();
+    EXPECT_EQ(app->KeyTime(), c.time) << c.typed;
+    EXPECT_STREQ(strip->timeBox->value(), c.shown) << c.typed;
+  }
+  EXPECT_FALSE(strip->smoothButton->active());
+
+  app->SetKeyTime(0);
+  EXPECT_EQ(strip->track->span(), 2000);
+  app->SetKeyTime(2600);
+  app->AddKey();
+  app->SetKeyTime(0);
+  EXPECT_EQ(strip->track->span(), 3000) << "a whole second past the last key";
+  for (int time : {0, 25, 1000, 2600, 3000})
+    EXPECT_EQ(strip->track->timeAt(strip->track->columnOf(time)), time);
+  EXPECT_EQ(strip->track->timeAt(strip->track->columnOf(1000) + 1) % kMillisecondsPerTick, 0);
+  EXPECT_EQ(strip->track->timeAt(strip->track->x() - 50), 0);
+  EXPECT_EQ(strip->track->timeAt(strip->track->x() + strip->track->w() + 50), 3000);
 }
 
 }  // namespace
