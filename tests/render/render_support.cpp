@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +29,20 @@ Run runRender(const std::vector<std::string>& args, const RunLimits& limits) {
   const std::string errPath = dir + "/stderr";
   const std::string outPath = dir + "/stdout";
 
-  std::vector<std::string> all = {QUORIN_RENDER_PATH};
+  // An ordinary user may not reach the build folder (a clone under a
+  // private temporary folder), so that run takes a copy from a folder it can.
+  std::string program = QUORIN_RENDER_PATH;
+  const bool asOrdinaryUser = limits.ordinaryUser && geteuid() == 0;
+  if (asOrdinaryUser) {
+    program = dir + "/quorin-render";
+    std::ifstream from(QUORIN_RENDER_PATH, std::ios::binary);
+    std::ofstream(program, std::ios::binary) << from.rdbuf();
+    if (chmod(program.c_str(), 0755) != 0 || chmod(dir.c_str(), 0755) != 0) {
+      run.err = "cannot prepare a copy of quorin-render for an ordinary user";
+      return run;
+    }
+  }
+  std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
@@ -55,7 +69,7 @@ Run runRender(const std::vector<std::string>& args, const RunLimits& limits) {
                          static_cast<rlim_t>(limits.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (limits.ordinaryUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+    if (asOrdinaryUser && (setgid(65534) != 0 || setuid(65534) != 0))
       _exit(127);
     execve(argv[0], argv.data(), env.data());
     _exit(127);
