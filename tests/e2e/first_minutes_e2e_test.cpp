@@ -183,7 +183,9 @@ const Case kCases[] = {
     {"Frame Figure frames a figure of Height 60",
      [](Program& p, const scratch::Dir& dir) {
        openPose(p, dir, "3 60\n");
+       const e2e::Image tall = p.grabSettled(p.modelWindow());
        ASSERT_TRUE(p.menu("View/Frame Figure"));
+       p.grabChanged(p.modelWindow(), tall);
        const e2e::Image framed = p.grabSettled(p.modelWindow());
        // A tall thin figure: it spans most of the height, and no part is cut.
        int top = framed.height, bottom = -1, onBorder = 0;
