@@ -55,15 +55,3 @@ bool readPositionFile(const std::string& path, int controlCount, PositionFile& f
          parsePositionFile(text, controlCount > 0 ? static_cast<unsigned>(controlCount) : 0u, file,
                            &reason);
 }
-
-bool openPositionFile(const std::string& path, ModelerCamera& camera, ControlValues& controls,
-                      std::string* error) {
-  std::string reason;
-  PositionFile file;
-  if (!readPositionFile(path, controls.count(), file, reason)) {
-    if (error) *error = reason;
-    return false;
-  }
-  applyPositionFile(file, camera, controls);
-  return true;
-}

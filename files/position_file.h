@@ -29,9 +29,3 @@ bool savePositionFile(const std::string& path, const ModelerCamera& camera,
 // message, when the file cannot be read or is not a position file.
 bool readPositionFile(const std::string& path, int controlCount, PositionFile& file,
                       std::string& reason);
-
-// Reads path (readPositionFile) and applies it. False, changing nothing,
-// when the file cannot be read or parsePositionFile refuses it; error (when
-// given) then receives the reason, a short phrase fit for a message.
-bool openPositionFile(const std::string& path, ModelerCamera& camera, ControlValues& controls,
-                      std::string* error = nullptr);

@@ -110,6 +110,15 @@ void ZemmoFigure::drawBody(const BodyArgs& body) {
   popMatrix();
 }
 
+void ZemmoFigure::drawBone(int x, int angle, const char* joint, const char* piece, double length,
+                           double radius) {
+  rotatef(static_cast<float>(angle), 1, 0, 0);
+  markSideJoint(x, joint);
+  beginSidePiece(x, piece);
+  renderCylinder(length, radius, radius);
+  translated(0, 0, length);
+}
+
 void ZemmoFigure::drawLeg(const LegArgs& leg) {
   const double r = leg.radius, len = leg.length;
   const int x = leg.x, y = leg.y, upperAngle = leg.upperAngle, lowerAngle = leg.lowerAngle;
@@ -119,18 +128,10 @@ void ZemmoFigure::drawLeg(const LegArgs& leg) {
   rotatef(90, 1, 0, 0);  // the leg's +z points down
   beginSidePiece(x, "hip joint");
   renderSphere(r);
-  rotatef(static_cast<float>(upperAngle), 1, 0, 0);
-  markSideJoint(x, "hip");
-  beginSidePiece(x, "thigh");
-  renderCylinder(len / 2, r, r);
-  translated(0, 0, len / 2);
+  drawBone(x, upperAngle, "hip", "thigh", len / 2, r);
   beginSidePiece(x, "knee");
   renderSphere(r);
-  rotatef(static_cast<float>(lowerAngle), 1, 0, 0);
-  markSideJoint(x, "knee");
-  beginSidePiece(x, "shin");
-  renderCylinder(len / 2, r, r);
-  translated(0, 0, len / 2);
+  drawBone(x, lowerAngle, "knee", "shin", len / 2, r);
   markSideJoint(x, "ankle");
   beginSidePiece(x, "ankle");
   renderSphere(r);
@@ -154,19 +155,11 @@ void ZemmoFigure::drawArm(const ArmArgs& arm) {
   // Rotations about y keep the arm's y axis vertical, so a positive angle
   // raises the arm on both sides.
   rotatef(static_cast<float>(-(swingAngle * side)), 0, 1, 0);
-  rotatef(static_cast<float>(-upperAngle), 1, 0, 0);
-  markSideJoint(x, "shoulder");
-  beginSidePiece(x, "upper arm");
-  renderCylinder(len / 2, r, r);
-  translated(0, 0, len / 2);
+  drawBone(x, -upperAngle, "shoulder", "upper arm", len / 2, r);
   beginSidePiece(x, "elbow");
   renderSphere(r);
   // Forearm; the hand covers the wrist.
-  rotatef(static_cast<float>(-lowerAngle), 1, 0, 0);
-  markSideJoint(x, "elbow");
-  beginSidePiece(x, "forearm");
-  renderCylinder(len / 2, r, r);
-  translated(0, 0, len / 2);
+  drawBone(x, -lowerAngle, "elbow", "forearm", len / 2, r);
   markSideJoint(x, "wrist");
   rotatef(-90, 1, 0, 0);
   rotatef(90, 0, 1, 0);

@@ -46,6 +46,11 @@ class ZemmoFigure {
   void drawHair();
   void drawCap();
   void drawFinger(double x, double y, double length, double radius);
+  // One bone of the limb on the side of x: turned by angle degrees about x
+  // at the joint, the piece's cylinder along +z, and the frame moved to the
+  // far end.
+  void drawBone(int x, int angle, const char* joint, const char* piece, double length,
+                double radius);
   // The contents of the two display lists.
   void drawNose();
   void drawShoePieces();

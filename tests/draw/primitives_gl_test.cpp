@@ -146,8 +146,8 @@ class Primitives : public ::testing::Test {
   static void SetUpTestSuite() {
     window = new BlankGlWindow(0, 0, kSize, kSize, "primitives test");
     window->show();
-    while (!window->shown()) Fl::wait(0.05);
-    Fl::wait(0.1);
+    // Drawn once, so its context is set up.
+    for (int i = 0; i < 400 && !window->valid(); ++i) Fl::wait(0.01);
   }
 
   // Identity projection and modelview, so object coordinates inside the unit

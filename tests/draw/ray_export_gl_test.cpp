@@ -99,8 +99,8 @@ class RayFrame : public ::testing::Test {
   static void SetUpTestSuite() {
     view = new SceneView();
     view->show();
-    while (!view->shown()) Fl::wait(0.05);
-    Fl::wait(0.2);
+    // Drawn once, so its context is set up.
+    for (int i = 0; i < 400 && !view->valid(); ++i) Fl::wait(0.01);
   }
 
   void SetUp() override { view->scene = drawSphereAndCone; }

@@ -25,6 +25,20 @@
 
 namespace {
 
+// A file read and applied as opening one does (openPose, without a view):
+// false, changing nothing, when it is refused; error then tells why.
+bool readAndApply(const std::string& path, ModelerCamera& camera, ControlValues& controls,
+                  std::string* error = nullptr) {
+  PositionFile file;
+  std::string reason;
+  if (!readPositionFile(path, controls.count(), file, reason)) {
+    if (error) *error = reason;
+    return false;
+  }
+  applyPositionFile(file, camera, controls);
+  return true;
+}
+
 // The character's controls at their initial values.
 class TableControls : public ControlValues {
  public:
@@ -216,7 +230,7 @@ TEST(PositionFile, SaveThenOpenRestoresEverything) {
 
   ModelerCamera restored;
   TableControls restoredControls;
-  ASSERT_TRUE(openPositionFile(path, restored, restoredControls));
+  ASSERT_TRUE(readAndApply(path, restored, restoredControls));
   EXPECT_EQ(formatPositionFile(restored, restoredControls), formatPositionFile(camera, controls));
   EXPECT_EQ(restoredControls.values[Height], 3.7);
 }
@@ -267,7 +281,7 @@ TEST(PositionFile, ReadRefusesWhatIsNoRegularFileOrTooLarge) {
     controls.values.assign(controls.values.size(), -1.0);
     std::string error = "untouched";
     const Watchdog watchdog(10);
-    const bool opened = openPositionFile(c.path, camera, controls, &error);
+    const bool opened = readAndApply(c.path, camera, controls, &error);
     EXPECT_EQ(opened, c.reason.empty());
     if (!opened) {
       EXPECT_EQ(error, c.reason);

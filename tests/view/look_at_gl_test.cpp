@@ -16,8 +16,7 @@ class Context : public ::testing::Test {
   static void SetUpTestSuite() {
     window = new Fl_Gl_Window(0, 0, 64, 64, "look-at test");
     window->show();
-    while (!window->shown()) Fl::wait(0.05);
-    Fl::wait(0.1);
+    while (!window->shown()) Fl::wait(0.05);  // no draw: the context is all it needs
     window->make_current();
   }
   static Fl_Gl_Window* window;
