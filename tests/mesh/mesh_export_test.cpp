@@ -13,11 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <new>
 #include <set>
 #include <sstream>
 
@@ -795,6 +797,26 @@ TEST(MeshExport, AnimationWhoseShapeChangesBetweenTicksWritesNothing) {
     }
   }
   setQuality(Quality::Poor);
+}
+
+// Memory running out in the middle of an animation (here a tick's pose that
+// cannot allocate) fails the export with ENOMEM and keeps the old file.
+TEST(MeshExport, RunningOutOfMemoryMidAnimationKeepsTheOldFile) {
+  scratch::Dir dir;
+  setPose(Pose::Startup, Quality::Poor);
+  const std::string path = dir.file("walk.glb");
+  scratch::writeFile(path, "old walk");
+  errno = 0;
+  const MeshExportResult result = exportTickAnimation(
+      *figure().view, 5,
+      [](int tick) {
+        if (tick == 3) throw std::bad_alloc();
+      },
+      "walk", path);
+  EXPECT_EQ(result, MeshExportResult::WriteFailed);
+  EXPECT_EQ(errno, ENOMEM);
+  EXPECT_EQ(scratch::readFile(path), "old walk");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"walk.glb"});
 }
 
 TEST(MeshExport, MtlNameReplacesTheEnding) {
