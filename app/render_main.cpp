@@ -63,8 +63,17 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFor
   ExportJob job{view, path};
   job.quality = options.quality;
   job.ticks = options.frames;
+  // A long walk into one file says how far it has come, on a terminal.
+  bool midLine = false;
+  if (isatty(STDERR_FILENO) == 1)
+    job.progress = [&midLine](int done, int ticks) {
+      std::fprintf(stderr, "\rquorin-render: tick %d of %d", done, ticks);
+      midLine = done < ticks;
+      if (!midLine) std::fputc('\n', stderr);
+    };
   const ExportResult result = writeExport(format, job);
   if (result.written) return true;
+  if (midLine) std::fputc('\n', stderr);
   // The reason when there is one: the program's own, else the system's.
   const std::string reason = !result.why.empty() ? ": " + result.why
                              : result.error      ? ": " + saveErrorText(result.error)

@@ -60,7 +60,7 @@ MeshGeometry partGeometry(const RecordedPart& part);
 // order. Pieces keep the order in which the frame first names them.
 struct WorldPiece {
   std::string name;
-  int group = 0;  // parts of different groups never share a piece
+  int group = 0;                           // parts of different groups never share a piece
   std::array<float, 4> color{1, 1, 1, 1};  // base colour
   bool vertexColors = false;
   MeshGeometry geometry;

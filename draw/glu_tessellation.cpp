@@ -30,8 +30,8 @@ struct Builder {
   void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     const double* p = out.positions.data();
     auto same = [p](std::uint32_t u, std::uint32_t v) {
-      return u == v || (p[3 * u] == p[3 * v] && p[3 * u + 1] == p[3 * v + 1] &&
-                        p[3 * u + 2] == p[3 * v + 2]);
+      return u == v ||
+             (p[3 * u] == p[3 * v] && p[3 * u + 1] == p[3 * v + 1] && p[3 * u + 2] == p[3 * v + 2]);
     };
     if (same(a, b) || same(b, c) || same(a, c)) return;
     out.triangles.insert(out.triangles.end(), {a, b, c});

@@ -90,5 +90,5 @@ ExportResult writePosition(const ExportJob& job) {
 
 ExportResult writeWalkCycle(const ExportJob& job) {
   errno = 0;
-  return meshResult(exportWalkCycle(job.view, job.ticks, job.path));
+  return meshResult(exportWalkCycle(job.view, job.ticks, job.path, job.progress));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@ struct ExportJob {
   std::string path;
   int quality = 95;  // JPEG, as saveImage takes it
   int ticks = 0;     // the walk cycle's length
+  // Hears (ticks done, ticks) as an animated export goes; may be empty.
+  std::function<void(int, int)> progress;
   // A frame read back already (width x height RGB, rows bottom-up), as the
   // image command reads it before asking for a quality; empty: an image
   // writer draws one.

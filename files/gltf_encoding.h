@@ -32,8 +32,7 @@ class SkeletonAnimation {
 
  private:
   friend bool encodeAnimatedGlb(const FigureSkeleton&, const JointPose&, const SkeletonAnimation&,
-                                const std::string&, const MeshCamera&,
-                                std::vector<unsigned char>&);
+                                const std::string&, const MeshCamera&, std::vector<unsigned char>&);
   struct Track {
     std::vector<float> values;  // one per key, empty while every key equals the first
     float first[4] = {};

@@ -12,9 +12,9 @@ int truncToInt(double value) {
 
 void setRestPose(ControlValues& c) {
   const ControlSpec* specs = characterControls();
-  for (int i : {PosX, PosY, PosZ, LeftArmSwing, LeftUpperArm, LeftLowerArm, RightArmSwing,
-                RightUpperArm, RightLowerArm, LeftUpperLeg, LeftLowerLeg, RightUpperLeg,
-                RightLowerLeg})
+  for (int i :
+       {PosX, PosY, PosZ, LeftArmSwing, LeftUpperArm, LeftLowerArm, RightArmSwing, RightUpperArm,
+        RightLowerArm, LeftUpperLeg, LeftLowerLeg, RightUpperLeg, RightLowerLeg})
     c.set(i, specs[i].value);
 }
 

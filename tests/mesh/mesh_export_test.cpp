@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "draw/draw_state.h"
@@ -342,70 +343,126 @@ TEST(MeshExport, ClayAndTriangleCountsMatchWhatGlDraws) {
   setDrawMode(DrawMode::Normal);
 }
 
-// Triangles of a flat shape in the plane z = 0, counter-clockwise and
-// clockwise seen from +z.
-struct Winding {
-  int ccw = 0, cw = 0;
-};
-void countWinding(const double* a, const double* b, const double* c, Winding& w) {
-  const double area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-  if (area > 1e-9) ++w.ccw;
-  if (area < -1e-9) ++w.cw;
-}
-
-// Disks are flat, so every triangle's winding can be compared with what GLU
-// itself sends (read back through feedback): the export's caps face the way
-// the frame's do.
-TEST(GluTessellation, DisksWindAsGluSendsThem) {
+// Each shape is one welded surface: the triangles GLU sends (read back from
+// GL through feedback), in the same winding, but those whose corners meet,
+// over vertices of their own positions each, all joined; a sphere closed,
+// and every normal the shape's own.
+TEST(GluTessellation, ShapesAreWeldedSurfacesOfTheTrianglesGluSends) {
   figure();  // a current context
-  const struct {
-    bool inside;
-    int slices, loops;
-  } cases[] = {{false, 4, 1}, {false, 9, 3}, {true, 4, 1}, {true, 9, 3}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.inside ? "inside " : "outside ") + std::to_string(c.slices) + "x" +
-                 std::to_string(c.loops));
+  struct Case {
+    const char* name;
+    GluShape shape;
+  };
+  auto shape = [](GluShape::Kind kind, double radius, double top, double height, bool inside,
+                  int slices, int stacks) {
+    GluShape s;
+    s.kind = kind, s.radius = radius, s.topRadius = top, s.height = height, s.inside = inside;
+    s.slices = slices, s.stacks = stacks;
+    return s;
+  };
+  const Case cases[] = {
+      {"sphere 6x5", shape(GluShape::Sphere, 1, 0, 0, false, 6, 5)},
+      {"sphere 4x2", shape(GluShape::Sphere, 1.5, 0, 0, false, 4, 2)},
+      {"cone side 5x3", shape(GluShape::CylinderSide, 1, 0.5, 2, false, 5, 3)},
+      {"disk 6x3", shape(GluShape::Disk, 1, 0, 0, false, 6, 3)},
+      {"inside disk 5x1", shape(GluShape::Disk, 1.2, 0, 0, true, 5, 1)},
+  };
+  using Corner = std::array<long, 3>;  // a position in steps of 1e-4
+  using Triangle = std::array<Corner, 3>;
+  auto corner = [](double x, double y, double z) {
+    return Corner{std::lround(x * 1e4), std::lround(y * 1e4), std::lround(z * 1e4)};
+  };
+  // The same triangle whichever corner comes first, its winding kept.
+  auto canonical = [](Triangle t) {
+    while (!(t[0] <= t[1] && t[0] <= t[2])) t = {t[1], t[2], t[0]};
+    return t;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GluShape& s = c.shape;
+    // What GL makes of GLU's calls, mapped back to object coordinates.
     std::vector<GLfloat> buffer(1 << 16);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(-2, 2, -2, 2, -2, 2);
+    glOrtho(-2, 2, -2, 2, -3, 3);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    glViewport(0, 0, kWidth, kHeight);
+    glDisable(GL_CULL_FACE);  // feedback leaves culled triangles out
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
     glRenderMode(GL_FEEDBACK);
     GLUquadric* q = gluNewQuadric();
     gluQuadricTexture(q, GL_TRUE);
-    gluQuadricOrientation(q, c.inside ? GLU_INSIDE : GLU_OUTSIDE);
-    gluDisk(q, 0, 1, c.slices, c.loops);
+    gluQuadricOrientation(q, s.inside ? GLU_INSIDE : GLU_OUTSIDE);
+    if (s.kind == GluShape::Sphere) gluSphere(q, s.radius, s.slices, s.stacks);
+    if (s.kind == GluShape::CylinderSide)
+      gluCylinder(q, s.radius, s.topRadius, s.height, s.slices, s.stacks);
+    if (s.kind == GluShape::Disk) gluDisk(q, 0, s.radius, s.slices, s.stacks);
     gluDeleteQuadric(q);
     const GLint values = glRenderMode(GL_RENDER);
-    Winding gl;
+    glEnable(GL_CULL_FACE);
+    std::vector<Triangle> gl;
     for (GLint i = 0; i < values;) {
-      const GLint token = static_cast<GLint>(buffer[i++]);
-      ASSERT_EQ(token, GL_POLYGON_TOKEN);
-      const GLint n = static_cast<GLint>(buffer[i++]);
-      ASSERT_EQ(n, 3);
-      double v[3][3];
-      for (int k = 0; k < 9; ++k) v[k / 3][k % 3] = buffer[i + k];
-      countWinding(v[0], v[1], v[2], gl);
-      i += 9;
+      ASSERT_EQ(static_cast<GLint>(buffer[i++]), GL_POLYGON_TOKEN);
+      ASSERT_EQ(static_cast<GLint>(buffer[i++]), 3);
+      Triangle t;
+      for (int k = 0; k < 3; ++k, i += 3)
+        t[k] = corner(buffer[i] / kWidth * 4 - 2, buffer[i + 1] / kHeight * 4 - 2,
+                      -3 * (2 * buffer[i + 2] - 1));
+      if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2]) gl.push_back(canonical(t));
     }
 
-    GluShape shape;
-    shape.kind = GluShape::Disk;
-    shape.radius = 1;
-    shape.inside = c.inside;
-    shape.slices = c.slices;
-    shape.stacks = c.loops;
     MeshGeometry g;
-    appendGluShape(shape, g);
-    Winding exported;
-    for (std::size_t t = 0; t < g.triangles.size(); t += 3)
-      countWinding(&g.positions[3 * g.triangles[t]], &g.positions[3 * g.triangles[t + 1]],
-                   &g.positions[3 * g.triangles[t + 2]], exported);
-    EXPECT_EQ(exported.ccw, gl.ccw);
-    EXPECT_EQ(exported.cw, gl.cw);
-    EXPECT_EQ(gl.ccw + gl.cw, static_cast<int>(g.triangleCount()));
+    appendGluShape(s, g);
+    std::vector<Triangle> welded;
+    std::set<Corner> points;
+    for (std::size_t v = 0; v < g.vertexCount(); ++v)
+      points.insert(corner(g.positions[3 * v], g.positions[3 * v + 1], g.positions[3 * v + 2]));
+    EXPECT_EQ(points.size(), g.vertexCount()) << "two vertices at one point";
+    std::vector<int> group(g.vertexCount());
+    for (std::size_t v = 0; v < group.size(); ++v) group[v] = static_cast<int>(v);
+    std::function<int(int)> find = [&](int v) {
+      return group[v] == v ? v : group[v] = find(group[v]);
+    };
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+    for (std::size_t t = 0; t < g.triangles.size(); t += 3) {
+      Triangle tri;
+      for (int k = 0; k < 3; ++k) {
+        const double* p = &g.positions[3 * g.triangles[t + k]];
+        tri[k] = corner(p[0], p[1], p[2]);
+        const std::uint32_t a = g.triangles[t + k], b = g.triangles[t + (k + 1) % 3];
+        ++edges[{std::min(a, b), std::max(a, b)}];
+        group[find(static_cast<int>(a))] = find(static_cast<int>(b));
+      }
+      welded.push_back(canonical(tri));
+    }
+    std::sort(gl.begin(), gl.end());
+    std::sort(welded.begin(), welded.end());
+    EXPECT_TRUE(welded == gl) << welded.size() << " triangles, GL " << gl.size();
+    std::set<int> surfaces;
+    for (std::size_t v = 0; v < group.size(); ++v) surfaces.insert(find(static_cast<int>(v)));
+    EXPECT_EQ(surfaces.size(), 1u);
+    if (s.kind == GluShape::Sphere) {
+      for (const auto& [edge, count] : edges) ASSERT_EQ(count, 2) << "an open edge";
+    }
+
+    // The shape's own normals: radial on the sphere, the side's slope on the
+    // cylinder, the disk's axis.
+    const double slope = std::hypot(s.radius - s.topRadius, s.height);
+    for (std::size_t v = 0; v < g.vertexCount(); ++v) {
+      const double* p = &g.positions[3 * v];
+      const double* n = &g.normals[3 * v];
+      double expected[3] = {0, 0, s.inside ? -1.0 : 1.0};
+      if (s.kind == GluShape::Sphere)
+        for (int k = 0; k < 3; ++k) expected[k] = p[k] / s.radius;
+      if (s.kind == GluShape::CylinderSide) {
+        const double rho = std::hypot(p[0], p[1]);
+        expected[0] = p[0] / rho * s.height / slope;
+        expected[1] = p[1] / rho * s.height / slope;
+        expected[2] = (s.radius - s.topRadius) / slope;
+      }
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(n[k], expected[k], 1e-9) << "vertex " << v;
+    }
   }
 }
 
@@ -603,7 +660,7 @@ TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
   EXPECT_FALSE(byName["head"]->colors.empty());
   EXPECT_FALSE(byName["left eye"]->colors.empty());
   EXPECT_TRUE(byName["left thigh"]->colors.empty());
-  EXPECT_NEAR(byName["left thigh"]->baseColor[2], 1.0, 1e-6);  // blue legs
+  EXPECT_NEAR(byName["left thigh"]->baseColor[2], 1.0, 1e-6);              // blue legs
   EXPECT_NEAR(byName["nose"]->baseColor[1], linearFromSrgb(0.75f), 1e-6);  // skin
   bool black = false;
   for (const auto& c : byName["head"]->colors) black = black || (c[0] < 0.01 && c[1] < 0.01);

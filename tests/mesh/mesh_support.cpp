@@ -131,10 +131,22 @@ Transform localMatrix(const tinygltf::Model& model, int n, const Channels* chann
   animated("scale", s, 3);
   if (r.size() == 4) {
     const double x = r[0], y = r[1], z = r[2], w = r[3];
-    const double rot[16] = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0,
-                            2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0,
-                            2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0,
-                            0, 0, 0, 1};
+    const double rot[16] = {1 - 2 * (y * y + z * z),
+                            2 * (x * y + z * w),
+                            2 * (x * z - y * w),
+                            0,
+                            2 * (x * y - z * w),
+                            1 - 2 * (x * x + z * z),
+                            2 * (y * z + x * w),
+                            0,
+                            2 * (x * z + y * w),
+                            2 * (y * z - x * w),
+                            1 - 2 * (x * x + y * y),
+                            0,
+                            0,
+                            0,
+                            0,
+                            1};
     std::copy(rot, rot + 16, m.m);
   }
   if (s.size() == 3)
@@ -166,7 +178,8 @@ std::vector<unsigned char> readBytes(const tinygltf::Model& model, int index) {
   const tinygltf::Accessor& a = model.accessors[index];
   const tinygltf::BufferView& v = model.bufferViews[a.bufferView];
   const unsigned char* data = model.buffers[v.buffer].data.data() + v.byteOffset + a.byteOffset;
-  return std::vector<unsigned char>(data, data + a.count * tinygltf::GetNumComponentsInType(a.type));
+  return std::vector<unsigned char>(data,
+                                    data + a.count * tinygltf::GetNumComponentsInType(a.type));
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ TEST(Skeleton, JointsAreTheFiguresJointsAtTheirPivotsAndMoveTheirPieces) {
   std::set<std::string> names;
   for (int n : skinJoints(model)) names.insert(model.nodes[n].name);
   EXPECT_EQ(names, (std::set<std::string>{"hips", "neck", "left hip", "left knee", "left ankle",
-                                          "right hip", "right knee", "right ankle",
-                                          "left shoulder", "left elbow", "left wrist",
-                                          "right shoulder", "right elbow", "right wrist"}));
+                                          "right hip", "right knee", "right ankle", "left shoulder",
+                                          "left elbow", "left wrist", "right shoulder",
+                                          "right elbow", "right wrist"}));
 
   // Pivots at rest (start-up angles, Height 3), from the inverse binds.
   const std::vector<float> binds = readFloats(model, model.skins[0].inverseBindMatrices);
@@ -107,16 +107,23 @@ TEST(Skeleton, JointsAreTheFiguresJointsAtTheirPivotsAndMoveTheirPieces) {
     EXPECT_GE(piece.joint, 0) << piece.name << " is not weighted fully to one joint";
     jointOf[piece.name] = jointName(model, piece.joint);
   }
-  const std::pair<const char*, const char*> expected[] = {
-      {"shoulders", "hips"},          {"trunk", "hips"},
-      {"belly", "hips"},              {"left hip joint", "hips"},
-      {"left thigh", "left hip"},     {"left knee", "left hip"},
-      {"left shin", "left knee"},     {"left ankle", "left ankle"},
-      {"right shoe", "right ankle"},  {"right shoulder joint", "hips"},
-      {"left upper arm", "left shoulder"}, {"left elbow", "left shoulder"},
-      {"left forearm", "left elbow"}, {"right hand", "right wrist"},
-      {"head", "neck"},               {"left ear", "neck"},
-      {"cap", "neck"}};
+  const std::pair<const char*, const char*> expected[] = {{"shoulders", "hips"},
+                                                          {"trunk", "hips"},
+                                                          {"belly", "hips"},
+                                                          {"left hip joint", "hips"},
+                                                          {"left thigh", "left hip"},
+                                                          {"left knee", "left hip"},
+                                                          {"left shin", "left knee"},
+                                                          {"left ankle", "left ankle"},
+                                                          {"right shoe", "right ankle"},
+                                                          {"right shoulder joint", "hips"},
+                                                          {"left upper arm", "left shoulder"},
+                                                          {"left elbow", "left shoulder"},
+                                                          {"left forearm", "left elbow"},
+                                                          {"right hand", "right wrist"},
+                                                          {"head", "neck"},
+                                                          {"left ear", "neck"},
+                                                          {"cap", "neck"}};
   for (const auto& [piece, joint] : expected) EXPECT_EQ(jointOf[piece], joint) << piece;
 }
 
@@ -149,9 +156,12 @@ TEST(Skeleton, TurningAJointMovesItsLimbAboutThePivotAsItsControlWould) {
     const char* joint;
     int control;  // -1: no control turns it
     double change;
-  } cases[] = {{"left hip", LeftUpperLeg, 25},    {"right knee", RightLowerLeg, -40},
-               {"left shoulder", LeftUpperArm, 30}, {"right elbow", RightLowerArm, 35},
-               {"neck", -1, 30},                   {"left wrist", -1, -50},
+  } cases[] = {{"left hip", LeftUpperLeg, 25},
+               {"right knee", RightLowerLeg, -40},
+               {"left shoulder", LeftUpperArm, 30},
+               {"right elbow", RightLowerArm, 35},
+               {"neck", -1, 30},
+               {"left wrist", -1, -50},
                {"hips", -1, 20}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.joint);
@@ -263,9 +273,12 @@ TEST(MeshColours, BaseColoursAndVertexColoursAreLinearLight) {
   const struct {
     const char* piece;
     double r, g, b;
-  } cases[] = {{"left thigh", blue, blue, 1},      {"trunk", blue, blue, 1},
-               {"left upper arm", 1, blue, blue},  {"right hand", 1, 1, 1},
-               {"hair", 0.2140411, 0.1004815, 0.0508761}, {"nose", 1, skin, 0.2140411}};
+  } cases[] = {{"left thigh", blue, blue, 1},
+               {"trunk", blue, blue, 1},
+               {"left upper arm", 1, blue, blue},
+               {"right hand", 1, 1, 1},
+               {"hair", 0.2140411, 0.1004815, 0.0508761},
+               {"nose", 1, skin, 0.2140411}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.piece);
     ASSERT_TRUE(byName.count(c.piece));

@@ -131,6 +131,26 @@ TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
   EXPECT_FALSE(readFile(dir + "/w-00.png") == readFile(dir + "/w-01.png"));
 }
 
+// The walk into one file counts its ticks on a terminal (script(1) gives the
+// tool one) and says nothing when standard error is not one.
+TEST(RenderTool, WalkIntoOneFileCountsItsTicksOnATerminalOnly) {
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string walk = scratchDir.path() + "/walk.glb";
+  const render_test::Run plain = runRender({"--walk", "1", "--frames", "3", "-o", walk});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  const std::string command = "script -qec \"'" + render_test::renderPath() +
+                              "' --walk 1 --frames 3 -o '" + walk + "'\" /dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string terminal;
+  char buffer[256];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) terminal.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << terminal;
+  EXPECT_NE(terminal.find("\rquorin-render: tick 1 of 3"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("\rquorin-render: tick 3 of 3\r\n"), std::string::npos) << terminal;
+}
+
 // --set and --camera give the pose a position file holding the same values
 // gives; a saved pose opens and saves again to the same bytes, and draws the
 // same frame (no jump is applied again).

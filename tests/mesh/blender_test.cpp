@@ -1,0 +1,125 @@
+// The exported files read by Debian's Blender through its own glTF importer
+// (tests/support/blender_report.py): one armature whose bones are the
+// figure's joints, every piece on the bone of its joint, the walk as one
+// action of bone rotations, and the program's colours in Workbench pictures
+// taken through the file's camera.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "files/mesh_file.h"
+#include "model/zemmo_model.h"
+#include "tests/mesh/mesh_support.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+using namespace mesh_test;
+using nlohmann::json;
+
+// Blender's report on path; null when Blender did not run.
+json blenderReport(const std::string& path, bool pictures) {
+  const std::string out = path + ".json";
+  const std::string command = std::string("'") + QUORIN_BLENDER +
+                              "' -b --factory-startup --python '" + QUORIN_BLENDER_SCRIPT +
+                              "' -- '" + path + "' '" + out + "'" + (pictures ? " pictures" : "") +
+                              " >'" + path + ".log' 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << "Blender failed:\n" << scratch::readFile(path + ".log");
+    return nullptr;
+  }
+  return json::parse(scratch::readFile(out), nullptr, false);
+}
+
+TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsColours) {
+  scratch::Dir dir;
+  setPose(Pose::Startup, Quality::Poor);
+  const std::string path = dir.file("figure.glb");
+  ASSERT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb), MeshExportResult::Written);
+  const json report = blenderReport(path, true);
+  ASSERT_TRUE(report.is_object());
+
+  EXPECT_EQ(report["armatures"], json::array({"figure"}));
+  const std::map<std::string, std::string> parents = {{"neck", "hips"},
+                                                      {"left hip", "hips"},
+                                                      {"right hip", "hips"},
+                                                      {"left knee", "left hip"},
+                                                      {"right knee", "right hip"},
+                                                      {"left ankle", "left knee"},
+                                                      {"right ankle", "right knee"},
+                                                      {"left shoulder", "hips"},
+                                                      {"right shoulder", "hips"},
+                                                      {"left elbow", "left shoulder"},
+                                                      {"right elbow", "right shoulder"},
+                                                      {"left wrist", "left elbow"},
+                                                      {"right wrist", "right elbow"}};
+  ASSERT_EQ(report["bones"].size(), parents.size() + 1);
+  EXPECT_TRUE(report["bones"]["hips"].is_null()) << "hips, the root";
+  for (const auto& [bone, parent] : parents) EXPECT_EQ(report["bones"][bone], parent) << bone;
+
+  // Every piece a mesh on the armature, in one vertex group: its joint's.
+  tinygltf::Model model;
+  std::string error;
+  ASSERT_TRUE(loadGlb(path, model, error)) << error;
+  const std::vector<Piece> pieces = storedPieces(model);
+  EXPECT_EQ(report["meshes"].size(), pieces.size());
+  for (const Piece& piece : pieces) {
+    SCOPED_TRACE(piece.name);
+    const json& mesh = report["meshes"][piece.name];
+    EXPECT_EQ(mesh["armature"], "figure");
+    EXPECT_EQ(mesh["groups"], json::array({model.nodes[model.skins[0].joints[piece.joint]].name}));
+  }
+
+  // The program's own colours (display values), within 3 of 255, under
+  // flat lighting: materials, and the head's paint.
+  const struct {
+    const char* picture;
+    const char* piece;
+    double r, g, b;
+  } colours[] = {
+      {"MATERIAL", "trunk", 0.1, 0.1, 1},         {"MATERIAL", "left upper arm", 1, 0.1, 0.1},
+      {"MATERIAL", "right forearm", 1, 0.1, 0.1}, {"MATERIAL", "left ear", 1, 0.75, 0.5},
+      {"MATERIAL", "left hand", 1, 1, 1},         {"VERTEX", "head", 1, 0.75, 0.5}};
+  for (const auto& c : colours) {
+    SCOPED_TRACE(std::string(c.picture) + " " + c.piece);
+    const json& sample = report["samples"][c.picture][c.piece];
+    ASSERT_TRUE(sample.is_array());
+    EXPECT_NEAR(sample[0].get<double>(), 255 * c.r, 3);
+    EXPECT_NEAR(sample[1].get<double>(), 255 * c.g, 3);
+    EXPECT_NEAR(sample[2].get<double>(), 255 * c.b, 3);
+  }
+
+  // Turning the left elbow's bone moves the forearm and the hand, and
+  // nothing else.
+  for (const auto& [piece, moved] : report["moved"].items()) {
+    if (piece == "left forearm" || piece == "left hand")
+      EXPECT_GT(moved.get<double>(), 0.01) << piece;
+    else
+      EXPECT_LT(moved.get<double>(), 1e-6) << piece;
+  }
+}
+
+TEST(Blender, WalkArrivesAsOneActionTurningFourBones) {
+  scratch::Dir dir;
+  setPose(Pose::Startup, Quality::Poor);
+  figure().view->animationTick();
+  const std::string path = dir.file("walk.glb");
+  ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, path), MeshExportResult::Written);
+  const json report = blenderReport(path, false);
+  ASSERT_TRUE(report.is_object());
+  EXPECT_EQ(report["armatures"], json::array({"figure"}));
+  ASSERT_EQ(report["actions"].size(), 1u);
+  std::set<std::string> paths;
+  for (const json& p : report["actions"][0]["paths"]) paths.insert(p.get<std::string>());
+  EXPECT_EQ(paths, (std::set<std::string>{"pose.bones[\"left hip\"].rotation_quaternion",
+                                          "pose.bones[\"left shoulder\"].rotation_quaternion",
+                                          "pose.bones[\"right hip\"].rotation_quaternion",
+                                          "pose.bones[\"right shoulder\"].rotation_quaternion"}));
+}
+
+}  // namespace
