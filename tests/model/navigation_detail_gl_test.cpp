@@ -57,11 +57,12 @@ class NavigationDetail : public ::testing::Test {
   }
 
   // A mouse event as the toolkit hands it to the view.
-  static void send(int event, int button, int x, int y, int dy = 0) {
+  static void send(int event, int button, int x, int y, int dy = 0, int state = 0) {
     Fl::e_x = x;
     Fl::e_y = y;
     Fl::e_keysym = FL_Button + button;
     Fl::e_dy = dy;
+    Fl::e_state = state;
     view->handle(event);
   }
   // What the window shows after the toolkit has drawn what is due, read
@@ -153,6 +154,27 @@ TEST_F(NavigationDetail, FullDetailWhileMovingKeepsTheDragFrameFull) {
   EXPECT_EQ(differing(shown(), saved()), 0);
   shell->menuBar->picked(item);
   EXPECT_FALSE(view->fullDetailWhileMoving);
+}
+
+// A ctrl-drag that poses a piece moves no camera: the frames stay at full
+// detail. On the background the same gesture orbits, at navigation detail.
+TEST_F(NavigationDetail, PosingDragIsNoCameraMotion) {
+  const int belly[2] = {view->w() / 2, view->h() * 3 / 4}, background[2] = {8, view->h() - 8};
+  send(FL_PUSH, FL_LEFT_MOUSE, belly[0], belly[1], 0, FL_CTRL);
+  for (int i = 1; i <= 3; ++i)
+    send(FL_DRAG, FL_LEFT_MOUSE, belly[0] + 2 * i, belly[1] - i, 0, FL_CTRL);
+  // (The posed piece's highlight tints the window, so no pixel check here.)
+  EXPECT_FALSE(view->cameraMoving());
+  EXPECT_FALSE(view->coarseDetail());
+  send(FL_RELEASE, FL_LEFT_MOUSE, belly[0] + 6, belly[1] - 3, 0, FL_CTRL);
+  for (int i = 0; i < ControlIndexCount; ++i)
+    app()->SetControlValue(i, characterControls()[i].value);
+
+  send(FL_PUSH, FL_LEFT_MOUSE, background[0], background[1], 0, FL_CTRL);
+  send(FL_DRAG, FL_LEFT_MOUSE, background[0] + 4, background[1], 0, FL_CTRL);
+  EXPECT_TRUE(view->coarseDetail());
+  send(FL_RELEASE, FL_LEFT_MOUSE, background[0] + 4, background[1], 0, FL_CTRL);
+  Fl::e_state = 0;
 }
 
 // Saved images, ray and mesh files made while the camera moves equal those
