@@ -30,10 +30,20 @@ inline void vecCross(const Vec3d& a, const Vec3d& b, Vec3d& out) {
   out = r;
 }
 
+// (a.x*b.x + a.y*b.y) + a.z*b.z
+inline double vecDot(const Vec3d& a, const Vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
 // (x*x + y*y) + z*z
 inline double vecLengthSquared(const Vec3d& v) { return (v.x * v.x + v.y * v.y) + v.z * v.z; }
 
 // v * (1 / |v|); a zero vector gives non-finite components (callers guard).
 inline void vecNormalize(const Vec3d& v, Vec3d& out) {
   vecScale(1.0 / std::sqrt(vecLengthSquared(v)), v, out);
+}
+
+// v with each component divided by |v|; a vector of no length comes back
+// as zero.
+inline Vec3d vecUnit(const Vec3d& v) {
+  const double length = std::sqrt(vecLengthSquared(v));
+  return length > 0 ? Vec3d{v.x / length, v.y / length, v.z / length} : Vec3d{0, 0, 0};
 }

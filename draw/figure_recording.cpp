@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // GL_TRIANGLE_STRIP's winding alternates: every odd triangle is sent
 // reversed.
 void appendClayStrip(const ClayStrip& strip, MeshGeometry& out) {
@@ -28,66 +26,16 @@ void appendClayStrip(const ClayStrip& strip, MeshGeometry& out) {
 
 }  // namespace
 
-Mat4d Mat4d::of(const MatrixOp& op) {
-  Mat4d r;
+Transform transformOf(const MatrixOp& op) {
   switch (op.kind) {
     case MatrixOp::Translate:
-      r.m[12] = op.x, r.m[13] = op.y, r.m[14] = op.z;
-      break;
+      return Transform::translation(op.x, op.y, op.z);
     case MatrixOp::Scale:
-      r.m[0] = op.x, r.m[5] = op.y, r.m[10] = op.z;
+      return Transform::scaling(op.x, op.y, op.z);
+    case MatrixOp::Rotate:
       break;
-    case MatrixOp::Rotate: {
-      // glRotate's matrix for the normalised axis.
-      const double length = std::sqrt(op.x * op.x + op.y * op.y + op.z * op.z);
-      if (length == 0) break;
-      const double x = op.x / length, y = op.y / length, z = op.z / length;
-      const double a = op.angle * kPi / 180;
-      const double c = std::cos(a), s = std::sin(a), t = 1 - c;
-      r.m[0] = x * x * t + c, r.m[4] = x * y * t - z * s, r.m[8] = x * z * t + y * s;
-      r.m[1] = y * x * t + z * s, r.m[5] = y * y * t + c, r.m[9] = y * z * t - x * s;
-      r.m[2] = x * z * t - y * s, r.m[6] = y * z * t + x * s, r.m[10] = z * z * t + c;
-      break;
-    }
   }
-  return r;
-}
-
-Mat4d Mat4d::operator*(const Mat4d& o) const {
-  Mat4d r;
-  for (int col = 0; col < 4; ++col)
-    for (int row = 0; row < 4; ++row) {
-      double sum = 0;
-      for (int k = 0; k < 4; ++k) sum += m[4 * k + row] * o.m[4 * col + k];
-      r.m[4 * col + row] = sum;
-    }
-  return r;
-}
-
-void Mat4d::applyPoint(const double in[3], double out[3]) const {
-  for (int row = 0; row < 3; ++row)
-    out[row] = m[row] * in[0] + m[4 + row] * in[1] + m[8 + row] * in[2] + m[12 + row];
-}
-
-double Mat4d::determinant3() const {
-  return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
-         m[8] * (m[1] * m[6] - m[5] * m[2]);
-}
-
-void Mat4d::applyNormal(const double in[3], double out[3]) const {
-  // The inverse transpose up to a factor: the cofactor matrix.
-  const double c00 = m[5] * m[10] - m[9] * m[6], c01 = m[9] * m[2] - m[1] * m[10],
-               c02 = m[1] * m[6] - m[5] * m[2];
-  const double c10 = m[8] * m[6] - m[4] * m[10], c11 = m[0] * m[10] - m[8] * m[2],
-               c12 = m[4] * m[2] - m[0] * m[6];
-  const double c20 = m[4] * m[9] - m[8] * m[5], c21 = m[8] * m[1] - m[0] * m[9],
-               c22 = m[0] * m[5] - m[4] * m[1];
-  // M^-T = C / det, with C the cofactor matrix (cRC for row R, column C).
-  const double sign = determinant3() < 0 ? -1 : 1;
-  double v[3] = {c00 * in[0] + c01 * in[1] + c02 * in[2], c10 * in[0] + c11 * in[1] + c12 * in[2],
-                 c20 * in[0] + c21 * in[1] + c22 * in[2]};
-  const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  for (int i = 0; i < 3; ++i) out[i] = length > 0 ? sign * v[i] / length : in[i];
+  return Transform::rotation(op.angle, op.x, op.y, op.z);
 }
 
 bool RecordedPart::vertexColors() const { return clay && clay->hasColors(); }
@@ -100,9 +48,9 @@ bool RecordedPart::sameGeometry(const RecordedPart& o) const {
          shape.stacks == o.shape.stacks;
 }
 
-Mat4d FigureRecording::nodeMatrix(int node) const {
-  Mat4d result;
-  for (; node >= 0; node = nodes[node].parent) result = Mat4d::of(nodes[node].op) * result;
+Transform FigureRecording::nodeMatrix(int node) const {
+  Transform result;
+  for (; node >= 0; node = nodes[node].parent) result = transformOf(nodes[node].op) * result;
   return result;
 }
 
@@ -171,7 +119,7 @@ std::vector<WorldPiece> worldPieces(const FigureRecording& recording,
     }
 
     const MeshGeometry local = partGeometry(part);
-    const Mat4d m = recording.nodeMatrix(part.node);
+    const Transform m = recording.nodeMatrix(part.node);
     MeshGeometry& g = piece->geometry;
     const auto base = static_cast<std::uint32_t>(g.vertexCount());
     const std::size_t offset = g.positions.size();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/transform.h"
 #include "draw/frame_recorder.h"
 #include "draw/glu_tessellation.h"
 
@@ -11,17 +12,8 @@
 // matrix operations it applied (a push starts a branch, a pop returns to
 // where the push was) and the geometry drawn under each, in drawing order.
 
-// A 4x4 transform in GL's column-major layout.
-struct Mat4d {
-  double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-  static Mat4d of(const MatrixOp& op);
-  Mat4d operator*(const Mat4d& other) const;
-  void applyPoint(const double in[3], double out[3]) const;
-  // The upper 3x3's inverse transpose applied to a direction, normalised.
-  void applyNormal(const double in[3], double out[3]) const;
-  double determinant3() const;  // of the upper 3x3
-};
+// The transform a matrix operation multiplies onto the modelview.
+Transform transformOf(const MatrixOp& op);
 
 struct RecordedNode {
   int parent = -1;  // -1: the frame's root, the identity modelview
@@ -53,7 +45,7 @@ struct FigureRecording {
   std::vector<RecordedPart> parts;
   std::vector<RecordedJoint> joints;  // in the order marked
 
-  Mat4d nodeMatrix(int node) const;  // root to node, the modelview there
+  Transform nodeMatrix(int node) const;  // root to node, the modelview there
   // Whether other has the same nodes (kind, parent, a rotation's axis), the
   // same parts with the same geometry and the same joints, so that only op
   // values differ.

@@ -32,8 +32,8 @@ std::vector<int> jointsByNode(const FigureRecording& r) {
 }  // namespace
 
 // The transposed rotation, the translation turned back.
-Mat4d rigidInverse(const Mat4d& a) {
-  Mat4d r;
+Transform rigidInverse(const Transform& a) {
+  Transform r;
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) r.m[4 * col + row] = a.m[4 * row + col];
   for (int row = 0; row < 3; ++row)
@@ -41,7 +41,7 @@ Mat4d rigidInverse(const Mat4d& a) {
   return r;
 }
 
-RigidTransform RigidTransform::of(const Mat4d& m) {
+RigidTransform RigidTransform::of(const Transform& m) {
   RigidTransform t;
   for (int i = 0; i < 3; ++i) t.translation[i] = m.m[12 + i];
   double x[3] = {m.m[0], m.m[1], m.m[2]};
@@ -72,9 +72,9 @@ RigidTransform RigidTransform::of(const Mat4d& m) {
   return t;
 }
 
-Mat4d RigidTransform::matrix() const {
+Transform RigidTransform::matrix() const {
   const double x = rotation[0], y = rotation[1], z = rotation[2], w = rotation[3];
-  Mat4d m;
+  Transform m;
   m.m[0] = 1 - 2 * (y * y + z * z), m.m[1] = 2 * (x * y + z * w), m.m[2] = 2 * (x * z - y * w);
   m.m[4] = 2 * (x * y - z * w), m.m[5] = 1 - 2 * (x * x + z * z), m.m[6] = 2 * (y * z + x * w);
   m.m[8] = 2 * (x * z + y * w), m.m[9] = 2 * (y * z - x * w), m.m[10] = 1 - 2 * (x * x + y * y);
@@ -104,7 +104,7 @@ FigureSkeleton buildSkeleton(const FigureRecording& rest) {
     assert(joint.parent < static_cast<int>(j) && "a joint's parent is marked before it");
     out.joints.push_back(joint);
   }
-  const std::vector<Mat4d> frames = jointFrames(out, jointPose(out, rest));
+  const std::vector<Transform> frames = jointFrames(out, jointPose(out, rest));
   for (std::size_t j = 0; j < frames.size(); ++j) out.joints[j].rest = frames[j];
 
   // The pieces, split where their parts follow different joints.
@@ -124,20 +124,20 @@ FigureSkeleton buildSkeleton(const FigureRecording& rest) {
 
 JointPose jointPose(const FigureSkeleton& skeleton, const FigureRecording& frame) {
   JointPose pose(skeleton.joints.size());
-  std::vector<Mat4d> frames(skeleton.joints.size());
+  std::vector<Transform> frames(skeleton.joints.size());
   for (std::size_t j = 0; j < skeleton.joints.size(); ++j) {
     const SkeletonJoint& joint = skeleton.joints[j];
     const int parentNode = joint.parent >= 0 ? skeleton.joints[joint.parent].node : -1;
     // The operations from the joint up to its parent, when the parent is
     // above it; otherwise the joint's frame seen from its parent's.
-    Mat4d path;
+    Transform path;
     int node = joint.node;
     for (; node >= 0 && node != parentNode; node = frame.nodes[node].parent)
-      path = Mat4d::of(frame.nodes[node].op) * path;
+      path = transformOf(frame.nodes[node].op) * path;
     if (node == parentNode) {
       pose[j] = RigidTransform::of(path);
     } else {
-      const Mat4d own = RigidTransform::of(path).matrix();
+      const Transform own = RigidTransform::of(path).matrix();
       pose[j] = RigidTransform::of(rigidInverse(frames[joint.parent]) * own);
     }
     frames[j] = joint.parent >= 0 ? frames[joint.parent] * pose[j].matrix() : pose[j].matrix();
@@ -145,8 +145,8 @@ JointPose jointPose(const FigureSkeleton& skeleton, const FigureRecording& frame
   return pose;
 }
 
-std::vector<Mat4d> jointFrames(const FigureSkeleton& skeleton, const JointPose& pose) {
-  std::vector<Mat4d> frames(skeleton.joints.size());
+std::vector<Transform> jointFrames(const FigureSkeleton& skeleton, const JointPose& pose) {
+  std::vector<Transform> frames(skeleton.joints.size());
   for (std::size_t j = 0; j < frames.size(); ++j) {
     const int parent = skeleton.joints[j].parent;
     frames[j] = parent >= 0 ? frames[parent] * pose[j].matrix() : pose[j].matrix();

@@ -18,18 +18,18 @@ struct RigidTransform {
 
   // m's rigid part: its origin, and its axes made orthonormal (x first, then
   // y), so that a scale along them drops out.
-  static RigidTransform of(const Mat4d& m);
-  Mat4d matrix() const;
+  static RigidTransform of(const Transform& m);
+  Transform matrix() const;
 };
 
 // The inverse of a rigid transform.
-Mat4d rigidInverse(const Mat4d& rigid);
+Transform rigidInverse(const Transform& rigid);
 
 struct SkeletonJoint {
   std::string name;
   int parent = -1;  // an earlier joint; -1 for the root
   int node = -1;    // the recording's node it is marked at
-  Mat4d rest;       // its frame at rest in figure coordinates, rigid
+  Transform rest;   // its frame at rest in figure coordinates, rigid
 };
 
 struct FigureSkeleton {
@@ -38,7 +38,7 @@ struct FigureSkeleton {
   std::vector<SkeletonJoint> joints;
   // At rest, in figure coordinates; each piece's group is its joint.
   std::vector<WorldPiece> pieces;
-  double ground = 0;  // the lowest y of the pieces at rest
+  double ground = 0;     // the lowest y of the pieces at rest
   FigureRecording rest;  // whose make-up every pose shares
 };
 
@@ -57,4 +57,4 @@ FigureSkeleton buildSkeleton(const FigureRecording& rest);
 JointPose jointPose(const FigureSkeleton& skeleton, const FigureRecording& frame);
 
 // Every joint's frame in figure coordinates under pose.
-std::vector<Mat4d> jointFrames(const FigureSkeleton& skeleton, const JointPose& pose);
+std::vector<Transform> jointFrames(const FigureSkeleton& skeleton, const JointPose& pose);

@@ -11,6 +11,7 @@
 namespace {
 
 FrameRecorder* gRecorder = nullptr;
+bool gToGl = true;  // false while a recording only traces the figure
 PieceListener* gPieceListener = nullptr;
 
 void record(MatrixOp::Kind kind, double x, double y, double z, double angle = 0) {
@@ -28,14 +29,18 @@ void record(MatrixOp::Kind kind, double x, double y, double z, double angle = 0)
 
 FrameRecorder* activeRecorder() { return gRecorder; }
 
-RecordingScope::RecordingScope(FrameRecorder& recorder) {
+bool drawingToGl() { return gToGl; }
+
+RecordingScope::RecordingScope(FrameRecorder& recorder, bool toGl) {
   assert(!gRecorder && "one recording at a time");
   gRecorder = &recorder;
+  gToGl = toGl;
   ++DrawState::Instance()->recorders;
 }
 
 RecordingScope::~RecordingScope() {
   gRecorder = nullptr;
+  gToGl = true;
   --DrawState::Instance()->recorders;
 }
 
@@ -49,48 +54,48 @@ PieceListenerScope::PieceListenerScope(PieceListener& listener) {
 PieceListenerScope::~PieceListenerScope() { gPieceListener = nullptr; }
 
 void pushMatrix() {
-  glPushMatrix();
+  if (gToGl) glPushMatrix();
   if (gRecorder) gRecorder->pushMatrix();
 }
 
 void popMatrix() {
-  glPopMatrix();
+  if (gToGl) glPopMatrix();
   if (gRecorder) gRecorder->popMatrix();
 }
 
 void translated(double x, double y, double z) {
-  glTranslated(x, y, z);
+  if (gToGl) glTranslated(x, y, z);
   record(MatrixOp::Translate, x, y, z);
 }
 
 void translatef(float x, float y, float z) {
-  glTranslatef(x, y, z);
+  if (gToGl) glTranslatef(x, y, z);
   record(MatrixOp::Translate, x, y, z);
 }
 
 void rotatef(float angle, float x, float y, float z) {
-  glRotatef(angle, x, y, z);
+  if (gToGl) glRotatef(angle, x, y, z);
   record(MatrixOp::Rotate, x, y, z, angle);
 }
 
 void scaled(double x, double y, double z) {
-  glScaled(x, y, z);
+  if (gToGl) glScaled(x, y, z);
   record(MatrixOp::Scale, x, y, z);
 }
 
 void scalef(float x, float y, float z) {
-  glScalef(x, y, z);
+  if (gToGl) glScalef(x, y, z);
   record(MatrixOp::Scale, x, y, z);
 }
 
 void setMaterial(const float color[4]) {
-  glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, color);
+  if (gToGl) glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, color);
   if (gRecorder) gRecorder->material(color);
 }
 
 void beginPiece(const char* name) {
   if (gRecorder) gRecorder->beginPiece(name);
-  if (gPieceListener) gPieceListener->piece(name);
+  if (gPieceListener && gToGl) gPieceListener->piece(name);
 }
 
 void markJoint(const char* name) {
@@ -99,6 +104,7 @@ void markJoint(const char* name) {
 
 void drawClay(Clay& clay) {
   if (gRecorder) gRecorder->clay(clay);
+  if (!gToGl) return;
   // A painted mesh sets a material per vertex; what follows keeps its own.
   if (!clay.hasColors()) {
     clay.draw();
@@ -110,10 +116,14 @@ void drawClay(Clay& clay) {
 }
 
 void drawClay(Clay& clay, const ClayBuffer& buffer) {
+  if (gRecorder) {
+    drawClay(clay);
+    return;
+  }
   GLint compiling = 0, renderMode = GL_RENDER;
   glGetIntegerv(GL_LIST_INDEX, &compiling);
   glGetIntegerv(GL_RENDER_MODE, &renderMode);
-  if (gRecorder || compiling != 0 || renderMode != GL_RENDER || !buffer.uploaded()) {
+  if (compiling != 0 || renderMode != GL_RENDER || !buffer.uploaded()) {
     drawClay(clay);
     return;
   }

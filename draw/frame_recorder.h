@@ -58,13 +58,17 @@ class FrameRecorder {
 
 // The recorder the wrappers report to; null while nothing records.
 FrameRecorder* activeRecorder();
+// False while a recording only traces the figure (RecordingScope): code
+// that draws beside the wrappers then leaves GL alone.
+bool drawingToGl();
 
 // While alive, recorder receives every operation of the frames drawn and
 // the draw state counts one more export recording a frame, so that no cache
-// stands in for a draw call. One at a time (asserted).
+// stands in for a draw call. With toGl false the figure is only traced:
+// nothing reaches GL, which then needs no context. One at a time (asserted).
 class RecordingScope {
  public:
-  explicit RecordingScope(FrameRecorder& recorder);
+  explicit RecordingScope(FrameRecorder& recorder, bool toGl = true);
   ~RecordingScope();
   RecordingScope(const RecordingScope&) = delete;
   RecordingScope& operator=(const RecordingScope&) = delete;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-namespace {
+#include "common/transform.h"
 
-constexpr double kPi = 3.14159265358979323846;
+namespace {
 
 // A ring of vertices around the shape's axis: slices of them from first
 // on, or one point (a pole) that every slice shares.

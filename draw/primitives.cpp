@@ -57,6 +57,7 @@ bool listsUsable(const PrimitiveLists::Call& call) {
 
 // One GLU call, from its display list when lists are installed.
 void drawCall(double shape, double a, double b, double c, int slices, int stacks) {
+  if (!drawingToGl()) return;
   const PrimitiveLists::Call call{
       {shape, a, b, c, static_cast<double>(slices), static_cast<double>(stacks)}};
   if (!listsUsable(call)) {
@@ -122,8 +123,8 @@ PrimitiveListScope::PrimitiveListScope(PrimitiveLists& lists) : previous_(gLists
 PrimitiveListScope::~PrimitiveListScope() { gLists = previous_; }
 
 void renderSphere(double radius) {
-  applyDrawMode();
-  if (rayExportActive()) {
+  if (drawingToGl()) applyDrawMode();
+  if (rayExportActive() && drawingToGl()) {
     writeRaySphere(radius);
     return;
   }
@@ -135,8 +136,8 @@ void renderSphere(double radius) {
 }
 
 void renderCylinder(double height, double baseRadius, double topRadius) {
-  applyDrawMode();
-  if (rayExportActive()) {
+  if (drawingToGl()) applyDrawMode();
+  if (rayExportActive() && drawingToGl()) {
     writeRayCone(height, baseRadius, topRadius);
     return;
   }
@@ -155,7 +156,9 @@ void renderCylinder(double height, double baseRadius, double topRadius) {
     drawCall(kInsideDisk, baseRadius, 0, 0, n, stacks);
   }
 
-  if (topRadius > 0) {
+  if (topRadius > 0 && !drawingToGl()) {
+    report(GluShape::Disk, topRadius, 0, 0, height, false, n);
+  } else if (topRadius > 0) {
     // The cap must move with the modelview matrix whatever matrix the caller
     // left current.
     GLint savedMode = GL_MODELVIEW;

@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <sstream>
 
+#include "common/transform.h"
+#include "common/vec3d.h"
 #include "files/mesh_encoding.h"
 #include "view/camera.h"
 #include "view/modeler_view.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFieldOfViewDegrees = 30;
 constexpr double kNear = 1;
 constexpr double kFar = 100;
@@ -25,18 +26,6 @@ constexpr double kMetresPerUnit = 0.1;
 // The view's lights as glTF's lux. Viewers that shade with a Lambert BRDF
 // (albedo / pi) under the intensity as given show GL's diffuse term at pi.
 constexpr double kLightLux = kPi;
-
-void normalize(double v[3]) {
-  const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (length > 0)
-    for (int i = 0; i < 3; ++i) v[i] /= length;
-}
-
-void cross(const double a[3], const double b[3], double out[3]) {
-  const double r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
-                       a[0] * b[1] - a[1] * b[0]};
-  for (int i = 0; i < 3; ++i) out[i] = r[i];
-}
 
 void setTransform(const RigidTransform& t, tinygltf::Node& node) {
   node.translation.assign(std::begin(t.translation), std::end(t.translation));
@@ -205,19 +194,30 @@ class GltfBuilder {
       model.lights.push_back(l);
       // A directional light shines along its node's -z; GL's w = 0 position
       // is the direction towards the light.
-      double z[3] = {light.position[0], light.position[1], light.position[2]};
-      normalize(z);
-      const double helper[3] = {0, std::fabs(z[1]) > 0.9 ? 0.0 : 1.0,
-                                std::fabs(z[1]) > 0.9 ? 1.0 : 0.0};
-      double x[3], y[3];
-      cross(helper, z, x);
-      normalize(x);
-      cross(z, x, y);
+      const Vec3d z = vecUnit({light.position[0], light.position[1], light.position[2]});
+      const Vec3d helper{0, std::fabs(z.y) > 0.9 ? 0.0 : 1.0, std::fabs(z.y) > 0.9 ? 1.0 : 0.0};
+      Vec3d x, y;
+      vecCross(helper, z, x);
+      x = vecUnit(x);
+      vecCross(z, x, y);
       tinygltf::Node n;
       n.name = l.name;
-      n.matrix = {x[0] * unscale, x[1] * unscale, x[2] * unscale, 0, y[0] * unscale, y[1] * unscale,
-                  y[2] * unscale, 0,
-                  z[0] * unscale, z[1] * unscale, z[2] * unscale, 0, 0, 0, 0, 1};
+      n.matrix = {x.x * unscale,
+                  x.y * unscale,
+                  x.z * unscale,
+                  0,
+                  y.x * unscale,
+                  y.y * unscale,
+                  y.z * unscale,
+                  0,
+                  z.x * unscale,
+                  z.y * unscale,
+                  z.z * unscale,
+                  0,
+                  0,
+                  0,
+                  0,
+                  1};
       tinygltf::Value::Object extension;
       extension["light"] = tinygltf::Value(i);
       n.extensions["KHR_lights_punctual"] = tinygltf::Value(extension);
@@ -246,7 +246,7 @@ class GltfBuilder {
       setTransform(pose[j], n);
       model.nodes[joint.parent + 1].children.push_back(static_cast<int>(1 + j));
       skin.joints.push_back(static_cast<int>(1 + j));
-      const Mat4d inverse = rigidInverse(joint.rest);
+      const Transform inverse = rigidInverse(joint.rest);
       inverseBinds.insert(inverseBinds.end(), std::begin(inverse.m), std::end(inverse.m));
     }
     skin.skeleton = 1;

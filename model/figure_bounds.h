@@ -3,21 +3,16 @@
 #include <vector>
 
 #include "clay/clay.h"
-#include "model/figure.h"
+#include "draw/figure_recording.h"
 #include "view/framing.h"
 
-// Where the figure is: spheres that hold every part ZemmoModel::draw draws,
-// following the same chain of transforms, so Frame Figure can fit the
-// figure at its current pose. Conservative: each sphere may be larger than
-// its part, never smaller.
+// Where the figure is: spheres that hold every part of a recording of its
+// drawing, so that Frame Figure fits the figure as drawn. Conservative for
+// the figure's transforms (rotations, and scales applied before them): each
+// sphere may be larger than its part, never smaller.
 
 // A sphere holding every vertex of a clay piece, in the piece's own frame.
 BoundingSphere clayBounds(const Clay& clay);
 
-// The sculpted pieces' own bounds.
-struct PieceBounds {
-  BoundingSphere head, ear, eye, hair, cap, shoe;
-};
-
-// The spheres of the figure posed by f, in world coordinates.
-std::vector<BoundingSphere> figureBounds(const FigureArgs& f, const PieceBounds& pieces);
+// The spheres of every part recorded, in the recording's root coordinates.
+std::vector<BoundingSphere> recordingBounds(const FigureRecording& recording);

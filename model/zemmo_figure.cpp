@@ -7,6 +7,7 @@
 #include <string>
 
 #include "draw/draw_state.h"
+#include "draw/figure_recording.h"
 #include "draw/frame_recorder.h"
 #include "draw/primitives.h"
 #include "model/figure_bounds.h"
@@ -32,10 +33,13 @@ constexpr double kFingerDepth = 0.7f;
 class MirroredCulling {
  public:
   MirroredCulling() {
+    if (!drawingToGl()) return;
     glGetIntegerv(GL_CULL_FACE_MODE, &saved_);
     glCullFace(saved_ == GL_FRONT ? GL_BACK : GL_FRONT);
   }
-  ~MirroredCulling() { glCullFace(static_cast<GLenum>(saved_)); }
+  ~MirroredCulling() {
+    if (drawingToGl()) glCullFace(static_cast<GLenum>(saved_));
+  }
   MirroredCulling(const MirroredCulling&) = delete;
   MirroredCulling& operator=(const MirroredCulling&) = delete;
 
@@ -54,6 +58,27 @@ void markSideJoint(int x, const char* joint) {
 }
 
 }  // namespace
+
+void ZemmoFigure::draw(const FigureArgs& f, const std::function<bool()>& restored,
+                       const std::function<void(bool drawnNow)>& drawn) {
+  pushMatrix();
+  translated(f.posX, f.posY, f.posZ);
+  // Body and head first: while only the limbs move (the walk), a cache may
+  // bring them back instead.
+  const bool drawNow = !restored || !restored();
+  if (drawNow) {
+    drawBody(f.body);
+    pushMatrix();
+    translatef(0, 1.8f, 0);
+    markJoint("neck");
+    drawHeadAssembly();
+    popMatrix();
+  }
+  if (drawn) drawn(drawNow);
+  for (const LegArgs* leg : {&f.leftLeg, &f.rightLeg}) drawLeg(*leg);
+  for (const ArmArgs* arm : {&f.leftArm, &f.rightArm}) drawArm(*arm);
+  popMatrix();
+}
 
 void ZemmoFigure::drawBody(const BodyArgs& body) {
   const double r = body.radius, h = body.height;
@@ -290,7 +315,8 @@ void ZemmoFigure::drawHeadAssembly() {
 void ZemmoFigure::drawShoe() {
   // The shoe keeps its whole list: it is drawn on every walk frame, where a
   // list replays faster than the buffers; only the first frame pays for it.
-  if (gl_.list(kShoeList) != 0) {
+  // (An exported frame draws every piece, and a trace needs no bounds.)
+  if (!recordingFrame() && gl_.list(kShoeList) != 0) {
     if (shoeBounds_.radius == 0) shoeBounds_ = wholeShoeBounds();
     const double center[3] = {shoeBounds_.x, shoeBounds_.y, shoeBounds_.z};
     if (pieceOutsideView(center, shoeBounds_.radius)) return;
@@ -298,16 +324,16 @@ void ZemmoFigure::drawShoe() {
   gl_.drawListed(kShoeList, [this] { drawShoePieces(); });
 }
 
-BoundingSphere ZemmoFigure::wholeShoeBounds() const {
-  // The upper, heel and sole as drawShoePieces places them, in one sphere
-  // about the upper's centre.
-  const BoundingSphere u = clayBounds(clay_.shoe);
-  const BoundingSphere parts[] = {
-      {1.3 * u.x, 1.3 * u.y - 0.3, 1.3 * u.z, 1.3 * u.radius},
-      {0, 0, 0.5, std::hypot(0.5, 0.9)},
-      {0, 1.8, 0.5, 1.2 * std::hypot(0.5, 1.0)},
-  };
-  BoundingSphere whole = parts[0];
+BoundingSphere ZemmoFigure::wholeShoeBounds() {
+  // The pieces as drawShoePieces places them, traced, in one sphere about
+  // the first one's centre.
+  MeshRecorder recorder;
+  {
+    const RecordingScope trace(recorder, false);
+    drawShoePieces();
+  }
+  const std::vector<BoundingSphere> parts = recordingBounds(recorder.recording());
+  BoundingSphere whole = parts.front();
   whole.radius = 0;
   for (const BoundingSphere& p : parts)
     whole.radius =

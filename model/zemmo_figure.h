@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "model/figure.h"
 #include "model/zemmo_clay.h"
 #include "view/framing.h"
@@ -19,6 +21,12 @@ enum ZemmoList { kNoseList, kShoeList };
 class ZemmoFigure {
  public:
   ZemmoFigure(ZemmoClay& clay, ViewResources& gl) : clay_(clay), gl_(gl) {}
+
+  // The whole figure posed by f at the current transform. restored, when
+  // given, may bring the body and head back from a cache instead (true when
+  // it did); drawn is told once they are on the frame, by either way.
+  void draw(const FigureArgs& f, const std::function<bool()>& restored = nullptr,
+            const std::function<void(bool drawnNow)>& drawn = nullptr);
 
   // Each leaves the matrix stack as it found it.
   void drawBody(const BodyArgs& body);
@@ -42,7 +50,7 @@ class ZemmoFigure {
   void drawNose();
   void drawShoePieces();
   // A sphere around all that drawShoePieces draws, in the shoe's frame.
-  BoundingSphere wholeShoeBounds() const;
+  BoundingSphere wholeShoeBounds();
 
   ZemmoClay& clay_;
   ViewResources& gl_;

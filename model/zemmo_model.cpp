@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "draw/draw_state.h"
+#include "draw/figure_recording.h"
 #include "draw/frame_recorder.h"
 #include "draw/gl_errors.h"
 #include "draw/primitives.h"
@@ -44,25 +45,16 @@ void ZemmoModel::draw() {
   applyPendingPoses();
   const FigureArgs f = figureFromControls(values());
 
-  pushMatrix();
-  translated(f.posX, f.posY, f.posZ);
-  // Body and head first: while only the limbs move (the walk), the static
-  // layer brings them back instead.
-  if (!resources.staticLayer.restore(staticKey(f), w(), h())) {
-    figure_.drawBody(f.body);
-    pushMatrix();
-    translatef(0, 1.8f, 0);
-    markJoint("neck");
-    figure_.drawHeadAssembly();
-    popMatrix();
-    resources.staticLayer.fill();
-  }
-  // Hands the body and head to the renderer's threads now rather than at
-  // the swap, so they rasterise while the limbs are sent.
-  if (!recordingFrame()) glFlush();
-  for (const LegArgs* leg : {&f.leftLeg, &f.rightLeg}) figure_.drawLeg(*leg);
-  for (const ArmArgs* arm : {&f.leftArm, &f.rightArm}) figure_.drawArm(*arm);
-  popMatrix();
+  // While only the limbs move (the walk), the static layer brings the body
+  // and head back.
+  figure_.draw(
+      f, [&] { return resources.staticLayer.restore(staticKey(f), w(), h()); },
+      [&](bool drawnNow) {
+        if (drawnNow) resources.staticLayer.fill();
+        // Hands the body and head to the renderer's threads now rather than
+        // at the swap, so they rasterise while the limbs are sent.
+        if (!recordingFrame()) glFlush();
+      });
   checkFrameGlErrors();
 }
 
@@ -99,11 +91,17 @@ void ZemmoModel::markPosesApplied() {
   pose.lastHug = truncToInt(pose.lastHugValue);
 }
 
-std::vector<BoundingSphere> ZemmoModel::sceneBounds() const {
+std::vector<BoundingSphere> ZemmoModel::sceneBounds() {
+  // The bounds follow the very transforms the frame is drawn with.
+  return recordingBounds(traceFigure());
+}
+
+FigureRecording ZemmoModel::traceFigure() {
   clay.wait();
-  const PieceBounds pieces{clayBounds(clay.head), clayBounds(clay.ear), clayBounds(clay.eye),
-                           clayBounds(clay.hair), clayBounds(clay.cap), clayBounds(clay.shoe)};
-  return figureBounds(figureFromControls(values()), pieces);
+  MeshRecorder recorder;
+  const RecordingScope trace(recorder, false);
+  figure_.draw(figureFromControls(values()));
+  return recorder.recording();
 }
 
 void ZemmoModel::animationTick() {

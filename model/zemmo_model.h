@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/figure_recording.h"
 #include "model/figure.h"
 #include "model/piece_grips.h"
 #include "model/pose.h"
@@ -30,7 +31,11 @@ class ZemmoModel : public ModelerView {
   void markPosesApplied() override;
   void setRestPose(ControlValues& values) const override { ::setRestPose(values); }
   void compileLists() override;
-  std::vector<BoundingSphere> sceneBounds() const override;
+  std::vector<BoundingSphere> sceneBounds() override;
+  // One drawing of the figure at the current values, traced without GL: its
+  // pieces with the transforms and joints they are drawn under. Poses not
+  // yet applied stay so.
+  FigureRecording traceFigure();
   PieceGrip gripOf(const std::string& piece) const override { return pieceGrip(piece); }
 
   void updateJumpPose() { ::updateJumpPose(values(), pose); }

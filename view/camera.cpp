@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "common/transform.h"
 #include "common/vec3d.h"
 #include "draw/ray_export.h"
 
 namespace {
 
-constexpr float kPiF = 3.14159265358979323846f;
 // pi/2 and 3*pi/2 in single precision: the up vector flips strictly between.
 constexpr double kHalfPiF = 1.5707963705062866;
 constexpr double kThreeHalfPiF = 4.71238899230957;
@@ -70,30 +70,9 @@ void panBasis(Vec3f d, const Vec3f& up, float elevation, float azimuth, Vec3f& s
 
 }  // namespace
 
-Mat4f Mat4f::translation(const Vec3f& v) {
-  return {{1, 0, 0, v.x, 0, 1, 0, v.y, 0, 0, 1, v.z, 0, 0, 0, 1}};
-}
-
-Mat4f Mat4f::rotationY(float angle) {
-  const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
-  const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
-  return {{c, 0, s, 0, 0, 1, 0, 0, -s, 0, c, 0, 0, 0, 0, 1}};
-}
-
-Mat4f Mat4f::rotationX(float angle) {
-  const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
-  const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
-  return {{1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0, 0, 0, 0, 1}};
-}
-
-Vec3f Mat4f::transformPoint(const Vec3f& p) const {
-  return {m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
-          m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]};
-}
-
 ModelerCamera::ModelerCamera()
     : elevation(0.2f),
-      azimuth(kPiF),
+      azimuth(static_cast<float>(kPi)),
       dolly(-20.0f),
       twist(0.0f),
       lookAt{0, 0, 0},
@@ -133,15 +112,13 @@ void ModelerCamera::setLookAt(const Vec3f& point) {
 }
 
 void ModelerCamera::computeEyeAndUp() {
-  const Mat4f t1 = Mat4f::translation({0, 0, dolly});
-  const Mat4f ry = Mat4f::rotationY(azimuth);
-  const Mat4f rx = Mat4f::rotationX(elevation);
-  const Mat4f t2 = Mat4f::translation(lookAt);
-  Vec3f p{0, 0, 0};
-  p = t1.transformPoint(p);
-  p = rx.transformPoint(p);
-  p = ry.transformPoint(p);
-  eye = t2.transformPoint(p);
+  using TransformF = Transform4<float>;
+  float p[3] = {0, 0, 0};
+  TransformF::translation(0, 0, dolly).applyPoint(p, p);
+  TransformF::rotationX(elevation).applyPoint(p, p);
+  TransformF::rotationY(azimuth).applyPoint(p, p);
+  TransformF::translation(lookAt.x, lookAt.y, lookAt.z).applyPoint(p, p);
+  eye = {p[0], p[1], p[2]};
 
   const float r = static_cast<float>(std::fmod(static_cast<double>(elevation), kTwoPiF));
   const bool flipped = kHalfPiF < r && r < kThreeHalfPiF;

@@ -1,21 +1,10 @@
 #pragma once
 
-// The orbit camera and the small single-precision vector and matrix types it
-// works with. Angles are radians.
+// The orbit camera and the small single-precision vector type it works with.
+// Angles are radians.
 
 struct Vec3f {
   float x, y, z;
-};
-
-// Row-major: element (row r, column c) is m[4r + c].
-struct Mat4f {
-  float m[16];
-
-  static Mat4f translation(const Vec3f& v);
-  static Mat4f rotationX(float angle);
-  static Mat4f rotationY(float angle);
-  // Affine transform of a point; row 3 is not used.
-  Vec3f transformPoint(const Vec3f& p) const;
 };
 
 enum class CameraMode { None = 0, Pan = 1, Rotate = 2, Dolly = 3 };

@@ -3,23 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-struct V {
-  double x, y, z;
-};
-
-V sub(const V& a, const V& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double dot(const V& a, const V& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V cross(const V& a, const V& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-V normalized(const V& v) {
-  const double length = std::sqrt(dot(v, v));
-  return length > 0 ? V{v.x / length, v.y / length, v.z / length} : V{0, 0, 0};
-}
-
-}  // namespace
+#include "common/transform.h"
+#include "common/vec3d.h"
 
 void resetCamera(ModelerCamera& camera) {
   const ModelerCamera fresh;
@@ -35,15 +20,15 @@ void frameSpheres(ModelerCamera& camera, const std::vector<BoundingSphere>& sphe
   if (spheres.empty()) return;
 
   // Centre of the spheres' box
-  V low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
-  V high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  Vec3d low{HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  Vec3d high{-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   for (const BoundingSphere& s : spheres) {
     low = {std::min(low.x, s.x - s.radius), std::min(low.y, s.y - s.radius),
            std::min(low.z, s.z - s.radius)};
     high = {std::max(high.x, s.x + s.radius), std::max(high.y, s.y + s.radius),
             std::max(high.z, s.z + s.radius)};
   }
-  const V centre{(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
+  const Vec3d centre{(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
 
   // The viewing directions at a unit distance, from the camera's own rule
   const float sign = camera.getDolly() > 0 ? 1.0f : -1.0f;
@@ -51,24 +36,28 @@ void frameSpheres(ModelerCamera& camera, const std::vector<BoundingSphere>& sphe
       {static_cast<float>(centre.x), static_cast<float>(centre.y), static_cast<float>(centre.z)});
   camera.setDolly(sign);
   camera.computeEyeAndUp();
-  const V target{camera.lookAt.x, camera.lookAt.y, camera.lookAt.z};
-  const V forward = normalized(sub(target, V{camera.eye.x, camera.eye.y, camera.eye.z}));
-  const V side = normalized(cross(forward, V{camera.up.x, camera.up.y, camera.up.z}));
-  const V up = cross(side, forward);
+  const Vec3d target{camera.lookAt.x, camera.lookAt.y, camera.lookAt.z};
+  Vec3d forward, side, up;
+  vecSub(target, Vec3d{camera.eye.x, camera.eye.y, camera.eye.z}, forward);
+  forward = vecUnit(forward);
+  vecCross(forward, Vec3d{camera.up.x, camera.up.y, camera.up.z}, side);
+  side = vecUnit(side);
+  vecCross(side, forward, up);
 
   // The nearest eye from which each sphere keeps a radius clear of the four
   // side planes: depth >= |offset| / tan(h) + r / sin(h) for each half angle h.
-  const double halfHeight = kViewFieldOfViewDegrees / 2 * M_PI / 180;
+  const double halfHeight = kViewFieldOfViewDegrees / 2 * kPi / 180;
   const double tanY = std::tan(halfHeight) / margin;
   const double tanX = std::tan(halfHeight) * aspect / margin;
   const double sinY = tanY / std::sqrt(1 + tanY * tanY);
   const double sinX = tanX / std::sqrt(1 + tanX * tanX);
   double distance = 1.0;
   for (const BoundingSphere& s : spheres) {
-    const V offset = sub(V{s.x, s.y, s.z}, target);
-    const double depth = dot(offset, forward);  // along the view, beyond the target
-    const double needX = std::fabs(dot(offset, side)) / tanX + s.radius / sinX - depth;
-    const double needY = std::fabs(dot(offset, up)) / tanY + s.radius / sinY - depth;
+    Vec3d offset;
+    vecSub(Vec3d{s.x, s.y, s.z}, target, offset);
+    const double depth = vecDot(offset, forward);  // along the view, beyond the target
+    const double needX = std::fabs(vecDot(offset, side)) / tanX + s.radius / sinX - depth;
+    const double needY = std::fabs(vecDot(offset, up)) / tanY + s.radius / sinY - depth;
     const double needNear = 1.0 + s.radius - depth;  // the projection's near plane is at 1
     distance = std::max({distance, needX, needY, needNear});
   }

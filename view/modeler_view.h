@@ -59,7 +59,7 @@ class ModelerView : public Fl_Gl_Window {
   void prepareWithoutFrame();
   // Spheres holding everything the view draws at the current values, in
   // world coordinates; empty for the base view.
-  virtual std::vector<BoundingSphere> sceneBounds() const { return {}; }
+  virtual std::vector<BoundingSphere> sceneBounds() { return {}; }
   // What a click or ctrl-drag on the named piece works on; the base view
   // draws no pieces.
   virtual PieceGrip gripOf(const std::string& piece) const {

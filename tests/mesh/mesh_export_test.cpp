@@ -95,7 +95,7 @@ TEST(MeshExport, CameraAtADollyOfZeroIsStillARigidTransform) {
       if (model.nodes[n].camera >= 0) node = static_cast<int>(n);
     ASSERT_GE(node, 0);
     ASSERT_EQ(model.nodes[node].matrix.size(), 16u);
-    const Mat4d scene =
+    const Transform scene =
         localMatrix(model, nodeNamed(model, "figure")) * figureMatrix(model, node);
     const double* m = scene.m;
     for (int a = 0; a < 3; ++a)
@@ -139,14 +139,14 @@ std::vector<RayObject> rayObjects(const std::string& text) {
 
 // p mapped back by the inverse of the affine m.
 std::array<double, 3> inverseApply(const double m[16], const std::array<double, 3>& p) {
-  Mat4d a;
+  Transform a;
   std::copy(m, m + 16, a.m);
   const double q[3] = {p[0] - m[12], p[1] - m[13], p[2] - m[14]};
   const double det = a.determinant3();
   // Cramer's rule on the upper 3x3.
   std::array<double, 3> out{};
   for (int c = 0; c < 3; ++c) {
-    Mat4d b = a;
+    Transform b = a;
     for (int r = 0; r < 3; ++r) b.m[4 * c + r] = q[r];
     out[c] = b.determinant3() / det;
   }
@@ -444,8 +444,8 @@ TEST(MeshExport, FigureSeenByTheExportedCameraCoversTheFramesPixels) {
         model.cameras[model.nodes[cameraNode].camera].perspective;
     EXPECT_NEAR(c.yfov, 30 * M_PI / 180, 1e-9);
     EXPECT_NEAR(c.aspectRatio, static_cast<double>(kWidth) / kHeight, 1e-9);
-    const Mat4d toScene = localMatrix(model, nodeNamed(model, "figure"));
-    const Mat4d world = toScene * figureMatrix(model, cameraNode);
+    const Transform toScene = localMatrix(model, nodeNamed(model, "figure"));
+    const Transform world = toScene * figureMatrix(model, cameraNode);
     const double* w = world.m;
     for (int col = 0; col < 3; ++col)
       EXPECT_NEAR(std::hypot(w[4 * col], w[4 * col + 1], w[4 * col + 2]), 1, 1e-9);

@@ -112,9 +112,9 @@ Channels readChannels(const tinygltf::Model& model, const tinygltf::Animation& a
   return out;
 }
 
-Mat4d localMatrix(const tinygltf::Model& model, int n, const Channels* channels, std::size_t k) {
+Transform localMatrix(const tinygltf::Model& model, int n, const Channels* channels, std::size_t k) {
   const tinygltf::Node& node = model.nodes[n];
-  Mat4d m;
+  Transform m;
   if (node.matrix.size() == 16) {
     std::copy(node.matrix.begin(), node.matrix.end(), m.m);
     return m;
@@ -144,11 +144,11 @@ Mat4d localMatrix(const tinygltf::Model& model, int n, const Channels* channels,
   return m;
 }
 
-Mat4d figureMatrix(const tinygltf::Model& model, int n, const Channels* channels, std::size_t k) {
+Transform figureMatrix(const tinygltf::Model& model, int n, const Channels* channels, std::size_t k) {
   std::vector<int> parent(model.nodes.size(), -1);
   for (std::size_t i = 0; i < model.nodes.size(); ++i)
     for (int child : model.nodes[i].children) parent[child] = static_cast<int>(i);
-  Mat4d m;
+  Transform m;
   for (int i = n; i >= 0 && model.nodes[i].name != "figure"; i = parent[i])
     m = localMatrix(model, i, channels, k) * m;
   return m;
@@ -207,7 +207,7 @@ std::vector<Piece> meshPieces(const tinygltf::Model& model, const Channels* chan
   std::vector<Piece> pieces = storedPieces(model);
   for (Piece& piece : pieces) {
     const tinygltf::Node& node = model.nodes[piece.node];
-    Mat4d m = figureMatrix(model, piece.node, channels, k);
+    Transform m = figureMatrix(model, piece.node, channels, k);
     if (node.skin >= 0) {
       if (piece.joint < 0) {
         ADD_FAILURE() << piece.name << ": not weighted fully to one joint";
@@ -215,7 +215,7 @@ std::vector<Piece> meshPieces(const tinygltf::Model& model, const Channels* chan
       }
       const tinygltf::Skin& skin = model.skins[node.skin];
       const std::vector<float> inverse = readFloats(model, skin.inverseBindMatrices);
-      Mat4d bind;
+      Transform bind;
       std::copy(inverse.begin() + 16 * piece.joint, inverse.begin() + 16 * (piece.joint + 1),
                 bind.m);
       m = figureMatrix(model, skin.joints[piece.joint], channels, k) * bind;

@@ -60,11 +60,11 @@ using Channels = std::map<std::pair<int, std::string>, std::vector<float>>;
 Channels readChannels(const tinygltf::Model& model, const tinygltf::Animation& animation);
 
 // Node n's own matrix; with channels, its animated values at key k.
-Mat4d localMatrix(const tinygltf::Model& model, int n, const Channels* channels = nullptr,
+Transform localMatrix(const tinygltf::Model& model, int n, const Channels* channels = nullptr,
                   std::size_t k = 0);
 // Node n's matrix in the coordinates of the root node "figure" (the figure's
 // own units), the root's own scale and lift left out.
-Mat4d figureMatrix(const tinygltf::Model& model, int n, const Channels* channels = nullptr,
+Transform figureMatrix(const tinygltf::Model& model, int n, const Channels* channels = nullptr,
                    std::size_t k = 0);
 int nodeNamed(const tinygltf::Model& model, const std::string& name);  // -1 when none
 

@@ -87,7 +87,7 @@ TEST(Skeleton, JointsAreTheFiguresJointsAtTheirPivotsAndMoveTheirPieces) {
     int j = 0;
     while (j < static_cast<int>(joints.size()) && model.nodes[joints[j]].name != p.joint) ++j;
     ASSERT_LT(j, static_cast<int>(joints.size()));
-    Mat4d inverse;
+    Transform inverse;
     std::copy(binds.begin() + 16 * j, binds.begin() + 16 * j + 16, inverse.m);
     // The pivot is the point the inverse bind takes to the joint's origin;
     // the bind is rigid, so it is -R^T t.
@@ -165,10 +165,10 @@ TEST(Skeleton, TurningAJointMovesItsLimbAboutThePivotAsItsControlWould) {
     const double axisX[3] = {1, 0, 0};
     const double oblique[3] = {0.6, 0.8, 0};
     const double degrees = c.control >= 0 ? -c.change : c.change;
-    const Mat4d pivotFrame = figureMatrix(model, node);
+    const Transform pivotFrame = figureMatrix(model, node);
     model.nodes[node].rotation =
         turned(model.nodes[node].rotation, c.control >= 0 ? axisX : oblique, degrees);
-    const Mat4d turnedFrame = figureMatrix(model, node);
+    const Transform turnedFrame = figureMatrix(model, node);
     const std::vector<Piece> after = meshPieces(model);
 
     // The joints below: the turned one and its descendants.
@@ -181,7 +181,7 @@ TEST(Skeleton, TurningAJointMovesItsLimbAboutThePivotAsItsControlWould) {
     }
     // The turned frame times the inverse of the frame before: the turn in
     // figure coordinates, about the pivot.
-    const Mat4d turn = turnedFrame * rigidInverse(pivotFrame);
+    const Transform turn = turnedFrame * rigidInverse(pivotFrame);
     ASSERT_EQ(after.size(), before.size());
     std::size_t moved = 0;
     double worst = 0;
@@ -222,7 +222,7 @@ TEST(Skeleton, TheFigureRootStandsTheRestPoseOnTheGroundInMetres) {
     const tinygltf::Model model = exportFigure(dir.file("figure.glb"));
     const int root = nodeNamed(model, "figure");
     ASSERT_GE(root, 0);
-    const Mat4d toScene = localMatrix(model, root);
+    const Transform toScene = localMatrix(model, root);
     EXPECT_EQ(model.nodes[root].scale, (std::vector<double>{0.1, 0.1, 0.1}));
     // The camera, both lights and the skeleton hang under the root.
     std::set<std::string> children;

@@ -111,9 +111,9 @@ TEST_F(WalkCycle, EveryTickReplaysTheStaticExportOfThatTick) {
     ASSERT_LT(d, 1e-5) << "tick " << k;
     // A key off by one tick would be far off.
     if (k > 0) {
-      EXPECT_GT(worstDistance(evaluate(*model_, static_cast<std::size_t>(k - 1), *channels()),
-                              exported),
-                1e-2);
+      EXPECT_GT(
+          worstDistance(evaluate(*model_, static_cast<std::size_t>(k - 1), *channels()), exported),
+          1e-2);
     }
     worst = std::max(worst, d);
   }
@@ -175,8 +175,8 @@ TEST_F(WalkCycle, OneAnimationOfJointRotationsOnOneInput) {
     moved.push_back(model_->nodes[target.first].name);
   }
   std::sort(moved.begin(), moved.end());
-  EXPECT_EQ(moved, (std::vector<std::string>{"left hip", "left shoulder", "right hip",
-                                             "right shoulder"}));
+  EXPECT_EQ(moved,
+            (std::vector<std::string>{"left hip", "left shoulder", "right hip", "right shoulder"}));
 }
 
 // Keys at 0 s (smooth) and 0.2 s: a swung arm and a step aside, so one
@@ -230,9 +230,9 @@ TEST_F(KeyedAnimation, EveryTickReplaysTheStaticExportOfItsTimeOnTheMovingJoints
 
   for (int k = 0; k <= keys_.lastTick(); ++k) {
     poseTick(k);
-    ASSERT_LT(worstDistance(evaluate(*model_, static_cast<std::size_t>(k), channels),
-                            staticPieces()),
-              1e-5)
+    ASSERT_LT(
+        worstDistance(evaluate(*model_, static_cast<std::size_t>(k), channels), staticPieces()),
+        1e-5)
         << "tick " << k;
   }
   Validation v;

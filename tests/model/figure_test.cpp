@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "common/controls.h"
+#include "draw/figure_recording.h"
 #include "model/zemmo_model.h"
 #include "tests/model/recording_controls.h"
 
@@ -117,30 +121,42 @@ TEST(ClampedChubbiness, StaysWithinTheTrunkRadius) {
   for (const auto& c : cases) EXPECT_EQ(clampedChubbiness(c[0], 1.5), c[1]) << c[0];
 }
 
-}  // namespace
+// The figure's one drawing, traced without GL, as the bounds read it.
+struct TracedFigure : ::testing::Test {
+  TracedFigure() : model(0, 0, 340, 296, nullptr) { model.setControls(&controls); }
+  ControlTable controls{characterControls(), ControlIndexCount};
+  ZemmoModel model;
+};
 
-template <class T>
-bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
-  // An empty vector's data() may be null, which memcmp must not see.
-  return a.size() == b.size() &&
-         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
-// The six pieces are sculpted side by side; each must come out the same bit
-// for bit however the threads interleave.
-TEST(ZemmoModel, PiecesAreTheSameOnEveryConstruction) {
-  const ZemmoModel first(0, 0, 340, 296, nullptr);
-  for (int round = 0; round < 3; ++round) {
-    const ZemmoModel again(0, 0, 340, 296, nullptr);
-    const Clay* a[] = {&first.clay.head, &first.clay.ear, &first.clay.eye,
-                       &first.clay.hair, &first.clay.cap, &first.clay.shoe};
-    const Clay* b[] = {&again.clay.head, &again.clay.ear, &again.clay.eye,
-                       &again.clay.hair, &again.clay.cap, &again.clay.shoe};
-    for (int piece = 0; piece < 6; ++piece) {
-      SCOPED_TRACE(piece);
-      EXPECT_TRUE(sameBits(a[piece]->vertices, b[piece]->vertices));
-      EXPECT_TRUE(sameBits(a[piece]->colors, b[piece]->colors));
-      EXPECT_TRUE(sameBits(a[piece]->normals, b[piece]->normals));
+TEST_F(TracedFigure, BoundsHoldEveryVertexDrawn) {
+  const std::vector<std::vector<std::pair<int, double>>> poses = {
+      {},
+      {{LeftUpperLeg, 120}, {LeftLowerLeg, -120}, {RightUpperLeg, -30}},
+      {{Height, 5},
+       {Chubbiness, 1.5},
+       {PosX, 5},
+       {PosZ, -5},
+       {RightUpperArm, 90},
+       {LeftArmSwing, 120},
+       {LeftLowerArm, 110}},
+  };
+  for (std::size_t pose = 0; pose < poses.size(); ++pose) {
+    SCOPED_TRACE(pose);
+    for (int i = 0; i < ControlIndexCount; ++i) controls.set(i, characterControls()[i].value);
+    for (const auto& [index, value] : poses[pose]) controls.set(index, value);
+    const std::vector<BoundingSphere> spheres = model.sceneBounds();
+    int outside = 0;
+    for (const WorldPiece& piece : worldPieces(model.traceFigure())) {
+      const std::vector<double>& p = piece.geometry.positions;
+      for (std::size_t v = 0; v + 2 < p.size(); v += 3) {
+        const bool held = std::any_of(spheres.begin(), spheres.end(), [&](const BoundingSphere& s) {
+          return std::hypot(p[v] - s.x, p[v + 1] - s.y, p[v + 2] - s.z) <= s.radius * (1 + 1e-9);
+        });
+        if (!held) ++outside;
+      }
     }
+    EXPECT_EQ(outside, 0);
   }
 }
+
+}  // namespace

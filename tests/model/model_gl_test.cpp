@@ -20,7 +20,9 @@
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
 #include "common/controls.h"
+#include "common/transform.h"
 #include "draw/draw_state.h"
+#include "draw/figure_recording.h"
 #include "draw/ray_export.h"
 #include "model/zemmo_model.h"
 #include "tests/support/scratch.h"
@@ -50,26 +52,12 @@ struct Point {
   double x, y, z;
 };
 
-// A 4x4 transform in GL's column-major layout.
-struct Transform {
-  double m[16];
-  Point apply(const Point& p) const {
-    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-            m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
-  }
-};
-
-// The transform that a sequence of GL matrix calls builds from the identity.
-Transform glTransform(const std::function<void()>& calls) {
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  calls();
-  Transform t;
-  glGetDoublev(GL_MODELVIEW_MATRIX, t.m);
-  glPopMatrix();
-  return t;
+// A point of a transform's own frame, carried to the world.
+Point carry(const Transform& t, const Point& p) {
+  const double in[3] = {p.x, p.y, p.z};
+  double out[3];
+  t.applyPoint(in, out);
+  return {out[0], out[1], out[2]};
 }
 
 enum class Look { Background, Skin, Blue, Red, White, Brown, Black, Iris, Other };
@@ -264,23 +252,13 @@ constexpr int kLeftArm = 14;
 constexpr int kRightArm = 35;
 constexpr int kBlockCount = 56;
 
-// Head assembly frames, built with the same calls as the model.
-Transform headFrame() {
-  return glTransform([] {
-    glTranslatef(0, 1.8f, 0);
-    glTranslatef(0, 2, 0);
-  });
-}
-Transform eyeFrame(bool mirrored) {
-  return glTransform([mirrored] {
-    glTranslatef(0, 1.8f, 0);
-    glTranslatef(0, 2, 0);
-    if (mirrored) glScalef(-1, 1, 1);
-    glTranslatef(0.8f, 0.3f, mirrored ? 1.9f : 1.87f);
-    glRotatef(30, -0.6f, 1, 0);
-    glTranslatef(0, 0, 0.2f);
-    glScalef(1.3f, 1.3f, 1.3f);
-  });
+// The frame the figure draws a piece's first part in, from one traced drawing.
+Transform pieceFrame(ZemmoModel& model, const std::string& piece) {
+  const FigureRecording recording = model.traceFigure();
+  for (const RecordedPart& part : recording.parts)
+    if (part.piece == piece) return recording.nodeMatrix(part.node);
+  ADD_FAILURE() << "no piece " << piece;
+  return Transform();
 }
 
 // The vertex of clay whose colour passes keep and that lies nearest target,
@@ -299,7 +277,7 @@ Point vertexNear(const Clay& clay, const Transform& frame, const Vec3d& target,
     }
   }
   const Vec3d& v = clay.vertices[best];
-  return frame.apply({v.x, v.y, v.z});
+  return carry(frame, {v.x, v.y, v.z});
 }
 
 struct Probe {
@@ -318,18 +296,22 @@ TEST_F(Character, PartsShowTheirColoursInEveryDrawMode) {
   model->make_current();
   const std::vector<RayObject> o = exportedObjects();
   ASSERT_EQ(o.size(), static_cast<size_t>(kBlockCount));
-  auto shoeToe = [&](int leg) { return o[leg + 4].transform().apply({0, 1.5, 0.8}); };
-  const Transform head = headFrame();
+  auto shoeToe = [&](int leg) { return carry(o[leg + 4].transform(), {0, 1.5, 0.8}); };
+  const Transform head = pieceFrame(*model, "head");
   auto isBlack = [](const float* c) { return c[0] == 0 && c[1] == 0 && c[2] == 0; };
   auto isIris = [](const float* c) { return c[0] == 0.3f && c[1] == 0.4f && c[2] == 1.0f; };
   auto isWhite = [](const float* c) { return c[0] > 0.97f && c[1] > 0.97f; };
   // The outer moustache dab (the nose hides the middle ones); the eyes'
   // front poles, flattened back to their centres by the recipe.
   const Point moustache = vertexNear(model->clay.head, head, {1.4, -1.306, 2.104}, isBlack);
-  const Point rightPupil = vertexNear(model->clay.eye, eyeFrame(false), {0, 0, 0}, isBlack);
-  const Point leftPupil = vertexNear(model->clay.eye, eyeFrame(true), {0, 0, 0}, isBlack);
-  const Point rightIris = vertexNear(model->clay.eye, eyeFrame(false), {0, 0.15, 0}, isIris);
-  const Point leftWhite = vertexNear(model->clay.eye, eyeFrame(true), {0, 0.35, 0.1}, isWhite);
+  const Point rightPupil =
+      vertexNear(model->clay.eye, pieceFrame(*model, "right eye"), {0, 0, 0}, isBlack);
+  const Point leftPupil =
+      vertexNear(model->clay.eye, pieceFrame(*model, "left eye"), {0, 0, 0}, isBlack);
+  const Point rightIris =
+      vertexNear(model->clay.eye, pieceFrame(*model, "right eye"), {0, 0.15, 0}, isIris);
+  const Point leftWhite =
+      vertexNear(model->clay.eye, pieceFrame(*model, "left eye"), {0, 0.35, 0.1}, isWhite);
 
   std::vector<View> views = {
       {"whole figure",
@@ -341,13 +323,13 @@ TEST_F(Character, PartsShowTheirColoursInEveryDrawMode) {
            {"belly", o[kBelly].origin(), Look::Blue},
            {"left thigh", {-1, -5.5, 0}, Look::Blue},
            {"right shin", {1, -7, 0}, Look::Blue},
-           {"left upper arm", o[kLeftArm + 1].transform().apply({0, 0, 0.67}), Look::Red},
-           {"right forearm", o[kRightArm + 3].transform().apply({0, 0, 0.67}), Look::Red},
+           {"left upper arm", carry(o[kLeftArm + 1].transform(), {0, 0, 0.67}), Look::Red},
+           {"right forearm", carry(o[kRightArm + 3].transform(), {0, 0, 0.67}), Look::Red},
            {"left hand", o[kLeftArm + 5].origin(), Look::White},
            {"right hand", o[kRightArm + 5].origin(), Look::White},
            {"left shoe", shoeToe(kLeftLeg), Look::Brown},
            {"right shoe", shoeToe(kRightLeg), Look::Brown},
-           {"cap", head.apply({0, 2, 1}), Look::Red},
+           {"cap", carry(head, {0, 2, 1}), Look::Red},
        }},
       {"face",
        3.14159265f,
@@ -355,14 +337,14 @@ TEST_F(Character, PartsShowTheirColoursInEveryDrawMode) {
        -10,
        {0, 3.8f, 0},
        {
-           {"nose", head.apply({0, -0.8, 2.8}), Look::Skin},
-           {"cheek", head.apply({1.5, -0.3, 1.8}), Look::Skin},
+           {"nose", carry(head, {0, -0.8, 2.8}), Look::Skin},
+           {"cheek", carry(head, {1.5, -0.3, 1.8}), Look::Skin},
            {"moustache", moustache, Look::Black},
            {"right pupil", rightPupil, Look::Black},
            {"left pupil", leftPupil, Look::Black},
            {"right iris", rightIris, Look::Iris},
            {"left eye white", leftWhite, Look::White},
-           {"cap brim", head.apply({0, 1.6, 2.2}), Look::Red},
+           {"cap brim", carry(head, {0, 1.6, 2.2}), Look::Red},
        }},
       {"back of the head",
        0.0f,
@@ -370,9 +352,9 @@ TEST_F(Character, PartsShowTheirColoursInEveryDrawMode) {
        -14,
        {0, 3.8f, 0},
        {
-           {"hair", head.apply({0, -0.6, -2.2}), Look::Brown},
-           {"cap", head.apply({0, 1.5, -2.2}), Look::Red},
-           {"right ear", head.apply({3.0, -0.3, -0.35}), Look::Skin},
+           {"hair", carry(head, {0, -0.6, -2.2}), Look::Brown},
+           {"cap", carry(head, {0, 1.5, -2.2}), Look::Red},
+           {"right ear", carry(head, {3.0, -0.3, -0.35}), Look::Skin},
        }},
   };
   for (DrawMode mode : {DrawMode::Normal, DrawMode::FlatShaded, DrawMode::Wireframe}) {
