@@ -3,6 +3,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "common/safe_save.h"
 #include "files/export_writers.h"
 #include "files/frame_capture.h"
+#include "files/mesh_file.h"
 #include "files/pose_open.h"
 #include "model/pose.h"
 #include "view/modeler_view.h"
@@ -33,15 +36,35 @@ std::string chooserStart(const std::string& lastDirectory) {
   return here == "/" ? "/" : here + "/";
 }
 
+bool mayReplace(const std::string& path) {
+  // A target that is not a regular file is refused by the save itself.
+  struct stat s;
+  if (stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return true;
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // Escape and the close box answer the rightmost button, Return the middle.
+  return fl_choice("Replace %s?", "Cancel", "Replace", nullptr, name.c_str()) == 1;
+}
+
 void alertFileFailure(const char* fixedText, const std::string& path, const std::string& reason) {
   const std::string text = std::string(fixedText) + "\n" + path + ": " + reason;
   fileAlert(text.c_str());
 }
 
-void alertUnlessWritten(const ExportFormat& format, const ExportJob& job) {
+bool alertUnlessWritten(const ExportFormat& format, const ExportJob& job) {
   const ExportResult result = writeExport(format, job);
   if (!result.written)
     alertFileFailure(result.alert, result.path.empty() ? job.path : result.path, result.reason());
+  return result.written;
+}
+
+const ExportFormat* formatToSaveOrAlert(ExportCommand command, const char* chosen,
+                                        const char* pattern, std::string& name) {
+  const ExportFormat* format = formatToSave(command, chosen, pattern ? pattern : "", name);
+  if (!format)
+    alertFileFailure("Save failed!", chosen,
+                     "this command writes only names ending in " + endingsText(command));
+  return format;
 }
 
 void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
@@ -54,24 +77,22 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   while (imageChooser->shown()) Fl::wait();
   const char* chosen = imageChooser->value(1);
   if (!chosen) return;
-  const char* pattern = imageChooser->filter();  // the current one, chosen in its menu
-  const std::string extension = extensionFor(ExportCommand::Image, chosen, pattern ? pattern : "");
-  // A name typed without an ending gets the chosen filter's.
-  std::string name = chosen;
-  if (lacksEnding(name)) name += extension;
+  // The current filter, chosen in its menu, gives a bare name its ending.
+  std::string name;
+  const ExportFormat* format =
+      formatToSaveOrAlert(ExportCommand::Image, chosen, imageChooser->filter(), name);
+  if (!format) return;
   imageDirectory = directoryOf(name);
+  if (!mayReplace(name)) return;
 
   // Read before the prompt opens, so the prompt is never in the picture.
   modelWindow->show();
   ExportJob job{*view, name};
   job.pixels = captureFrame(*view, job.width, job.height);
 
-  // An ending no image format has (the all-files filter): nothing is written.
-  const ExportFormat* format = formatOfExtension(ExportCommand::Image, extension);
-  if (!format) return;
   if (format->id == OutputFormat::Jpeg) {
     QualityPrompt* dialog = new QualityPrompt();
-    job.quality = dialog->AskQuality(mainWindow);
+    job.quality = dialog->AskQuality(mainWindow, name);
     const bool cancelled = dialog->cancelled;
     delete dialog;
     if (cancelled) return;
@@ -79,14 +100,20 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   alertUnlessWritten(*format, job);
 }
 
-void ModelerShell::SavePositionFile(Fl_Widget*, void*) {
+void ModelerShell::SavePositionFile(Fl_Widget*, void*) { SavePose(); }
+
+bool ModelerShell::SavePose() {
   static const std::string filter = chooserFilter(ExportCommand::Position);
   const char* chosen =
       fl_file_chooser("Save .pos File", filter.c_str(), chooserStart(positionDirectory).c_str(), 0);
-  if (!chosen) return;
-  const std::string name = chosen;
+  if (!chosen) return false;
+  std::string name;
+  const ExportFormat* format = formatToSaveOrAlert(ExportCommand::Position, chosen, "", name);
+  if (!format) return false;
   positionDirectory = directoryOf(name);
-  alertUnlessWritten(exportFormat(OutputFormat::Position), ExportJob{*view, name});
+  if (!mayReplace(name) || !alertUnlessWritten(*format, ExportJob{*view, name})) return false;
+  ModelerApplication::Instance()->MarkPoseSaved();
+  return true;
 }
 
 void ModelerShell::OpenPositionFile(Fl_Widget*, void*) {
@@ -104,6 +131,7 @@ void ModelerShell::OpenPositionFileNamed(const std::string& name) {
   app->BeginStep();
   const bool opened = openPose(name, *view, *app, reason);
   app->EndStep();
+  if (opened) app->MarkPoseSaved();
   if (!opened) {
     std::fprintf(stderr, "Error: couldn't read position file %s: %s\n", name.c_str(),
                  reason.c_str());
@@ -122,30 +150,27 @@ void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   while (meshChooser->shown()) Fl::wait();
   const char* chosen = meshChooser->value(1);
   if (!chosen) return;
-  std::string name = chosen;
-  const char* pattern = meshChooser->filter();
-  const std::string extension = extensionFor(ExportCommand::Mesh, name, pattern ? pattern : "");
-  const ExportFormat* format = formatOfExtension(ExportCommand::Mesh, extension);
-  if (!format) {
-    alertFileFailure("Save failed!", name,
-                     "not a mesh file name (" + endingsText(ExportCommand::Mesh) + ")");
-    return;
-  }
-  if (lacksEnding(name)) name += extension;
+  std::string name;
+  const ExportFormat* format =
+      formatToSaveOrAlert(ExportCommand::Mesh, chosen, meshChooser->filter(), name);
+  if (!format) return;
   meshDirectory = directoryOf(name);
+  if (!mayReplace(name)) return;
+  if (format->id == OutputFormat::Obj && !mayReplace(mtlPathFor(name))) return;
   modelWindow->show();
   alertUnlessWritten(*format, ExportJob{*view, name});
 }
 
 void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
-  const ExportFormat& format = exportFormat(OutputFormat::WalkCycle);
   static const std::string filter = chooserFilter(ExportCommand::WalkCycle);
   const char* chosen = fl_file_chooser("Export Walk Cycle As", filter.c_str(),
                                        chooserStart(meshDirectory).c_str(), 0);
   if (!chosen) return;
-  std::string name = chosen;
-  if (lacksEnding(name)) name += format.ending();
+  std::string name;
+  const ExportFormat* format = formatToSaveOrAlert(ExportCommand::WalkCycle, chosen, "", name);
+  if (!format) return;
   meshDirectory = directoryOf(name);
+  if (!mayReplace(name)) return;
   // One loop from the walk's own pose (a first tick puts every walking limb
   // on the cycle); the controls are put back afterwards, so the export does
   // not move the figure.
@@ -156,7 +181,7 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
   view->animationTick();
   ExportJob job{*view, name};
   job.ticks = kWalkCycleTicks;
-  const ExportResult result = writeExport(format, job);
+  const ExportResult result = writeExport(*format, job);
   for (int i = 0; i < app->ControlCount(); ++i)
     app->SetControlValue(i, saved[static_cast<std::size_t>(i)]);
   view->redraw();

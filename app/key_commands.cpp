@@ -97,10 +97,7 @@ void ModelerApplication::ReplaceKeys(const PoseKeys& replacement) {
 
 bool ModelerApplication::SetPlayingKeys(bool on) {
   playingKeys = on && !Keys().empty();
-  if (playingKeys) {
-    animating = false;
-    markToggle(shell, animateCallback, false);
-  }
+  if (playingKeys) StopWalk();
   markToggle(shell, playKeysCallback, playingKeys);
   return playingKeys;
 }

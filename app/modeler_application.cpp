@@ -3,24 +3,59 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Browser.H>
+#include <FL/Fl_Float_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Value_Slider.H>
 #include <FL/Fl_Window.H>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/modeler_shell.h"
 #include "app/timeline_strip.h"
+#include "common/c_locale.h"
 #include "view/modeler_view.h"
 
 namespace {
 
 ModelerApplication* gInstance = nullptr;
 
+class ControlSlider;
+
+// The text field over a value box clicked, one for all sliders: Return or
+// leaving it applies the value typed, Escape drops it.
+class ValueEditor : public Fl_Float_Input {
+ public:
+  ValueEditor() : Fl_Float_Input(0, 0, 0, 0) {
+    hide();
+    when(FL_WHEN_ENTER_KEY_ALWAYS);
+    callback([](Fl_Widget* w, void*) { static_cast<ValueEditor*>(w)->finish(true); });
+  }
+  void edit(ControlSlider* slider, const char* text);
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && Fl::event_key() == FL_Escape) {
+      finish(false);
+      return 1;
+    }
+    const int used = Fl_Float_Input::handle(event);
+    // Focus gone to no widget: the window lost it, and gets it back.
+    if (event == FL_UNFOCUS && Fl::focus()) finish(true);
+    return used;
+  }
+
+ private:
+  void finish(bool apply);
+  ControlSlider* slider_ = nullptr;  // the slider edited; null when hidden
+};
+
+ValueEditor* gEditor = nullptr;
+
 // A control's slider: one drag, from press to release, is one undo step; so
-// is each key press or wheel turn that moves it.
+// is each key press or wheel turn that moves it, and each value typed in its
+// value box.
 // Its value box shows the decimals its step needs; the value itself keeps
 // whatever precision it has (the toolkit's own format would print the
 // widened 0.1f step's nine decimals).
@@ -36,15 +71,27 @@ class ControlSlider : public Fl_Value_Slider {
     ModelerApplication* app = ModelerApplication::Instance();
     switch (event) {
       case FL_PUSH:
+        // The toolkit's value box, left of the slider, takes no clicks; its
+        // editor opens on the release, once nothing takes the focus back.
+        boxPressed_ = Fl::event_x() < x() + kValueBoxWidth;
+        if (boxPressed_) return 1;
         if (!dragging_) app->BeginStep();
         dragging_ = true;
         return Fl_Value_Slider::handle(event);
       case FL_RELEASE: {
+        if (boxPressed_) {
+          boxPressed_ = false;
+          editValue();
+          return 1;
+        }
         const int used = Fl_Value_Slider::handle(event);
         if (dragging_) app->EndStep();
         dragging_ = false;
         return used;
       }
+      case FL_DRAG:
+        if (boxPressed_) return 1;
+        return Fl_Value_Slider::handle(event);
       case FL_KEYBOARD:
       case FL_SHORTCUT:
       case FL_MOUSEWHEEL: {
@@ -59,9 +106,61 @@ class ControlSlider : public Fl_Value_Slider {
   }
 
  private:
+  static constexpr int kValueBoxWidth = 35;  // Fl_Value_Slider's, when horizontal
+
+  void editValue() {
+    if (!gEditor) {
+      Fl_Group* const current = Fl_Group::current();
+      Fl_Group::current(nullptr);
+      gEditor = new ValueEditor();
+      Fl_Group::current(current);
+    }
+    char text[128];
+    format(text);
+    window()->add(gEditor);  // last, so drawn over the sliders
+    gEditor->resize(x(), y(), kValueBoxWidth, h());
+    gEditor->edit(this, text);
+  }
+
   int decimals_;
   bool dragging_ = false;
+  bool boxPressed_ = false;
 };
+
+void ValueEditor::edit(ControlSlider* slider, const char* text) {
+  slider_ = slider;
+  textsize(slider->textsize());
+  value(text);
+  show();
+  take_focus();
+  position(0, size());  // all selected, ready to retype
+  redraw();
+}
+
+void ValueEditor::finish(bool apply) {
+  ControlSlider* const slider = slider_;
+  if (!slider) return;
+  slider_ = nullptr;  // hiding unfocuses, which calls again
+  if (apply) {
+    double typed = 0;
+    char* end = nullptr;
+    {
+      const ScopedCLocale classic;  // a '.' is the decimal point whatever the locale
+      typed = std::strtod(value(), &end);
+    }
+    // A value beyond the range is clamped, as dragging would, and rounded to
+    // the step the slider keeps.
+    if (end != value() && *end == '\0' && std::isfinite(typed)) {
+      ModelerApplication* app = ModelerApplication::Instance();
+      app->BeginStep();
+      slider->value(slider->clamp(slider->round(typed)));
+      slider->do_callback();
+      app->EndStep();
+    }
+  }
+  hide();
+  slider->redraw();
+}
 
 }  // namespace
 
@@ -114,6 +213,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
     sliders[i] = slider;
   }
   shell->controlsPack->end();
+  savedPose = snapshotOf(*this);
 
   Fl_Window* modelWindow = shell->modelWindow;
   modelWindow->remove(shell->view);
@@ -127,13 +227,13 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   modelWindow->end();
 }
 
-int ModelerApplication::Run() {
+int ModelerApplication::Run(int argc, char** argv) {
   if (controlCount == -1) {
     std::fprintf(stderr, "ERROR: ModelerApplication must be initialized before Run()!\n");
     return -1;
   }
   Fl::visual(FL_DOUBLE);
-  shell->Show();
+  shell->Show(argc, argv);
   Fl::add_handler(ShortcutHandler);
   Fl::add_timeout(0, RedrawTick);
   if (!startupFile.empty()) Fl::add_timeout(0, OpenStartupFile);
@@ -235,7 +335,32 @@ void ModelerApplication::Restore(const PoseHistory::Change& change) {
   }
 }
 
+void ModelerApplication::SetAnimating(bool on) {
+  if (on == animating) return;
+  animating = on;
+  if (on) {
+    SetPlayingKeys(false);
+    BeginStep();
+  } else {
+    EndStep();
+  }
+}
+
+void ModelerApplication::StopWalk() {
+  if (!animating) return;
+  // The bar uses the menu table in place, so its items may be changed.
+  if (shell && shell->menuBar)
+    if (auto* item = const_cast<Fl_Menu_Item*>(shell->menuBar->find_item(animateCallback)))
+      item->clear();
+  SetAnimating(false);
+}
+
+bool ModelerApplication::PoseChanged() const { return snapshotOf(*this) != savedPose; }
+
+void ModelerApplication::MarkPoseSaved() { savedPose = snapshotOf(*this); }
+
 bool ModelerApplication::Undo() {
+  StopWalk();
   PoseHistory::Change change;
   if (!history.undo(change)) return false;
   Restore(change);
@@ -243,6 +368,7 @@ bool ModelerApplication::Undo() {
 }
 
 bool ModelerApplication::Redo() {
+  StopWalk();
   PoseHistory::Change change;
   if (!history.redo(change)) return false;
   Restore(change);

@@ -28,7 +28,8 @@ class ModelerApplication : public ControlValues, public PosingHost {
 
   // specs must outlive the application: the label boxes show the names in place.
   void Init(ModelFactory factory, const ControlSpec* specs, int count);
-  int Run();
+  // argv's toolkit options (parseModelerArguments) apply to the main window.
+  int Run(int argc = 0, char** argv = nullptr);
 
   double ControlValue(int index) const;
   // Not clamped, not snapped, no callback, no view redraw.
@@ -36,11 +37,8 @@ class ModelerApplication : public ControlValues, public PosingHost {
   int ControlCount() const { return controlCount; }
   void ShowControl(int index);
   void HideControl(int index);
-  // The walk; it stops Play Keys.
-  void SetAnimating(bool on) {
-    animating = on;
-    if (on) SetPlayingKeys(false);
-  }
+  // The walk; it stops Play Keys. The walk from on to off is one undo step.
+  void SetAnimating(bool on);
   bool IsAnimating() const { return animating; }
 
   ModelerShell* Shell() const { return shell; }
@@ -51,12 +49,18 @@ class ModelerApplication : public ControlValues, public PosingHost {
   void BeginStep();
   void EndStep();
   // Back to the pose before the last step, or forward again; the restored
-  // values count as posed. False when there is nothing to undo or redo.
+  // values count as posed. A walk in progress ends first (and its menu mark
+  // with it), so that it is the step undone. False when there is nothing to
+  // undo or redo.
   bool Undo();
   bool Redo();
   // Every control to its initial value, as one step.
   void ResetPose();
   const PoseHistory& History() const { return history; }
+  // Whether the pose differs from the one last opened or saved (at start,
+  // the start-up pose).
+  bool PoseChanged() const;
+  void MarkPoseSaved();
 
   // Keyed poses (app/key_commands.cpp). The current time is whole
   // milliseconds; adding, deleting, moving, easing and opening keys are one
@@ -120,9 +124,12 @@ class ModelerApplication : public ControlValues, public PosingHost {
   const ControlSpec* specs = nullptr;
   PoseHistory history;
   PoseSnapshot stepStart{};
+  PoseSnapshot savedPose{};
   int stepDepth = 0;
   std::string startupFile;
   static void OpenStartupFile(void* data);
+  // Ends the walk and clears its menu mark.
+  void StopWalk();
   void Restore(const PoseHistory::Change& change);
   void RestoreKeys(const SharedKeys& restored);
   void ChangeKeys(const PoseKeys& changed);

@@ -7,6 +7,7 @@
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Scroll.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
 
 #include "app/modeler_application.h"
 #include "app/timeline_strip.h"
@@ -23,6 +24,10 @@ template <typename T>
 void* choice(T value) {
   return reinterpret_cast<void*>(static_cast<fl_intptr_t>(value));
 }
+
+// The desktop entry's StartupWMClass: the desktop finds the entry's name
+// and icon for both windows by it.
+const char kWindowClass[] = "quorin-modeler";
 
 }  // namespace
 
@@ -76,6 +81,7 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   mainWindow = new Fl_Window(395, 326 + kTimelineHeight, "Quorin Modeler");
   mainWindow->callback(windowCloseCallback, this);
   mainWindow->when(FL_WHEN_NEVER);
+  mainWindow->xclass(kWindowClass);
 
   menuBar = new Fl_Menu_Bar(0, 0, 395, 25);
   menuBar->menu(mainMenuItems);
@@ -99,13 +105,17 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   modelWindow = new Fl_Window(340, 296, "Model");
   modelWindow->callback(windowCloseCallback, this);
   modelWindow->when(FL_WHEN_NEVER);
+  modelWindow->xclass(kWindowClass);
   view = new ModelerView(0, 0, 340, 295, "ModelerView");
   Fl_Group::current()->resizable(view);
   modelWindow->end();
 }
 
-void ModelerShell::Show() {
-  mainWindow->show();
+void ModelerShell::Show(int argc, char** argv) {
+  if (argc > 0)
+    mainWindow->show(argc, argv);
+  else
+    mainWindow->show();
   modelWindow->show();
   view->show();
 }
@@ -121,6 +131,25 @@ void hideBoth(ModelerShell* shell) {
   shell->modelWindow->hide();
 }
 
+// Ends the program, once a changed pose is saved or given up.
+void quit(ModelerShell* shell) {
+  if (ModelerApplication::Instance()->PoseChanged()) {
+    // Escape and the close box answer the rightmost button, Return the middle.
+    switch (fl_choice("The pose has changed since it was last opened or saved.\n"
+                      "Save it before quitting?",
+                      "Cancel", "Save", "&Discard")) {
+      case 1:
+        if (!shell->SavePose()) return;
+        break;
+      case 2:
+        break;
+      default:
+        return;
+    }
+  }
+  hideBoth(shell);
+}
+
 void redrawView(Fl_Widget* widget) { shellOf(widget)->view->redraw(); }
 
 }  // namespace
@@ -129,10 +158,10 @@ void windowCloseCallback(Fl_Widget* widget, void*) {
   // The toolkit also calls a window's callback for Escape (FL_SHORTCUT);
   // only the window system's close button closes.
   if (Fl::event() != FL_CLOSE) return;
-  hideBoth(static_cast<ModelerShell*>(widget->user_data()));
+  quit(static_cast<ModelerShell*>(widget->user_data()));
 }
 
-void exitCallback(Fl_Widget* widget, void*) { hideBoth(shellOf(widget)); }
+void exitCallback(Fl_Widget* widget, void*) { quit(shellOf(widget)); }
 
 void animateCallback(Fl_Widget* widget, void*) {
   // The toolkit has flipped the toggle of the item it passes on as picked.

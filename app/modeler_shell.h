@@ -12,6 +12,7 @@ class Fl_Window;
 struct Fl_Menu_Item;
 class ModelerView;
 struct ExportFormat;
+enum class ExportCommand;
 struct ExportJob;
 class TimelineStrip;
 
@@ -21,11 +22,15 @@ class TimelineStrip;
 class ModelerShell {
  public:
   ModelerShell();
-  void Show();
+  // argv's toolkit options, already parsed, apply to the main window.
+  void Show(int argc = 0, char** argv = nullptr);
 
   // File commands (the menu callbacks pass their arguments on; both ignored).
   void SaveImageFile(Fl_Widget* widget, void* data);
   void SavePositionFile(Fl_Widget* widget, void* data);
+  // Save Position File itself: true once the pose is saved, false when the
+  // person cancelled or the save failed (and alerted).
+  bool SavePose();
   void OpenPositionFile(Fl_Widget* widget, void* data);
   // The open command once a name is chosen (also `quorin-modeler FILE`): one
   // undo step; a file that cannot be read alerts and changes nothing.
@@ -57,11 +62,22 @@ class ModelerShell {
 // (or the working directory) with a slash, so the name field is empty.
 std::string chooserStart(const std::string& lastDirectory);
 
+// Before a save over path: asks "Replace NAME?" (Replace, Cancel) when path
+// is an existing regular file, reached through links. True when nothing is
+// there to replace or the person chose Replace.
+bool mayReplace(const std::string& path);
+
 // The alert of a failed command: the fixed text, then a line naming the file
 // and the reason.
 void alertFileFailure(const char* fixedText, const std::string& path, const std::string& reason);
-// Writes job in format and alerts with the result's own texts when it fails.
-void alertUnlessWritten(const ExportFormat& format, const ExportJob& job);
+// Writes job in format and alerts with the result's own texts when it fails;
+// true when written.
+bool alertUnlessWritten(const ExportFormat& format, const ExportJob& job);
+// The format command saves a chosen name in and the name it saves (a name
+// without an ending gets one: formatToSave); null after an alert listing
+// the endings command writes.
+const ExportFormat* formatToSaveOrAlert(ExportCommand command, const char* chosen,
+                                        const char* pattern, std::string& name);
 // The system's reason for a failure with that errno, or what failed when the
 // system gave none (an image the encoder refused).
 std::string systemReason(int error, const char* otherwise);

@@ -63,7 +63,7 @@ void okCallback(Fl_Widget*, void* data) {
   dialog->done = true;
 }
 
-int QualityPrompt::AskQuality(Fl_Window* over) {
+int QualityPrompt::AskQuality(Fl_Window* over, const std::string& path) {
   done = false;
   cancelled = false;
   quality = 0;
@@ -72,8 +72,12 @@ int QualityPrompt::AskQuality(Fl_Window* over) {
 
   Fl_Window* window = new Fl_Window(kWidth, kHeight, "Enter JPEG quality setting");
   window->callback(cancelCallback, this);
-  Fl_Box* prompt = new Fl_Box(10, 8, kWidth - 20, 22, "JPEG quality, from 0 to 100:");
-  prompt->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const std::string label =
+      name.empty() ? "JPEG quality, from 0 to 100:" : "JPEG quality of " + name + ", 0 to 100:";
+  Fl_Box* prompt = new Fl_Box(10, 8, kWidth - 20, 22);
+  prompt->copy_label(label.c_str());
+  prompt->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
   entry = new Fl_Int_Input(10, 32, 60, 24);
   entry->value("95");
   message = new Fl_Box(10, 58, kWidth - 20, 22);
@@ -87,7 +91,8 @@ int QualityPrompt::AskQuality(Fl_Window* over) {
   window->end();
   if (over && over->shown())
     window->position(over->x() + (over->w() - kWidth) / 2, over->y() + (over->h() - kHeight) / 2);
-  window->set_non_modal();  // stays above the program's windows, blocks none
+  // A second command (another save, an open) must not start under it.
+  window->set_modal();
   window->show();
   entry->take_focus();
   entry->position(0, entry->size());

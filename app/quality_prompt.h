@@ -2,6 +2,8 @@
 
 #include <FL/Fl_Group.H>
 
+#include <string>
+
 class Fl_Box;
 class Fl_Int_Input;
 class Fl_Window;
@@ -13,11 +15,13 @@ class QualityPrompt : public Fl_Group {
   QualityPrompt();
 
   // Shows the prompt titled "Enter JPEG quality setting" with "95" preset,
-  // centred over `over` when given, and waits. "Ok" (or Return) accepts a
+  // its label naming the file path is for (its last component), centred over
+  // `over` when given, and waits. The prompt is modal: no other window of the
+  // program takes events while it waits. "Ok" (or Return) accepts a
   // whole number from 0 to 100 and returns it; anything else is refused with
   // a message in the prompt, which stays open. "Cancel", Escape or the close
-  // box set cancelled and return 0. The prompt is not modal.
-  int AskQuality(Fl_Window* over = nullptr);
+  // box set cancelled and return 0.
+  int AskQuality(Fl_Window* over = nullptr, const std::string& path = "");
 
   bool done = false;       // a quality accepted, or the prompt cancelled
   bool cancelled = false;  // closed without a quality

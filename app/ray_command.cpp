@@ -14,7 +14,9 @@ void saveRayFileCallback(Fl_Widget* widget, void*) {
   const char* chosen = fl_file_chooser("Save RAY File", filter.c_str(),
                                        chooserStart(shell->rayDirectory).c_str(), 0);
   if (!chosen) return;
-  const std::string name = chosen;
+  std::string name;
+  const ExportFormat* format = formatToSaveOrAlert(ExportCommand::Ray, chosen, "", name);
+  if (!format) return;
   shell->rayDirectory = directoryOf(name);
-  alertUnlessWritten(exportFormat(OutputFormat::Ray), ExportJob{*shell->view, name});
+  if (mayReplace(name)) alertUnlessWritten(*format, ExportJob{*shell->view, name});
 }

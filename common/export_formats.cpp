@@ -66,7 +66,26 @@ std::string extensionFor(ExportCommand command, const std::string& name,
 
 const ExportFormat* formatOfExtension(ExportCommand command, const std::string& extension) {
   for (const ExportFormat& format : kFormats)
-    if (format.command == command && format.ending() == extension) return &format;
+    if (format.command == command)
+      for (const std::string& ending : endingsOf(format))
+        if (ending == extension) return &format;
+  return nullptr;
+}
+
+const ExportFormat* formatToSave(ExportCommand command, const std::string& chosen,
+                                 const std::string& pattern, std::string& name) {
+  name = chosen;
+  if (!lacksEnding(chosen)) return formatNamed(command, chosen);
+  if (pattern.size() > 1)
+    if (const ExportFormat* format = formatOfExtension(command, pattern.substr(1))) {
+      name += pattern.substr(1);
+      return format;
+    }
+  for (const ExportFormat& format : kFormats) {
+    if (format.command != command) continue;
+    name += format.ending();
+    return &format;
+  }
   return nullptr;
 }
 
@@ -74,9 +93,11 @@ std::string chooserFilter(ExportCommand command) {
   std::string filters;
   for (const ExportFormat& format : kFormats) {
     if (format.command != command) continue;
-    if (!filters.empty()) filters += '\t';
-    const std::string pattern = "*" + format.ending();
-    filters += *format.label ? std::string(format.label) + " (" + pattern + ")" : pattern;
+    for (const std::string& ending : endingsOf(format)) {
+      if (!filters.empty()) filters += '\t';
+      const std::string pattern = "*" + ending;
+      filters += *format.label ? std::string(format.label) + " (" + pattern + ")" : pattern;
+    }
   }
   return filters;
 }

@@ -60,12 +60,20 @@ const ExportFormat* stillFormatNamed(const std::string& name);
 std::string extensionFor(ExportCommand command, const std::string& name,
                          const std::string& pattern);
 
-// The format of command whose first ending is extension exactly (as
+// The format of command with extension exactly among its endings (as
 // extensionFor gives it); null for none.
 const ExportFormat* formatOfExtension(ExportCommand command, const std::string& extension);
 
+// What command saves a chosen name as: a name with an ending in the format
+// it tells; a name without one gets the ending of the chooser's current
+// pattern ("*.jpeg") when one of command's formats has it, else the first
+// format's first ending. name is the name to write. Null for a name whose
+// ending none of command's formats has.
+const ExportFormat* formatToSave(ExportCommand command, const std::string& chosen,
+                                 const std::string& pattern, std::string& name);
+
 // The command's chooser filters, tab apart: "label (*.e)" or "*.e" for
-// each of its formats' first endings.
+// each ending of each of its formats.
 std::string chooserFilter(ExportCommand command);
 // The endings of command for a message: ".glb or .obj".
 std::string endingsText(ExportCommand command);

@@ -6,6 +6,19 @@
 #include "common/transform.h"
 #include "common/vec3d.h"
 
+namespace {
+
+// Past this distance of the eye the depth range grows with it.
+constexpr double kFixedRangeDistance = 50;
+constexpr double kNear = 1, kFar = 100;
+
+}  // namespace
+
+DepthRange viewDepthRange(float dolly) {
+  const double scale = std::max(1.0, std::fabs(static_cast<double>(dolly)) / kFixedRangeDistance);
+  return {kNear * scale, kFar * scale};
+}
+
 void resetCamera(ModelerCamera& camera) {
   const ModelerCamera fresh;
   camera.setElevation(fresh.getElevation());
@@ -58,9 +71,23 @@ void frameSpheres(ModelerCamera& camera, const std::vector<BoundingSphere>& sphe
     const double depth = vecDot(offset, forward);  // along the view, beyond the target
     const double needX = std::fabs(vecDot(offset, side)) / tanX + s.radius / sinX - depth;
     const double needY = std::fabs(vecDot(offset, up)) / tanY + s.radius / sinY - depth;
-    const double needNear = 1.0 + s.radius - depth;  // the projection's near plane is at 1
+    // The near plane is at 1, or at distance / 50 beyond 50.
+    const double front = s.radius - depth;
+    const double needNear =
+        std::max(kNear + front, front * kFixedRangeDistance / (kFixedRangeDistance - kNear));
     distance = std::max({distance, needX, needY, needNear});
   }
+  // The far plane, at 100 or twice the distance: a sphere beyond it moves the
+  // eye back to its far side's distance, where twice that holds it.
+  const double farPlane = viewDepthRange(static_cast<float>(distance)).farPlane;
+  double needFar = distance;
+  for (const BoundingSphere& s : spheres) {
+    Vec3d offset;
+    vecSub(Vec3d{s.x, s.y, s.z}, target, offset);
+    const double back = vecDot(offset, forward) + s.radius;
+    if (distance + back > farPlane) needFar = std::max(needFar, back);
+  }
+  distance = needFar;
   camera.setDolly(sign * static_cast<float>(distance));
 }
 

@@ -16,13 +16,23 @@ struct BoundingSphere {
 // The view's vertical field of view, in degrees (ModelerView's projection).
 constexpr double kViewFieldOfViewDegrees = 30.0;
 
+// The view's near and far planes for a camera at dolly: 1 and 100 while the
+// eye is at most 50 from the look-at point. Farther out both grow with the
+// distance, keeping their ratio (and so the depth precision), so that a tall
+// figure framed from afar stays between them.
+struct DepthRange {
+  double nearPlane, farPlane;
+};
+DepthRange viewDepthRange(float dolly);
+
 // Back to the start-up camera: elevation, azimuth, dolly, twist and look-at
 // of a new camera. A drag in progress keeps its mode.
 void resetCamera(ModelerCamera& camera);
 
 // Looks at the centre of the spheres' bounds and sets the dolly so that every
 // sphere lies inside the view (aspect = width / height), the frame's half
-// extents shrunk by margin (1.1 leaves a tenth free on each side). Elevation
+// extents shrunk by margin (1.1 leaves a tenth free on each side), and
+// between the near and far planes of viewDepthRange. Elevation
 // and azimuth stay; the dolly keeps its sign (negative when it was 0). No
 // spheres: nothing changes.
 void frameSpheres(ModelerCamera& camera, const std::vector<BoundingSphere>& spheres, double aspect,

@@ -285,7 +285,9 @@ void ModelerView::draw() {
   glLoadIdentity();
   // A window shrunk to no height still gets a finite projection.
   const int height = h() > 0 ? h() : 1;
-  gluPerspective(30, static_cast<double>(w()) / static_cast<double>(height), 1, 100);
+  const DepthRange depth = viewDepthRange(camera->getDolly());
+  gluPerspective(30, static_cast<double>(w()) / static_cast<double>(height), depth.nearPlane,
+                 depth.farPlane);
   camera->applyViewingTransform();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();

@@ -12,7 +12,7 @@ TEST(ExportFormats, ChooserFiltersAndEndingsOfEachCommand) {
     const char* filter;
     const char* endings;
   } cases[] = {
-      {ExportCommand::Image, "*.png\t*.jpg", ".png, .jpg or .jpeg"},
+      {ExportCommand::Image, "*.png\t*.jpg\t*.jpeg", ".png, .jpg or .jpeg"},
       {ExportCommand::Ray, "*.ray", ".ray"},
       {ExportCommand::Mesh, "glTF binary (*.glb)\tWavefront OBJ (*.obj)", ".glb or .obj"},
       {ExportCommand::Position, "*.pos", ".pos"},
@@ -44,9 +44,10 @@ TEST(ExportFormats, NamesTellTheirFormat) {
   for (const auto& c : cases) EXPECT_EQ(stillFormatNamed(c.name), c.format) << c.name;
   EXPECT_EQ(formatNamed(ExportCommand::WalkCycle, "a.GLB"), &exportFormat(OutputFormat::WalkCycle));
   EXPECT_EQ(formatNamed(ExportCommand::Mesh, "a.png"), nullptr);
-  // The chooser's pattern gives an ending only a format's first names.
+  // The chooser's pattern gives an ending of any of a format's endings.
   EXPECT_EQ(formatOfExtension(ExportCommand::Image, ".jpg"), &exportFormat(OutputFormat::Jpeg));
-  EXPECT_EQ(formatOfExtension(ExportCommand::Image, ".jpeg"), nullptr);
+  EXPECT_EQ(formatOfExtension(ExportCommand::Image, ".jpeg"), &exportFormat(OutputFormat::Jpeg));
+  EXPECT_EQ(formatOfExtension(ExportCommand::Image, ".JPG"), nullptr);
 }
 
 TEST(ExportFormats, ImageEndingTypedFirstThenThePattern) {
@@ -69,6 +70,43 @@ TEST(ExportFormats, ImageEndingTypedFirstThenThePattern) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(extensionFor(ExportCommand::Image, c.name, c.pattern), c.extension) << c.name << " " << c.pattern;
+}
+
+// A typed ending decides and must be the command's; a bare name gets the
+// pattern's ending when the command has it, else its first.
+TEST(ExportFormats, FormatAndNameToSave) {
+  const struct {
+    ExportCommand command;
+    const char* chosen;
+    const char* pattern;
+    const char* name;  // null: refused
+    OutputFormat format;
+  } cases[] = {
+      {ExportCommand::Image, "a.JPEG", "*.png", "a.JPEG", OutputFormat::Jpeg},
+      {ExportCommand::Image, "a", "*.jpeg", "a.jpeg", OutputFormat::Jpeg},
+      {ExportCommand::Image, "a", "*", "a.png", OutputFormat::Png},
+      {ExportCommand::Image, "d.x/a", "*.jpg", "d.x/a.jpg", OutputFormat::Jpeg},
+      {ExportCommand::Image, "shot.bmp", "*.png", nullptr, OutputFormat::Png},
+      {ExportCommand::Image, "a.png.x", "*.png", nullptr, OutputFormat::Png},
+      {ExportCommand::Mesh, "fig.stl", "*.glb", nullptr, OutputFormat::Glb},
+      {ExportCommand::Mesh, "fig", "*.obj", "fig.obj", OutputFormat::Obj},
+      {ExportCommand::WalkCycle, "walk.obj", "", nullptr, OutputFormat::WalkCycle},
+      {ExportCommand::WalkCycle, "walk", "", "walk.glb", OutputFormat::WalkCycle},
+      {ExportCommand::Position, "pose", "", "pose.pos", OutputFormat::Position},
+      {ExportCommand::Position, "pose.txt", "", nullptr, OutputFormat::Position},
+      {ExportCommand::Ray, "scene", "", "scene.ray", OutputFormat::Ray},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    std::string name;
+    const ExportFormat* format = formatToSave(c.command, c.chosen, c.pattern, name);
+    if (!c.name) {
+      EXPECT_EQ(format, nullptr);
+      continue;
+    }
+    EXPECT_EQ(format, &exportFormat(c.format));
+    EXPECT_EQ(name, c.name);
+  }
 }
 
 }  // namespace

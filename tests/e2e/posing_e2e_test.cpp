@@ -47,9 +47,19 @@ void openPose(Program& p, const std::string& path) {
   ASSERT_TRUE(p.answerFileChooser("Open .pos File", path));
 }
 
+// Saves over a file of that name too, answering the question.
 void savePose(Program& p, const std::string& path) {
+  struct stat old;
+  const bool exists = stat(path.c_str(), &old) == 0;
   p.key(p.mainWindow(), "ctrl+s");
   ASSERT_TRUE(p.answerFileChooser("Save .pos File", path));
+  if (exists) {
+    ASSERT_TRUE(p.answerUntitled("Return"));
+    // The save renames a new file into place.
+    struct stat now;
+    for (int i = 0; i < 100 && stat(path.c_str(), &now) == 0 && now.st_ino == old.st_ino; ++i)
+      e2e::sleepSeconds(0.05);
+  }
   ASSERT_TRUE(waitForFile(path));
 }
 

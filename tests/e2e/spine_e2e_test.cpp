@@ -19,6 +19,14 @@ TEST(Spine, BothWindowsAppearWithTitlesAndSizes) {
   p.windowGeometry(p.modelWindow(), x, y, w, h);
   EXPECT_EQ(w, 340);
   EXPECT_EQ(h, 296);
+  // The desktop entry's StartupWMClass names both; the toolkit capitalises
+  // the class half itself.
+  for (e2e::WindowId window : {p.mainWindow(), p.modelWindow()}) {
+    std::string instance, className;
+    p.windowClass(window, instance, className);
+    EXPECT_EQ(instance, "quorin-modeler");
+    EXPECT_EQ(className, "Quorin-modeler");
+  }
   if (const char* dir = std::getenv("QUORIN_SHOTS")) {
     p.grab(p.mainWindow()).savePng(std::string(dir) + "/main.png");
     p.grab(p.modelWindow()).savePng(std::string(dir) + "/model.png");

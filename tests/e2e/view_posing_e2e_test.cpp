@@ -412,6 +412,7 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
   EXPECT_EQ(text(selectionAfter(p, position)), text(position));
 
   p.closeWindow(p.mainWindow());
+  EXPECT_TRUE(p.answerUntitled("d")) << "the walked pose is given up";
   EXPECT_EQ(p.waitExit(), 0);
 }
 

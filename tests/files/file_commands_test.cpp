@@ -30,6 +30,7 @@
 #include "common/controls.h"
 #include "app/file_alert.h"
 #include "common/file_names.h"
+#include "files/mesh_file.h"
 #include "files/frame_capture.h"
 #include "files/position_file.h"
 #include "files/save_image.h"
@@ -100,13 +101,21 @@ T* findChild(Fl_Group* group, const char* label = nullptr) {
   return nullptr;
 }
 
+// The toolkit's question window (fl_choice) showing text, or null.
+Fl_Window* shownQuestion(const char* text) {
+  for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+    if (w->shown() && findChild<Fl_Box>(w, text)) return w;
+  return nullptr;
+}
+
 // What the user does in a window once it shows up.
 struct Answer {
-  const char* title;
-  std::string text;    // file name or quality entry
+  const char* title;   // or a question's text ("Replace a.png?")
+  std::string text;    // file name, quality entry or the question's button
   int filter = -1;     // image chooser's filter index, -1 to leave it
   bool close = false;  // the close box instead of confirming
   bool answered = false;
+  std::string question{};  // the text title points to, when it is made
 };
 
 // An answer given from a timer is no event, so a waiting loop would sleep on
@@ -116,11 +125,16 @@ void heartbeat(void*) { Fl::repeat_timeout(0.02, heartbeat); }
 void answerWhenShown(void* data) {
   Answer* a = static_cast<Answer*>(data);
   Fl_Window* window = shownWindow(a->title);
-  if (!window) {
+  Fl_Window* question = window ? nullptr : shownQuestion(a->title);
+  if (!window && !question) {
     Fl::repeat_timeout(0.02, answerWhenShown, data);
     return;
   }
   a->answered = true;
+  if (question) {
+    findChild<Fl_Button>(question, a->text.c_str())->do_callback();
+    return;
+  }
   if (a->close) {
     Fl::handle(FL_CLOSE, window);
     return;
@@ -187,8 +201,18 @@ class FileCommands : public ::testing::Test {
     Fl::remove_timeout(heartbeat);
     for (Answer& a : answers) Fl::remove_timeout(answerWhenShown, &a);
   }
+  // The question a save over an existing file asks, answered with Replace.
+  static void replaceIfThere(const std::string& path, std::vector<Answer>& answers) {
+    struct stat s;
+    if (stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode)) return;
+    answers.push_back({nullptr, "Replace"});
+    answers.back().question = "Replace " + path.substr(path.rfind('/') + 1) + "?";
+    answers.back().title = answers.back().question.c_str();
+  }
   void savePosition(const std::string& path) {
     std::vector<Answer> a = {{"Save .pos File", path}};
+    a.reserve(2);
+    replaceIfThere(path, a);
     run(&ModelerShell::SavePositionFile, a);
     EXPECT_TRUE(a[0].answered);
   }
@@ -201,8 +225,10 @@ class FileCommands : public ::testing::Test {
   // entry ("" to press Ok unchanged), or null when no prompt is expected.
   bool saveImageAs(const std::string& path, int filter, const char* quality) {
     std::vector<Answer> a = {{"Save Frame As", path, filter}};
+    a.reserve(3);
     if (quality) a.push_back({"Enter JPEG quality setting", quality});
     if (quality && !*quality) a.back().text = "95";
+    replaceIfThere(path, a);
     run(&ModelerShell::SaveImageFile, a);
     return a[0].answered && (!quality || a[1].answered) &&
            !shownWindow("Enter JPEG quality setting");
@@ -308,9 +334,11 @@ TEST_F(FileCommands, JpegQualityFromThePrompt) {
   EXPECT_TRUE(gAlerts.empty());
 }
 
-// The typed ending decides; the filter only for a name without one.
+// The typed ending decides; the filter only for a name without one, and a
+// name ending in what no image format has is refused.
 TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
-  // written: the file's name; a name typed without an ending gets the filter's.
+  // written: the file's name; a name typed without an ending gets the filter's
+  // (the first for the chooser's all-files entry, index 3).
   const struct {
     const char* name;
     int filter;
@@ -323,17 +351,28 @@ TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
       {"c.PNG", 1, false, "c.PNG", "\x89PNG"},
       {"d", 0, false, "d.png", "\x89PNG"},
       {"e", 1, true, "e.jpg", "\xff\xd8\xff"},
-      {"f.gif", 2, false, "f.gif", ""},  // the chooser's all-files entry: nothing written
+      {"f", 2, true, "f.jpeg", "\xff\xd8\xff"},
+      {"g", 3, false, "g.png", "\x89PNG"},
+      {"h.bmp", 0, false, "", ""},
+      {"i.gif", 3, false, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    gAlerts.clear();
     ASSERT_TRUE(saveImageAs(dir + "/" + c.name, c.filter, c.prompt ? "" : nullptr));
+    if (!*c.written) {
+      EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!\n" + dir + "/" + c.name +
+                                                  ": this command writes only names ending in "
+                                                  ".png, .jpg or .jpeg"});
+      continue;
+    }
+    EXPECT_TRUE(gAlerts.empty());
     EXPECT_EQ(scratch::readFile(dir + "/" + c.written).substr(0, std::strlen(c.magic)), c.magic);
   }
   std::vector<std::string> written = otherFiles(dir, "");
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"a.jpg", "b.JPEG", "c.PNG", "d.png", "e.jpg"}));
-  EXPECT_TRUE(gAlerts.empty());
+  EXPECT_EQ(written, (std::vector<std::string>{"a.jpg", "b.JPEG", "c.PNG", "d.png", "e.jpg",
+                                               "f.jpeg", "g.png"}));
 }
 
 // An entry outside 0 to 100 (or no number) keeps the prompt open with a
@@ -342,6 +381,7 @@ TEST_F(FileCommands, QualityPromptRefusesWhatIsOutOfRange) {
   struct Retry {
     std::vector<std::string> refused;  // each entry tried, and what became of it
     bool finished = false;
+    bool named = false;  // the prompt's label names the file
     static void whenShown(void* data) {
       Retry* r = static_cast<Retry*>(data);
       Fl_Window* window = shownWindow("Enter JPEG quality setting");
@@ -349,6 +389,7 @@ TEST_F(FileCommands, QualityPromptRefusesWhatIsOutOfRange) {
         Fl::repeat_timeout(0.02, whenShown, data);
         return;
       }
+      r->named = findChild<Fl_Box>(window, "JPEG quality of retry.jpg, 0 to 100:") != nullptr;
       Fl_Int_Input* entry = findChild<Fl_Int_Input>(window);
       Fl_Button* ok = findChild<Fl_Button>(window, "Ok");
       for (const char* text : {"150", "-5", "", "7x"}) {
@@ -368,6 +409,7 @@ TEST_F(FileCommands, QualityPromptRefusesWhatIsOutOfRange) {
   run(&ModelerShell::SaveImageFile, a);
   Fl::remove_timeout(Retry::whenShown, &retry);
   EXPECT_TRUE(retry.finished);
+  EXPECT_TRUE(retry.named);
   EXPECT_EQ(retry.refused,
             (std::vector<std::string>{"150: refused", "-5: refused", ": refused", "7x: refused"}));
   DecodedImage image;
@@ -416,14 +458,26 @@ TEST_F(FileCommands, HostileExportsLoseNothing) {
     const DirSnapshot before = snapshotDir(c.dir);
     gAlerts.clear();
     std::vector<Answer> a = {{"Export Mesh As", c.target, 1}};
+    a.reserve(3);
+    // An old file there, the .obj or its .mtl, is replaced once asked.
+    const bool meshEnding = endsWithNoCase(c.target, ".obj");
+    if (meshEnding) {
+      replaceIfThere(c.target, a);
+      replaceIfThere(mtlPathFor(c.target), a);
+    }
     {
       OrdinaryUserScope user(c.ordinaryUser);
       run(&ModelerShell::ExportMeshFile, a);
     }
     ASSERT_TRUE(a[0].answered);
-    EXPECT_EQ(gAlerts, c.failed.empty() ? std::vector<std::string>{}
-                                        : std::vector<std::string>{"Save failed!\n" + c.failed +
-                                                                   ": " + c.reason});
+    // The command refuses an ending no mesh format has before the writer
+    // sees the name.
+    const std::string failure =
+        meshEnding ? "Save failed!\n" + c.failed + ": " + c.reason
+                   : "Save failed!\n" + c.target +
+                         ": this command writes only names ending in .glb or .obj";
+    EXPECT_EQ(gAlerts,
+              c.failed.empty() ? std::vector<std::string>{} : std::vector<std::string>{failure});
     expectExportOutcome(c, before);
   }
 }

@@ -45,18 +45,24 @@ const Save kSaves[] = {
     {"File/Save Raytracer File", "Save RAY File", "keep.ray", false},
 };
 
-// Runs a save that must fail: its alert comes, is dismissed, and the program
-// runs on.
+// Runs a save over the old file that must fail: it is asked to replace it,
+// its alert comes, is dismissed, and the program runs on.
 void saveExpectingAlert(Program& p, const Save& s, const std::string& dir) {
   ASSERT_TRUE(p.menu(s.item));
   ASSERT_TRUE(p.answerFileChooser(s.chooser, dir + "/" + s.name));
+  // The toolkit's questions and alerts have no title and share one window.
+  const e2e::WindowId question = p.findWindow("", 10);
+  ASSERT_NE(question, 0u);
+  const e2e::Image asked = p.grabSettled(question);
+  p.key(question, "Return");  // Replace
   if (s.prompt) {
     const e2e::WindowId prompt = p.findWindow("Enter JPEG quality setting");
     ASSERT_NE(prompt, 0u);
     p.key(prompt, "Return");
   }
-  const e2e::WindowId alert = p.findWindow("", 10);  // fl_alert's window has no title
+  const e2e::WindowId alert = p.findWindow("", 10);
   ASSERT_NE(alert, 0u);
+  p.grabChanged(alert, asked);
   p.key(alert, "Return");
   EXPECT_TRUE(p.waitWindowGone("", 10));
   EXPECT_TRUE(p.running());

@@ -28,6 +28,7 @@ TEST(WalkCycle, AnimateEnableMovesTheFigureUntilSwitchedOff) {
       << "the pose stays where the walk stopped";
 
   p.closeWindow(p.mainWindow());
+  EXPECT_TRUE(p.answerUntitled("d")) << "the walked pose is given up";
   EXPECT_EQ(p.waitExit(10), 0) << p.standardError();
 }
 

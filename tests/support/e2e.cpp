@@ -222,6 +222,17 @@ double fractionDiffering(const Image& a, const Image& b, int tolerance) {
   return double(differing) / double(a.rgb.size() / 3);
 }
 
+void Program::windowClass(WindowId window, std::string& instance, std::string& className) const {
+  instance.clear();
+  className.clear();
+  XClassHint hint{nullptr, nullptr};
+  if (!display_ || !XGetClassHint(dpy(display_), window, &hint)) return;
+  if (hint.res_name) instance = hint.res_name;
+  if (hint.res_class) className = hint.res_class;
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+}
+
 Program::Program(const std::vector<std::string>& args, const std::string& workdir,
                  const std::string& path) {
   XSetErrorHandler(tolerateVanishedWindows);
@@ -392,6 +403,13 @@ bool Program::answerFileChooser(const std::string& title, const std::string& pat
   sleepSeconds(0.3);
   run("xdotool key Return");
   return waitWindowGone(title, 10);
+}
+
+bool Program::answerUntitled(const std::string& keys, double timeoutSeconds) {
+  const WindowId window = findWindow("", timeoutSeconds);
+  if (!window) return false;
+  key(window, keys);
+  return waitWindowGone("", 10);
 }
 
 bool Program::offerClipboard(const std::string& text) {

@@ -51,6 +51,8 @@ class Program {
   WindowId findWindow(const std::string& title, double timeoutSeconds = 10) const;
   bool waitWindowGone(const std::string& title, double timeoutSeconds = 10) const;
   void windowGeometry(WindowId window, int& x, int& y, int& w, int& h) const;
+  // The window's WM_CLASS: its instance name and its class name.
+  void windowClass(WindowId window, std::string& instance, std::string& className) const;
 
   // Picks an item of the main window's menu bar by its path of labels
   // ("View/Wireframe"), found in the program's own menu table: opens the
@@ -61,6 +63,11 @@ class Program {
   // Waits for a file chooser titled title, pastes path into it, confirms and
   // waits for the chooser to close. False when it never shows or stays open.
   bool answerFileChooser(const std::string& title, const std::string& path);
+  // Waits for the toolkit's untitled window (an alert, or a question such as
+  // "Replace NAME?"), sends it keys ("Return" the default answer, "Escape"
+  // Cancel, "d" Discard) and waits until it is gone. False when none shows
+  // or it stays.
+  bool answerUntitled(const std::string& keys, double timeoutSeconds = 10);
   // Moves the pointer to a spot of the screen outside both windows: xdotool
   // waits long for a motion event that never comes when the pointer is sent
   // where it already is, and a parked pointer opens no menu by hovering.

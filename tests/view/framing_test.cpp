@@ -57,6 +57,32 @@ TEST(FrameSpheres, EverySphereInsideTheMarginAndOneAtIt) {
   }
 }
 
+// Framed, every sphere lies between the view's near and far planes: a tall
+// figure far out, where both planes move, and a row of spheres along the
+// view that a near eye would see only partly before the far plane.
+TEST(FrameSpheres, EverySphereBetweenTheNearAndFarPlanes) {
+  std::vector<BoundingSphere> tall, deep;
+  for (int i = 0; i <= 30; ++i) tall.push_back({0, -4.0 * i, 0, 2});
+  for (int i = -30; i <= 30; ++i) deep.push_back({0, 0, 2.0 * i, 0.5});
+  for (const auto* spheres : {&tall, &deep}) {
+    SCOPED_TRACE(spheres == &tall ? "tall" : "deep");
+    ModelerCamera camera;
+    camera.setElevation(0);
+    camera.setAzimuth(0);
+    frameSpheres(camera, *spheres, 340.0 / 296, 1.1);
+    camera.computeEyeAndUp();
+    const DepthRange range = viewDepthRange(camera.getDolly());
+    double m[16];
+    lookAtMatrix(camera.eye.x, camera.eye.y, camera.eye.z, camera.lookAt.x, camera.lookAt.y,
+                 camera.lookAt.z, camera.up.x, camera.up.y, camera.up.z, m);
+    for (const BoundingSphere& s : *spheres) {
+      const double depth = -(m[2] * s.x + m[6] * s.y + m[10] * s.z + m[14]);
+      EXPECT_GE(depth - s.radius, range.nearPlane) << s.y << " " << s.z;
+      EXPECT_LE(depth + s.radius, range.farPlane) << s.y << " " << s.z;
+    }
+  }
+}
+
 TEST(CameraMoves, ResetAndWheel) {
   ModelerCamera camera;
   camera.setElevation(1);
