@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -59,6 +60,7 @@ void ModelerShell::SaveAnimationFile(Fl_Widget*, void*) {
   std::string name = chosen;
   if (lacksEnding(name)) name += ".anim";
   animationDirectory = directoryOf(name);
+  if (!mayReplace(name)) return;
   errno = 0;
   if (!saveAnimationFile(name, ModelerApplication::Instance()->Keys()))
     alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
@@ -89,6 +91,13 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   if (keys.empty()) {
     alertFileFailure("Save failed!", name, "there is no key to export (Animate / Add Key)");
     return;
+  }
+  // One question for the frames: the first of them already there.
+  for (int tick = 0; tick <= (glb ? 0 : keys.lastTick()); ++tick) {
+    const std::string target = glb ? name : frameFileName(name, tick);
+    if (access(target.c_str(), F_OK) != 0) continue;
+    if (!mayReplace(target)) return;
+    break;
   }
 
   // Every tick from 0 to the last key, on the view as it is shown; the

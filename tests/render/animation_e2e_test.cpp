@@ -90,6 +90,12 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
     EXPECT_NE(readFile(anim).find("\nkey 1.500 linear\n"), std::string::npos) << readFile(anim);
     p.key(p.mainWindow(), "ctrl+z");
     saveAnimation(p, anim);
+    // Saving over it asks first; Cancel keeps the file
+    scratch::writeFile(dir + "/old.anim", "old");
+    ASSERT_TRUE(p.menu("Animate/Save Animation File"));
+    ASSERT_TRUE(p.answerFileChooser("Save Animation File", dir + "/old.anim"));
+    ASSERT_TRUE(p.answerUntitled("Escape"));
+    EXPECT_EQ(readFile(dir + "/old.anim"), "old");
     p.closeWindow(p.mainWindow());
     EXPECT_EQ(p.waitExit(), 0);
   }
