@@ -2,19 +2,15 @@
 
 #include <FL/Fl.H>
 
-#include <cstring>
+#include "common/info_options.h"
 
 bool parseModelerArguments(int argc, char** argv, ModelerArguments& out, std::string& error) {
   out = ModelerArguments();
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      out.help = true;
-      return true;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      out.version = true;
-      return true;
-    }
+  const InfoOption info = findInfoOption(argc, argv);
+  if (info != InfoOption::None) {
+    out.help = info == InfoOption::Help;
+    out.version = info == InfoOption::Version;
+    return true;
   }
   bool onlyFiles = false;
   for (int i = 1; i < argc;) {

@@ -4,13 +4,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <cstring>
+#include <cmath>
 #include <vector>
 
 #include "common/c_locale.h"
 #include "common/controls.h"
 #include "common/file_names.h"
+#include "common/info_options.h"
 #include "files/position_reader.h"
 
 namespace {
@@ -274,15 +275,11 @@ std::string frameFileName(const std::string& pattern, int index) {
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
                         std::string& error) {
   options = RenderOptions();
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      options.help = true;
-      return true;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      options.version = true;
-      return true;
-    }
+  const InfoOption info = findInfoOption(argc, argv);
+  if (info != InfoOption::None) {
+    options.help = info == InfoOption::Help;
+    options.version = info == InfoOption::Version;
+    return true;
   }
 
   bool onlyFiles = false;
