@@ -1,8 +1,8 @@
 // The exported files read by Debian's Blender through its own glTF importer
 // (tests/support/blender_report.py): one armature whose bones are the
 // figure's joints, every piece on the bone of its joint, the walk as one
-// action of bone rotations, and the program's colours in Workbench pictures
-// taken through the file's camera.
+// action of bone rotations, a keyed animation one action too, and the program's colours in
+// Workbench pictures taken through the file's camera.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "common/pose_history.h"
+#include "common/pose_keys.h"
 #include "files/mesh_file.h"
+#include "files/pose_open.h"
 #include "model/zemmo_model.h"
 #include "tests/mesh/mesh_support.h"
 #include "tests/support/scratch.h"
@@ -104,22 +107,54 @@ TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsCo
   }
 }
 
-TEST(Blender, WalkArrivesAsOneActionTurningFourBones) {
+// The walk and a keyed animation (a swung arm and a step aside) each arrive
+// as one action on the one armature, turning or moving only their joints.
+TEST(Blender, AnimationsArriveAsOneActionOnTheirBones) {
   scratch::Dir dir;
   setPose(Pose::Startup, Quality::Poor);
   figure().view->animationTick();
-  const std::string path = dir.file("walk.glb");
-  ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, path), MeshExportResult::Written);
-  const json report = blenderReport(path, false);
-  ASSERT_TRUE(report.is_object());
-  EXPECT_EQ(report["armatures"], json::array({"figure"}));
-  ASSERT_EQ(report["actions"].size(), 1u);
-  std::set<std::string> paths;
-  for (const json& p : report["actions"][0]["paths"]) paths.insert(p.get<std::string>());
-  EXPECT_EQ(paths, (std::set<std::string>{"pose.bones[\"left hip\"].rotation_quaternion",
-                                          "pose.bones[\"left shoulder\"].rotation_quaternion",
-                                          "pose.bones[\"right hip\"].rotation_quaternion",
-                                          "pose.bones[\"right shoulder\"].rotation_quaternion"}));
+  const std::string walk = dir.file("walk.glb");
+  ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, walk), MeshExportResult::Written);
+
+  setPose(Pose::Startup, Quality::Poor);
+  PoseKey a;
+  a.values = snapshotOf(figure().controls);
+  PoseKey b = a;
+  b.milliseconds = 200;
+  b.values[LeftArmSwing] = 60;
+  b.values[PosX] = 2;
+  PoseKeys keys;
+  ASSERT_TRUE(keys.assign({a, b}));
+  const std::string keyed = dir.file("keys.glb");
+  ASSERT_EQ(exportTickAnimation(
+                *figure().view, keys.lastTick(),
+                [&](int tick) {
+                  applyKeys(keys, tick * kMillisecondsPerTick, *figure().view, figure().controls);
+                },
+                "animation", keyed),
+            MeshExportResult::Written);
+
+  const struct {
+    std::string path;
+    std::set<std::string> curves;
+  } cases[] = {
+      {walk,
+       {"pose.bones[\"left hip\"].rotation_quaternion",
+        "pose.bones[\"left shoulder\"].rotation_quaternion",
+        "pose.bones[\"right hip\"].rotation_quaternion",
+        "pose.bones[\"right shoulder\"].rotation_quaternion"}},
+      {keyed,
+       {"pose.bones[\"hips\"].location", "pose.bones[\"left shoulder\"].rotation_quaternion"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const json report = blenderReport(c.path, false);
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["armatures"], json::array({"figure"}));
+    ASSERT_EQ(report["actions"].size(), 1u);
+    std::set<std::string> curves;
+    for (const json& p : report["actions"][0]["paths"]) curves.insert(p.get<std::string>());
+    EXPECT_EQ(curves, c.curves);
+  }
 }
 
 }  // namespace
