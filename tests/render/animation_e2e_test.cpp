@@ -165,8 +165,12 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
   }
   EXPECT_FALSE(e2e::waitForFile(dir + "/p-41.png", 0.1)) << "no tick past the last key";
   EXPECT_TRUE(readFile(dir + "/program.glb") == readFile(dir + "/tool.glb"));
+  // The pose at 0.5 s is not the one saved, unless playing stopped at that
+  // very tick (one run in 41)
   q.closeWindow(q.mainWindow());
-  EXPECT_TRUE(q.answerUntitled("d")) << "the pose at 0.5 s is not the one saved";
+  if (tick != 20) {
+    EXPECT_TRUE(q.answerUntitled("d")) << "the pose at 0.5 s is not the one saved";
+  }
   EXPECT_EQ(q.waitExit(), 0);
   if (::testing::Test::HasFailure()) scratchDir.keep();
 }
