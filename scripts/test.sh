@@ -2,14 +2,18 @@
 # Builds everything and runs the whole test suite, twice: once optimised and
 # once under AddressSanitizer and UndefinedBehaviorSanitizer; then a short
 # fuzzing run of the position-file reader and of quorin-render's command
-# line, 30 seconds each. GUI tests run on a private Xvfb.
+# line, 30 seconds each. Each GUI test starts an Xvfb of its own; the run
+# command's check runs on one this script starts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
 
 jobs=$(nproc)
+# Tests on a display of one's own share it, so they run one at a time.
+test_jobs=$jobs
+[ -n "${QUORIN_KEEP_DISPLAY:-}" ] && test_jobs=1
 
-# A private X server, unless one is given.
+# A private X server for the run command's check, unless one is given.
 if [ -z "${QUORIN_KEEP_DISPLAY:-}" ]; then
   for n in $(seq 90 140); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { disp=$n; break; }
@@ -30,7 +34,7 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DQUORIN_TESTS=ON -DQUORIN_STOP_ON_GL_ERROR=ON "${werror[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
-  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 300)
+  (cd "$dir" && ctest --output-on-failure -j"$test_jobs" --timeout 300)
 }
 
 run_suite build

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -28,6 +27,47 @@ struct AssimpInfo {
   std::set<std::string> nodes;
 };
 
+bool allDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// "Meshes:             34"
+bool countLine(const std::string& line, std::string& name, long& number) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string::npos || line.empty() || line[0] == ' ') return false;
+  const std::size_t first = line.find_first_not_of(' ', colon + 1);
+  if (first == std::string::npos || !allDigits(line.substr(first))) return false;
+  name = line.substr(0, colon);
+  number = std::stol(line.substr(first));
+  return true;
+}
+
+// "    4 (head): [50882 / 0 / 101760 | triangle]"
+bool meshLine(const std::string& line, std::string& name) {
+  const std::size_t number = line.find_first_not_of(' ');
+  const std::size_t open = line.find(" (", number);
+  const std::size_t close = line.rfind("): [");
+  if (number == 0 || open == std::string::npos || close == std::string::npos || close < open ||
+      !allDigits(line.substr(number, open - number)))
+    return false;
+  name = line.substr(open + 2, close - open - 2);
+  return true;
+}
+
+// "│ ├╴left knee (mesh 14)": a node below the root, its meshes left out.
+bool nodeLine(const std::string& line, std::string& name) {
+  const std::string branch = "\u2574";  // the tree's "╴"
+  const std::size_t at = line.find(branch);
+  if (at == std::string::npos) return false;
+  name = line.substr(at + branch.size());
+  const std::size_t meshes = name.rfind(" (");
+  if (meshes != std::string::npos && name.back() == ')' &&
+      (name.compare(meshes, 7, " (mesh ") == 0 ||
+       name.find(" meshes)", meshes) != std::string::npos))
+    name.erase(meshes);
+  return true;
+}
+
 AssimpInfo assimpInfo(const std::string& path) {
   AssimpInfo info;
   const std::string command = std::string("'") + QUORIN_ASSIMP + "' info '" + path + "' -v 2>&1";
@@ -40,9 +80,6 @@ AssimpInfo assimpInfo(const std::string& path) {
     ADD_FAILURE() << "assimp failed on " << path << ":\n" << text;
     return {};
   }
-  const std::regex count(R"(^([A-Z][A-Za-z ]*[a-z]):\s+(\d+)\s*$)");
-  const std::regex mesh(R"(^\s+\d+ \((.*)\): \[)");
-  const std::regex node(R"(^[│ ]*[├└]╴(.*?)( \(mesh \d+\)| \(\d+ meshes\))?$)");
   enum { Counts, Meshes, Other, Nodes } section = Counts;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -50,19 +87,20 @@ AssimpInfo assimpInfo(const std::string& path) {
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(start, end - start);
     start = end + 1;
-    std::smatch m;
+    std::string name;
+    long number = 0;
     if (line.rfind("Meshes:  (name)", 0) == 0)
       section = Meshes;
     else if (line.rfind("Node hierarchy:", 0) == 0)
       section = Nodes;
     else if (!line.empty() && line[0] != ' ' && section == Meshes)
       section = Other;
-    else if (section == Counts && std::regex_match(line, m, count))
-      info.counts[m[1]] = std::stol(m[2]);
-    else if (section == Meshes && std::regex_search(line, m, mesh))
-      info.meshes.insert(m[1]);
-    else if (section == Nodes && std::regex_match(line, m, node))
-      info.nodes.insert(m[1]);
+    else if (section == Counts && countLine(line, name, number))
+      info.counts[name] = number;
+    else if (section == Meshes && meshLine(line, name))
+      info.meshes.insert(name);
+    else if (section == Nodes && nodeLine(line, name))
+      info.nodes.insert(name);
   }
   return info;
 }
