@@ -167,6 +167,9 @@ struct Answers {
   std::string chooserPath;            // empty: cancel the chooser
   std::vector<std::string> choosers;  // the pattern of each chooser seen
   std::vector<std::string> alerts;    // the texts of each alert, "|" between
+  // Under load a tick can come again before the answered chooser has gone:
+  // it is answered again but counted once.
+  bool chooserUp = false;
 };
 Answers* gAnswers = nullptr;
 
@@ -181,11 +184,13 @@ void collectLabels(Fl_Group* group, std::string& out) {
 }
 
 void answerModalWindows(void*) {
+  bool chooserSeen = false;
   for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
     if (!w->shown() || !w->modal()) continue;
     if (w->label() && std::string(w->label()) == "Save RAY File") {
       auto* chooser = static_cast<Fl_File_Chooser*>(w->user_data());
-      gAnswers->choosers.push_back(chooser->filter());
+      if (!gAnswers->chooserUp) gAnswers->choosers.push_back(chooser->filter());
+      chooserSeen = gAnswers->chooserUp = true;
       if (gAnswers->chooserPath.empty()) {
         w->do_callback();  // the close box: a cancel
       } else {
@@ -200,6 +205,7 @@ void answerModalWindows(void*) {
     }
     break;
   }
+  if (!chooserSeen && gAnswers) gAnswers->chooserUp = false;
   Fl::repeat_timeout(0.05, answerModalWindows);
 }
 
