@@ -31,10 +31,22 @@ options=$!
 wait $reader
 wait $options
 
-# New inputs go to the build's corpora; the seeds in the tree stay as they are.
+# Side by side, each on one core. New inputs go to the build's corpora; the
+# seeds in the tree stay as they are.
 "$build/position_reader_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
   -print_final_stats=1 -artifact_prefix="$build/" \
-  "$build/corpus" "$repo/tests/fuzz/corpus"
+  "$build/corpus" "$repo/tests/fuzz/corpus" >"$build/position_reader_fuzz.log" 2>&1 &
+reader=$!
 "$build/render_options_fuzz" -max_total_time="$seconds" -max_len=1024 -timeout=10 \
   -print_final_stats=1 -artifact_prefix="$build/options-" \
-  "$build/options-corpus" "$repo/tests/fuzz/options-corpus"
+  "$build/options-corpus" "$repo/tests/fuzz/options-corpus" >"$build/render_options_fuzz.log" 2>&1 &
+options=$!
+failed=()
+wait $reader || failed+=(position_reader_fuzz)
+wait $options || failed+=(render_options_fuzz)
+# A fault's whole report; else the last lines, with the run counts.
+for target in position_reader_fuzz render_options_fuzz; do
+  echo "== $target"
+  if [[ " ${failed[*]} " == *" $target "* ]]; then cat "$build/$target.log"; else tail -n 12 "$build/$target.log"; fi
+done
+[ ${#failed[@]} -eq 0 ]
