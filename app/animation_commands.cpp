@@ -8,37 +8,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
-#include <vector>
 
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
 #include "app/render_options.h"
+#include "common/export_formats.h"
 #include "common/file_names.h"
 #include "files/animation_file.h"
-#include "files/frame_capture.h"
+#include "files/export_writers.h"
 #include "files/mesh_file.h"
 #include "files/pose_open.h"
-#include "files/save_image.h"
 #include "view/modeler_view.h"
 
-namespace {
-
-// The controls as they stand, to be put back after an export moved them.
-class SavedControls {
- public:
-  explicit SavedControls(ModelerApplication& app) : app_(app), pose_(snapshotOf(app)) {}
-  ~SavedControls() { restoreSnapshot(pose_, app_); }
-
- private:
-  ModelerApplication& app_;
-  PoseSnapshot pose_;
-};
-
-}  // namespace
-
 void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
-  const char* chosen = fl_file_chooser("Open Animation File", "*.anim",
-                                       chooserStart(animationDirectory).c_str(), 0);
+  const char* chosen =
+      fl_file_chooser("Open Animation File", "*.anim", chooserStart(animationDirectory).c_str(), 0);
   if (!chosen) return;
   const std::string name = chosen;
   animationDirectory = directoryOf(name);
@@ -54,8 +38,8 @@ void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
 }
 
 void ModelerShell::SaveAnimationFile(Fl_Widget*, void*) {
-  const char* chosen = fl_file_chooser("Save Animation File", "*.anim",
-                                       chooserStart(animationDirectory).c_str(), 0);
+  const char* chosen =
+      fl_file_chooser("Save Animation File", "*.anim", chooserStart(animationDirectory).c_str(), 0);
   if (!chosen) return;
   std::string name = chosen;
   if (lacksEnding(name)) name += ".anim";
@@ -105,7 +89,7 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   modelWindow->show();
   std::string failure;
   {
-    const SavedControls saved(*app);
+    const SavedPose saved(*app);
     const auto poseTick = [&](int tick) {
       applyKeys(keys, tick * kMillisecondsPerTick, *view, *app);
     };
@@ -120,13 +104,11 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
     } else {
       for (int tick = 0; tick <= keys.lastTick() && failure.empty(); ++tick) {
         poseTick(tick);
-        int width = 0;
-        int height = 0;
-        const std::vector<unsigned char> pixels = captureFrame(*view, width, height);
         const std::string frame = frameFileName(name, tick);
-        errno = 0;
-        if (!saveImage(frame.c_str(), pixels.data(), width, height, ".png", 95)) {
-          failure = systemReason(errno, "the image could not be encoded");
+        const ExportResult written =
+            writeExport(exportFormat(OutputFormat::Png), ExportJob{*view, frame});
+        if (!written.written) {
+          failure = written.reason();
           name = frame;
         }
       }

@@ -174,16 +174,15 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
   // One loop from the walk's own pose (a first tick puts every walking limb
   // on the cycle); the controls are put back afterwards, so the export does
   // not move the figure.
-  ModelerApplication* app = ModelerApplication::Instance();
-  std::vector<double> saved;
-  for (int i = 0; i < app->ControlCount(); ++i) saved.push_back(app->ControlValue(i));
-  modelWindow->show();
-  view->animationTick();
-  ExportJob job{*view, name};
-  job.ticks = kWalkCycleTicks;
-  const ExportResult result = writeExport(*format, job);
-  for (int i = 0; i < app->ControlCount(); ++i)
-    app->SetControlValue(i, saved[static_cast<std::size_t>(i)]);
+  ExportResult result;
+  {
+    const SavedPose saved(*ModelerApplication::Instance());
+    modelWindow->show();
+    view->animationTick();
+    ExportJob job{*view, name};
+    job.ticks = kWalkCycleTicks;
+    result = writeExport(*format, job);
+  }
   view->redraw();
   if (!result.written) alertFileFailure(result.alert, name, result.reason());
 }

@@ -70,3 +70,8 @@ ControlTable::ControlTable(const ControlSpec* specs, int count) {
   values_.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) values_.push_back(specs[i].value);
 }
+
+ControlTable::ControlTable(const ControlValues& controls) {
+  values_.reserve(static_cast<std::size_t>(controls.count()));
+  for (int i = 0; i < controls.count(); ++i) values_.push_back(controls.get(i));
+}

@@ -64,6 +64,8 @@ class ControlValues {
 class ControlTable : public ControlValues {
  public:
   ControlTable(const ControlSpec* specs, int count);
+  // A copy of the values controls holds now.
+  explicit ControlTable(const ControlValues& controls);
   int count() const override { return static_cast<int>(values_.size()); }
   double get(int index) const override { return values_[static_cast<std::size_t>(index)]; }
   void set(int index, double value) override { values_[static_cast<std::size_t>(index)] = value; }

@@ -16,6 +16,20 @@ PoseSnapshot snapshotOf(const ControlValues& controls);
 // Sets every control that both hold.
 void restoreSnapshot(const PoseSnapshot& snapshot, ControlValues& controls);
 
+// The controls as they stand, put back when it ends: around an export that
+// moves them.
+class SavedPose {
+ public:
+  explicit SavedPose(ControlValues& controls) : controls_(controls), pose_(snapshotOf(controls)) {}
+  ~SavedPose() { restoreSnapshot(pose_, controls_); }
+  SavedPose(const SavedPose&) = delete;
+  SavedPose& operator=(const SavedPose&) = delete;
+
+ private:
+  ControlValues& controls_;
+  PoseSnapshot pose_;
+};
+
 class PoseKeys;
 // Keys as the history keeps them: shared, never changed once recorded.
 using SharedKeys = std::shared_ptr<const PoseKeys>;

@@ -37,20 +37,6 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The view's control values, copied.
-class ControlSnapshot : public ControlValues {
- public:
-  explicit ControlSnapshot(const ControlValues& from) : values_(from.count()) {
-    for (int i = 0; i < from.count(); ++i) values_[i] = from.get(i);
-  }
-  int count() const override { return static_cast<int>(values_.size()); }
-  double get(int index) const override { return values_[index]; }
-  void set(int index, double value) override { values_[index] = value; }
-
- private:
-  std::vector<double> values_;
-};
-
 // One frame of view, drawn synchronously while recorder records it.
 void drawRecorded(ModelerView& view, MeshRecorder& recorder) {
   recorder.clear();
@@ -77,7 +63,7 @@ bool recordSkeleton(ModelerView& view, FigureSkeleton& skeleton, JointPose& pose
   // applies none of its own.
   view.applyPendingPoses();
   ControlValues& own = *view.controls();
-  ControlSnapshot rest(own);
+  ControlTable rest(own);
   view.setRestPose(rest);
   MeshRecorder recorder;
   view.setControls(&rest);
