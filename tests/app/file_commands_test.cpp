@@ -116,6 +116,9 @@ struct Answer {
   bool close = false;  // the close box instead of confirming
   bool answered = false;
   std::string question{};  // the text title points to, when it is made
+  // The window answered: under load a later tick can find it still up, not
+  // having taken the answer, and answers it again.
+  Fl_Window* answeredWindow = nullptr;
 };
 
 // An answer given from a timer is no event, so a waiting loop would sleep on
@@ -126,11 +129,11 @@ void answerWhenShown(void* data) {
   Answer* a = static_cast<Answer*>(data);
   Fl_Window* window = shownWindow(a->title);
   Fl_Window* question = window ? nullptr : shownQuestion(a->title);
-  if (!window && !question) {
-    Fl::repeat_timeout(0.02, answerWhenShown, data);
-    return;
-  }
+  Fl::repeat_timeout(0.02, answerWhenShown, data);  // until the command ends
+  Fl_Window* shown = window ? window : question;
+  if (!shown || (a->answered && shown != a->answeredWindow)) return;
   a->answered = true;
+  a->answeredWindow = shown;
   if (question) {
     findChild<Fl_Button>(question, a->text.c_str())->do_callback();
     return;
