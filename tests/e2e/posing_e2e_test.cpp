@@ -117,11 +117,14 @@ TEST_F(PosingE2e, SavedPosesComeBackExactlyInANewProcess) {
       Program p({}, dir.path());
       ASSERT_TRUE(p.started()) << p.standardError();
       openPose(p, dir.file("pose.pos"));
+      first = p.grabSettled(p.modelWindow());
       if (c.tweak >= 0) {
         showOnly(p, c.tweak);
         p.click(p.mainWindow(), 1, 330, 55);
+        // The tweaked frame, not one drawn before the click took effect
+        p.grabChanged(p.modelWindow(), first);
+        first = p.grabSettled(p.modelWindow());
       }
-      first = p.grabSettled(p.modelWindow());
       savePose(p, dir.file("first.pos"));
       p.closeWindow(p.mainWindow());
       EXPECT_EQ(p.waitExit(), 0);
