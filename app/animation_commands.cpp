@@ -3,17 +3,21 @@
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
-#include <unistd.h>
+#include <FL/fl_ask.H>
 
 #include <algorithm>
 #include <cerrno>
 #include <string>
 
+#include "app/frame_files.h"
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
 #include "app/render_options.h"
+#include "app/work_progress.h"
 #include "common/export_formats.h"
+#include "common/export_size.h"
 #include "common/file_names.h"
+#include "common/safe_save.h"
 #include "files/animation_file.h"
 #include "files/export_writers.h"
 #include "files/mesh_file.h"
@@ -76,42 +80,71 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
     alertFileFailure("Save failed!", name, "there is no key to export (Animate / Add Key)");
     return;
   }
+  // Work this large is asked for, before the folder is even looked at.
+  const int lastTick = glb ? std::max(1, keys.lastTick()) : keys.lastTick();
+  const long frameCount = lastTick + 1L;
+  if (frameCount > kLargeExportFrames &&
+      fl_choice("Export Animation writes %ld frames, %.0f s of animation. Export them all?",
+                "Cancel", "Export", nullptr, frameCount, lastTick * kSecondsPerTick) != 1)
+    return;
   // One question for the frames: the first of them already there.
-  for (int tick = 0; tick <= (glb ? 0 : keys.lastTick()); ++tick) {
-    const std::string target = glb ? name : frameFileName(name, tick);
-    if (access(target.c_str(), F_OK) != 0) continue;
-    if (!mayReplace(target)) return;
-    break;
-  }
+  if (glb && !mayReplace(name)) return;
+  const int existing = glb ? -1 : firstExistingFrame(name, lastTick);
+  if (existing >= 0 && !mayReplace(frameFileName(name, existing))) return;
 
   // Every tick from 0 to the last key, on the view as it is shown; the
-  // controls are put back afterwards.
+  // controls are put back afterwards. The frames go in place together at
+  // the end, so that Cancel or a failure keeps every old one.
   modelWindow->show();
   std::string failure;
   {
     const SavedPose saved(*app);
+    WorkProgress progress("Export Animation", "tick");
     const auto poseTick = [&](int tick) {
       applyKeys(keys, tick * kMillisecondsPerTick, *view, *app);
     };
+    const auto stepped = [&](long done) {
+      view->redraw();
+      progress.step(done, frameCount);
+    };
     errno = 0;
-    if (glb) {
-      const MeshExportResult result =
-          exportTickAnimation(*view, std::max(1, keys.lastTick()), poseTick, "animation", name);
-      if (result == MeshExportResult::ShapeChanged)
-        failure = "the figure changed its make-up during the animation";
-      else if (result != MeshExportResult::Written)
-        failure = systemReason(errno, "the file could not be written");
-    } else {
-      for (int tick = 0; tick <= keys.lastTick() && failure.empty(); ++tick) {
-        poseTick(tick);
-        const std::string frame = frameFileName(name, tick);
-        const ExportResult written =
-            writeExport(exportFormat(OutputFormat::Png), ExportJob{*view, frame});
-        if (!written.written) {
-          failure = written.reason();
-          name = frame;
+    try {
+      if (glb) {
+        const MeshExportResult result = exportTickAnimation(
+            *view, lastTick, poseTick, "animation", name,
+            [&](int done, int) { stepped(done + 1L); });
+        if (result == MeshExportResult::ShapeChanged)
+          failure = "the figure changed its make-up during the animation";
+        else if (result != MeshExportResult::Written)
+          failure = systemReason(errno, "the file could not be written");
+      } else {
+        StagedFrames staged;
+        for (int tick = 0; tick <= lastTick && failure.empty(); ++tick) {
+          poseTick(tick);
+          const std::string frame = frameFileName(name, tick);
+          const std::string stagedName = staged.stage(frame);
+          if (stagedName.empty()) {
+            failure = systemReason(errno, "the file could not be written");
+            name = frame;
+            break;
+          }
+          const ExportResult written =
+              writeExport(exportFormat(OutputFormat::Png), ExportJob{*view, stagedName});
+          if (!written.written) {
+            failure = written.reason();
+            name = frame;
+          }
+          stepped(tick + 1L);
         }
+        std::string failed;
+        if (failure.empty())
+          if (const int error = staged.commit(failed)) {
+            failure = saveErrorText(error);
+            name = failed;
+          }
       }
+    } catch (const WorkCancelled&) {
+      failure.clear();
     }
   }
   view->markPosesApplied();

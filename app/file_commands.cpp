@@ -14,6 +14,7 @@
 #include "app/file_alert.h"
 #include "app/modeler_application.h"
 #include "app/quality_prompt.h"
+#include "app/work_progress.h"
 #include "common/export_formats.h"
 #include "common/file_names.h"
 #include "common/safe_save.h"
@@ -158,7 +159,14 @@ void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   if (!mayReplace(name)) return;
   if (format->id == OutputFormat::Obj && !mayReplace(mtlPathFor(name))) return;
   modelWindow->show();
-  alertUnlessWritten(*format, ExportJob{*view, name});
+  ExportJob job{*view, name};
+  WorkProgress progress("Export Mesh File", "piece");
+  job.progress = [&progress](int done, int count) { progress.step(done, count); };
+  try {
+    alertUnlessWritten(*format, job);
+  } catch (const WorkCancelled&) {
+    // Nothing was written: the OBJ's text is made before either file.
+  }
 }
 
 void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
@@ -181,7 +189,16 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
     view->animationTick();
     ExportJob job{*view, name};
     job.ticks = kWalkCycleTicks;
-    result = writeExport(*format, job);
+    WorkProgress progress("Export Walk Cycle", "tick");
+    job.progress = [&](int done, int ticks) {
+      view->redraw();
+      progress.step(done, ticks);
+    };
+    try {
+      result = writeExport(*format, job);
+    } catch (const WorkCancelled&) {
+      // The file is written only once every tick is recorded.
+    }
   }
   view->redraw();
   if (!result.written) alertFileFailure(result.alert, name, result.reason());

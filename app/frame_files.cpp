@@ -1,14 +1,17 @@
 #include "app/frame_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/render_options.h"
 #include "common/file_names.h"
+#include "common/safe_save.h"
 
 int makeFolderOf(const std::string& file) {
   const std::string folder = directoryOf(file);
@@ -52,4 +55,70 @@ int firstExistingFrame(const std::string& pattern, int last) {
   }
   closedir(dir);
   return first;
+}
+
+std::string StagedFrames::stage(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  // Short, so that it fits wherever the frame's own name does.
+  std::string pattern = directoryOf(target) + "/.quorin-frame.XXXXXX";
+  if (base.size() < 200) pattern = directoryOf(target) + "/." + base + ".frame.XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return "";
+  // The mode the frame's own save would give it.
+  struct stat st;
+  mode_t mode = 0;
+  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode = umask(0);
+    umask(mode);
+    mode = 0666 & ~mode;
+  }
+  const bool ok = fchmod(fd, mode) == 0;
+  close(fd);
+  if (!ok) {
+    unlink(name.data());
+    return "";
+  }
+  frames_.push_back({name.data(), target});
+  return frames_.back().staged;
+}
+
+int StagedFrames::commit(std::string& failedTarget) {
+  // A target that is not a regular file is refused before any is replaced.
+  for (const Frame& frame : frames_) {
+    struct stat st;
+    if (stat(frame.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      failedTarget = frame.target;
+      drop();
+      return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFileError;
+    }
+  }
+  std::size_t placed = 0;
+  int error = 0;
+  for (; placed < frames_.size() && !error; ++placed) {
+    if (std::rename(frames_[placed].staged.c_str(), frames_[placed].target.c_str()) != 0) {
+      error = errno;
+      failedTarget = frames_[placed].target;
+    }
+  }
+  // The renames survive a crash of the machine, as a save's do.
+  if (placed > 0) {
+    const int dir = open(directoryOf(frames_[0].target).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+      fsync(dir);
+      close(dir);
+    }
+  }
+  frames_.erase(frames_.begin(), frames_.begin() + static_cast<long>(placed) - (error ? 1 : 0));
+  drop();
+  return error;
+}
+
+void StagedFrames::drop() {
+  for (const Frame& frame : frames_) unlink(frame.staged.c_str());
+  frames_.clear();
 }

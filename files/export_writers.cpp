@@ -46,7 +46,8 @@ ExportResult writeMesh(const ExportJob& job, MeshFormat format) {
   MeshExportFailure failure;
   ExportResult result;
   result.written =
-      exportMeshFrame(job.view, job.path, format, &failure) == MeshExportResult::Written;
+      exportMeshFrame(job.view, job.path, format, &failure, job.progress) ==
+      MeshExportResult::Written;
   if (!result.written) {
     result.path = failure.path;
     result.why = failure.reason;

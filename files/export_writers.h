@@ -17,7 +17,8 @@ struct ExportJob {
   std::string path;
   int quality = 95;  // JPEG, as saveImage takes it
   int ticks = 0;     // the walk cycle's length
-  // Hears (ticks done, ticks) as an animated export goes; may be empty.
+  // Hears (ticks done, ticks) as an animated export goes, (pieces done,
+  // pieces) as an OBJ's text does; may be empty.
   std::function<void(int, int)> progress;
   // A frame read back already (width x height RGB, rows bottom-up), as the
   // image command reads it before asking for a quality; empty: an image

@@ -84,7 +84,8 @@ bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& po
 namespace {
 
 MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
-                                MeshExportFailure& failed) {
+                                MeshExportFailure& failed,
+                                const std::function<void(int, int)>& progress) {
   failed = {path, ""};
   const auto fail = [&failed](const std::string& file, int error) {
     failed = {file, error ? saveErrorText(error) : ""};
@@ -124,7 +125,7 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
   MeshRecorder recorder;
   drawRecorded(view, recorder);
   std::string obj, mtl;
-  encodeObj(recorder.recording(), baseName(mtlPath), obj, mtl);
+  encodeObj(recorder.recording(), baseName(mtlPath), obj, mtl, progress);
   SafeSave mtlSave, objSave;
   // The .obj first: a folder that is missing names the file asked for.
   if (!objSave.open(path)) return fail(path, objSave.error());
@@ -148,11 +149,12 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
 }  // namespace
 
 MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
-                                 MeshExportFailure* failure) {
+                                 MeshExportFailure* failure,
+                                 const std::function<void(int, int)>& progress) {
   MeshExportFailure unused;
   MeshExportFailure& failed = failure ? *failure : unused;
   try {
-    return writeMeshFrame(view, path, format, failed);
+    return writeMeshFrame(view, path, format, failed, progress);
   } catch (const std::bad_alloc&) {
     failed = {path, saveErrorText(ENOMEM)};
     errno = ENOMEM;

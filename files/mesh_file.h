@@ -42,9 +42,12 @@ struct MeshExportFailure {
 // are written in full through the safe save and committed as one, the .obj
 // last (SafeSave::commitBoth). Refused before anything is written: an OBJ
 // name with a line break, and an .obj that would be its own .mtl (the same
-// name, or a link to the other). failure, when given, says what failed.
+// name, or a link to the other). failure, when given, says what failed;
+// progress, when given, hears how far an OBJ's text has come (pieces done,
+// pieces) before anything is written.
 MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
-                                 MeshExportFailure* failure = nullptr);
+                                 MeshExportFailure* failure = nullptr,
+                                 const std::function<void(int, int)>& progress = {});
 
 // The walk cycle as one animated .glb: the frame as it stands, then ticks
 // walk ticks (the view's animationTick), each drawn and recorded; the

@@ -7,7 +7,7 @@
 #include "files/mesh_encoding.h"
 
 void encodeObj(const FigureRecording& frame, const std::string& mtlName, std::string& obj,
-               std::string& mtl) {
+               std::string& mtl, const std::function<void(int, int)>& progress) {
   const ScopedCLocale cLocale;
   const std::vector<WorldPiece> pieces = worldPieces(frame);
   std::vector<Color> materials;
@@ -26,6 +26,7 @@ void encodeObj(const FigureRecording& frame, const std::string& mtlName, std::st
   // so once one piece has them every vertex gets one: its material's.
   bool colours = false;
   for (const WorldPiece& p : pieces) colours = colours || p.vertexColors;
+  int done = 0;
   for (const WorldPiece& p : pieces) {
     const MeshGeometry& g = p.geometry;
     // A name without spaces, which readers take as the end of the name.
@@ -58,6 +59,7 @@ void encodeObj(const FigureRecording& frame, const std::string& mtlName, std::st
       obj += line;
     }
     base += g.vertexCount();
+    if (progress) progress(++done, static_cast<int>(pieces.size()));
   }
 
   mtl = "# Quorin Modeler figure\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "draw/figure_recording.h"
@@ -9,5 +10,6 @@
 // colours in linear light, on every vertex once any piece is painted.
 
 // The .obj text refers to its materials as mtlName (a name beside it).
+// progress, when given, hears (pieces done, pieces) after each piece.
 void encodeObj(const FigureRecording& frame, const std::string& mtlName, std::string& obj,
-               std::string& mtl);
+               std::string& mtl, const std::function<void(int, int)>& progress = {});

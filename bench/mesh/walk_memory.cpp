@@ -75,6 +75,30 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.1f %9.2f %9.2f  (%+.1f MB over the floor)\n", label.c_str(),
                 walk.megabytes, walk.seconds, walk.fileMegabytes, walk.megabytes - floor.megabytes);
   }
+  // Keyed animations, every control moving between two keys: 124 and 4000
+  // ticks (the second key at tick 123 or 3999) into one .glb.
+  for (const char* last : {"3.075", "99.975"}) {
+    const std::string anim = dir + "/keys.anim";
+    std::FILE* f = std::fopen(anim.c_str(), "w");
+    if (!f) return 1;
+    std::fprintf(f, "QUORIN-ANIMATION 1\n");
+    for (const char* time : {"0", last}) {
+      const bool second = time == last;
+      std::fprintf(f, "key %s linear\n", time);
+      const double startup[17] = {0, 0, 0, 3, 0.5, 0, 0, 20, 0, 0, 20, 0, 0, 0, 0, 0, 0};
+      for (int i = 0; i < 17; ++i)
+        std::fprintf(f, "%d %f\n", i, startup[i] + (second && i != 3 && i != 4 && i < 15 ? 30 : 0));
+    }
+    std::fclose(f);
+    const std::string out = dir + "/keys.glb";
+    const Run keyed = run({tool, "--detail", detail, anim, "-o", out}, out);
+    std::remove(anim.c_str());
+    ok = ok && keyed.ok;
+    const std::string label = std::string("keys to ") + last + " s, one .glb";
+    std::printf("%-34s %10.1f %9.2f %9.2f  (%+.1f MB over the floor)\n", label.c_str(),
+                keyed.megabytes, keyed.seconds, keyed.fileMegabytes,
+                keyed.megabytes - floor.megabytes);
+  }
   rmdir(dir.c_str());
   if (!ok) std::fprintf(stderr, "walk_memory: a run failed\n");
   return ok ? 0 : 1;
