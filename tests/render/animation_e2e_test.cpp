@@ -200,6 +200,19 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
     for (const std::string& name : render_test::listDir(dir)) EXPECT_NE(name[0], '.') << name;
   }
 
+  // Over 100,000 frames are asked for first; Cancel writes nothing.
+  const std::string hugeAnim = dir + "/huge.anim";
+  std::string huge = readFile(longAnim);
+  huge.replace(huge.find("key 60.000"), 10, "key 2600.000");
+  scratch::writeFile(hugeAnim, huge);
+  ASSERT_TRUE(q.menu("Animate/Open Animation File"));
+  ASSERT_TRUE(q.answerFileChooser("Open Animation File", hugeAnim));
+  const std::vector<std::string> files = render_test::listDir(dir);
+  ASSERT_TRUE(q.menu("Animate/Export Animation"));
+  ASSERT_TRUE(q.answerFileChooser("Export Animation As", dir + "/huge-%06d.png"));
+  EXPECT_TRUE(q.answerUntitled("Escape")) << "104001 frames?";
+  EXPECT_EQ(render_test::listDir(dir), files);
+
   // The pose is the long animation's first key, not the one saved
   q.closeWindow(q.mainWindow());
   EXPECT_TRUE(q.answerUntitled("d")) << "the pose is not the one saved";
