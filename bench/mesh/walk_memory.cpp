@@ -1,6 +1,7 @@
 // Peak memory of quorin-render writing the walk as one animated .glb, for
-// one loop (124 ticks) and for 2000 ticks, beside its floor measured in the
-// same run: the same process writing the still figure as a .glb. The walk
+// one loop (124 ticks) and for 2000 ticks, and an animation file whose
+// keys move every limb, for 124 and 4000 ticks, beside its floor measured
+// in the same run: the same process writing the still figure as a .glb. The walk
 // keeps per tick only the joint rotations that move, so the two walks should
 // differ by little more than their channel data (16 bytes a moving joint a
 // tick, 4 joints, and 4 bytes of time). Each figure is the process's peak

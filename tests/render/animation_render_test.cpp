@@ -216,8 +216,9 @@ TEST(AnimationRender, ClusterRecipesRunAsTheReadmeWritesThem) {
 }
 
 // On a terminal every export of more than one frame states its ticks, then
-// counts them; a shard that owns no tick says so and writes nothing.
-TEST(AnimationRender, ProgressStatesTheTicksFirst) {
+// counts them; a shard that owns no tick says so and writes nothing; the ray
+// file's warning comes once a run, not once a frame.
+TEST(AnimationRender, ProgressAndNoticesGoToStandardError) {
   scratch::Dir scratchDir("quorin-anim-test");
   const std::string anim = scratchDir.file("three.anim");
   scratch::writeFile(anim, kThreeKeys);
@@ -251,6 +252,11 @@ TEST(AnimationRender, ProgressStatesTheTicksFirst) {
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.err, "quorin-render: shard 13/16 owns no tick of 0 to 12: nothing to write\n");
   EXPECT_EQ(access(scratchDir.file("none").c_str(), F_OK), -1);
+
+  const render_test::Run rays = runRender({anim, "-o", scratchDir.file("ray/f-%02d.ray")});
+  EXPECT_EQ(rays.status, 0);
+  EXPECT_EQ(rays.err, "Warning: Ray file may render differently.\n");
+  EXPECT_EQ(listDir(scratchDir.file("ray")).size(), 13u);
 }
 
 // SIGINT or SIGTERM at a random moment of a long run ends it with 128 + the
