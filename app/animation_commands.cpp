@@ -137,11 +137,11 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
           stepped(tick + 1L);
         }
         std::string failed;
-        if (failure.empty())
-          if (const int error = staged.commit(failed)) {
-            failure = saveErrorText(error);
-            name = failed;
-          }
+        const int error = failure.empty() ? staged.commit(failed) : 0;
+        if (error) {
+          failure = saveErrorText(error);
+          name = failed;
+        }
       }
     } catch (const WorkCancelled&) {
       failure.clear();
