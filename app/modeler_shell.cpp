@@ -9,6 +9,9 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
+#include <string>
+
+#include "app/file_alert.h"
 #include "app/modeler_application.h"
 #include "app/timeline_strip.h"
 #include "draw/draw_state.h"
@@ -169,7 +172,12 @@ void animateCallback(Fl_Widget* widget, void*) {
   ModelerApplication::Instance()->SetAnimating(item && item->value() != 0);
 }
 
-void addKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->AddKey(); }
+void addKeyCallback(Fl_Widget*, void*) {
+  if (!ModelerApplication::Instance()->AddKey())
+    fileAlert(("No key added: the animation holds " + std::to_string(kMaxKeys) +
+               " keys, the most it may hold. Delete one first.")
+                  .c_str());
+}
 void deleteKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->DeleteKey(); }
 
 void playKeysCallback(Fl_Widget* widget, void*) {

@@ -112,7 +112,8 @@ TEST(PoseHistory, KeyStepsUndoTheKeysAndLeaveThePose) {
   EXPECT_EQ(change.keyList, nullptr);
   ASSERT_TRUE(h.redo(change));
   EXPECT_TRUE(change.keys);
-  EXPECT_EQ(change.keyList, one);
+  ASSERT_NE(change.keyList, nullptr);
+  EXPECT_EQ(*change.keyList, *one);
 }
 
 }  // namespace

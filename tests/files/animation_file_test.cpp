@@ -168,7 +168,7 @@ TEST(AnimationFile, FilesThatAreNoAnimationFileAreRefusedBeforeReading) {
       {fifo, "not a regular file but a FIFO"},
       {dir.path(), "not a regular file but a directory"},
       {dir.file("big.anim"),
-       "larger than 4 MiB (4194304 bytes), the most an animation file may hold"},
+       "larger than 16800019 bytes, the most an animation file may hold"},
       {dir.file("none.anim"), "No such file or directory"},
   };
   for (const auto& c : cases) {
