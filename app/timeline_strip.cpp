@@ -20,7 +20,7 @@ namespace {
 constexpr int kMargin = 6;      // between the track's ends and its extremes
 constexpr int kMarkRadius = 5;  // a key mark's half width, also its grip
 // Wide enough for the latest time, "1000000.000", whole.
-constexpr int kTimeBoxWidth = 80;
+constexpr int kTimeBoxWidth = 84;
 // Zoomed in to the full, a tick takes this many pixels.
 constexpr double kMostPixelsPerTick = 16;
 
@@ -313,7 +313,7 @@ int TimelineTrack::handle(int event) {
         frozenSpan_ = 0;
         if (from >= 0 && movedTo_ != from && !app->MoveKey(from, movedTo_)) {
           fl_beep(FL_BEEP_ERROR);
-          notice_ = "Not moved: a key is at " + secondsText(movedTo_) + " s";
+          notice_ = "Not moved: " + secondsText(movedTo_) + " s has a key";
         }
         redraw();
       }
