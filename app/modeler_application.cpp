@@ -300,9 +300,6 @@ int ModelerApplication::ShortcutHandler(int event) {
     app->Redo();
     return 1;
   }
-  // The timeline's keys work in the Model window, which types nothing.
-  Fl_Widget* focus = Fl::focus();
-  if (focus && app->shell->modelWindow->contains(focus) && timelineKey(Fl::event_key())) return 1;
   return 0;
 }
 

@@ -32,6 +32,17 @@ void* choice(T value) {
 // and icon for both windows by it.
 const char kWindowClass[] = "quorin-modeler";
 
+// The Model window types nothing, so the timeline's keys work there,
+// wherever the pointer is.
+class ModelWindow : public Fl_Window {
+ public:
+  ModelWindow(int w, int h, const char* title) : Fl_Window(w, h, title) {}
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && timelineKey(Fl::event_key())) return 1;
+    return Fl_Window::handle(event);
+  }
+};
+
 }  // namespace
 
 // Used in place: the toolkit keeps the marks of the radio and toggle items
@@ -105,7 +116,7 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   timeline = new TimelineStrip(0, 326, 395, kTimelineHeight);
   mainWindow->end();
 
-  modelWindow = new Fl_Window(340, 296, "Model");
+  modelWindow = new ModelWindow(340, 296, "Model");
   modelWindow->callback(windowCloseCallback, this);
   modelWindow->when(FL_WHEN_NEVER);
   modelWindow->xclass(kWindowClass);

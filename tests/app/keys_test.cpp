@@ -266,7 +266,10 @@ TEST_F(Keys, TimelineKeysStepPlayAndDelete) {
     Fl::focus(focus);
     Fl::e_keysym = key;
     Fl::e_state = 0;
-    if (focus == track) return track->handle(FL_KEYBOARD);
+    // The keyboard's event goes to the focus and its parents, then, unused,
+    // on as a shortcut.
+    for (Fl_Widget* w = focus; w; w = w->parent())
+      if (w->handle(FL_KEYBOARD)) return 1;
     return ModelerApplication::ShortcutHandler(FL_SHORTCUT);
   };
   const struct {
@@ -292,8 +295,10 @@ TEST_F(Keys, TimelineKeysStepPlayAndDelete) {
   app->SetKeyTime(500);
   EXPECT_EQ(press(shell->view, FL_Delete), 1);
   EXPECT_EQ(app->Keys().size(), 1u);
-  EXPECT_EQ(press(static_cast<Fl_Widget*>(shell->timeline->timeBox), ' '), 0) << "the main window's boxes keep their keys";
-  EXPECT_EQ(press(static_cast<Fl_Widget*>(shell->controlsBrowser), FL_Home), 0);
+  // The main window's boxes and list keep their keys
+  press(static_cast<Fl_Widget*>(shell->timeline->timeBox), ' ');
+  press(static_cast<Fl_Widget*>(shell->controlsBrowser), FL_Home);
+  EXPECT_FALSE(app->IsPlayingKeys());
   EXPECT_EQ(app->KeyTime(), 500);
 }
 
