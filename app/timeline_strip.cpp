@@ -97,11 +97,7 @@ bool TimelineStrip::typing() const { return static_cast<const TimeBox*>(timeBox)
 void TimelineStrip::refresh(bool retype) {
   const ModelerApplication* app = ModelerApplication::Instance();
   const int time = app->KeyTime();
-  if (retype || !typing()) {
-    timeBox->value(secondsText(time).c_str());
-    // From its start: a time too long for the box shows its seconds.
-    timeBox->position(0);
-  }
+  if (retype || !typing()) timeBox->value(secondsText(time).c_str());
   const PoseKey* key = app->Keys().at(time);
   smoothButton->value(key && key->ease == KeyEase::Smooth);
   if (key)
@@ -109,6 +105,7 @@ void TimelineStrip::refresh(bool retype) {
   else
     smoothButton->deactivate();
   track->clearNotice();
+  track->follow(time);
   track->redraw();
 }
 
@@ -159,6 +156,13 @@ TimeWindow TimelineTrack::shown() const {
 }
 
 int TimelineTrack::columns() const { return std::max(1, w() - 2 * kMargin); }
+
+void TimelineTrack::follow(int milliseconds) {
+  const TimeWindow window = shown();
+  if (frozenSpan_ > 0 || (milliseconds >= window.start && milliseconds <= window.start + window.length))
+    return;
+  zoom_ = panBy(window, milliseconds - window.length / 2 - window.start, span());
+}
 
 void TimelineTrack::clearNotice() {
   if (notice_.empty()) return;
@@ -274,10 +278,12 @@ int TimelineTrack::handle(int event) {
       movingKey_ = -1;
       int nearest = kMarkRadius + 1;
       const PoseKeys& keys = app->Keys();
-      const double reach = (kMarkRadius + 1) * shown().length / columns();
-      for (std::size_t i = keys.firstFrom(static_cast<int>(timeAt(Fl::event_x()) - reach - 25));
-           i < keys.size() && keys.keys()[i].milliseconds <= timeAt(Fl::event_x()) + reach + 25;
-           ++i) {
+      const TimeWindow window = shown();
+      const double pointer = window.start + static_cast<double>(Fl::event_x() - x() - kMargin) /
+                                                columns() * window.length;
+      const double reach = (kMarkRadius + 1) * window.length / columns();
+      for (std::size_t i = keys.firstFrom(static_cast<int>(std::floor(pointer - reach)));
+           i < keys.size() && keys.keys()[i].milliseconds <= pointer + reach; ++i) {
         const int off = std::abs(columnOf(keys.keys()[i].milliseconds) - Fl::event_x());
         if (off >= nearest) continue;
         nearest = off;

@@ -57,6 +57,8 @@ class TimelineTrack : public Fl_Widget {
   // Why the last key move was refused, shown on the track until the next
   // change; empty when none.
   const std::string& notice() const { return notice_; }
+  // Zoomed in, pans so that the time is in view, unless a drag lasts.
+  void follow(int milliseconds);
   void clearNotice();
 
  private:

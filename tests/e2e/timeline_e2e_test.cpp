@@ -153,6 +153,9 @@ TEST(TimelineE2e, TheBoxFollowsTheTrackZoomsAndEverySavedFileOpens) {
   p.key(p.modelWindow(), "Delete");
   typeTime(p, "1 0 0 0 0 0 0 Return");
   EXPECT_EQ(readBox(p, [](const std::string& t) { return t == "1000000.000"; }), "1000000.000");
+  e2e::run("xdotool mousemove --window " + std::to_string(p.mainWindow()) + " " +
+           std::to_string(pointer) + " " + std::to_string(kStripMiddle) +
+           " click --repeat 120 --delay 10 5");  // zoomed out to the whole span
   const e2e::Image window = p.grabSettled(p.mainWindow());
   int dark = 0, all = 0;
   for (int y = 330; y < 358; ++y)
