@@ -7,6 +7,10 @@
 // tick, 4 joints, and 4 bytes of time). Each figure is the process's peak
 // resident set (getrusage's ru_maxrss of the child) and its wall time.
 //
+// llvmpipe's threads each keep memory of their own, which varies from run
+// to run by tens of MB; the runs draw on the calling thread alone
+// (LP_NUM_THREADS=0, unless set), so that what a tick adds shows.
+//
 // walk_memory [DETAIL]   (DETAIL as quorin-render's --detail, default high)
 
 #include <spawn.h>
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
   if (!mkdtemp(pattern)) return 1;
   const std::string dir = pattern;
   const std::string tool = QUORIN_RENDER_PATH;
+  setenv("LP_NUM_THREADS", "0", 0);
 
   std::printf("quorin-render --detail %s, peak resident set and wall time\n", detail.c_str());
   std::printf("%-34s %10s %9s %9s\n", "", "peak MB", "seconds", "file MB");
