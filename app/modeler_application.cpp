@@ -18,6 +18,7 @@
 #include "app/timeline_strip.h"
 #include "common/c_locale.h"
 #include "view/modeler_view.h"
+#include "view/test_probe.h"
 
 namespace {
 
@@ -233,6 +234,7 @@ int ModelerApplication::Run(int argc, char** argv) {
     return -1;
   }
   Fl::visual(FL_DOUBLE);
+  test_probe::installIfAsked();
   shell->Show(argc, argv);
   Fl::add_handler(ShortcutHandler);
   Fl::add_timeout(0, RedrawTick);

@@ -8,6 +8,7 @@
 
 #include "draw/frame_recorder.h"
 #include "draw/ray_export.h"
+#include "view/test_probe.h"
 
 const ViewLight kViewLights[2] = {
     {GL_LIGHT0, {4, 2, -4, 0}, {1, 1, 1, 1}},
@@ -256,6 +257,7 @@ bool ModelerView::updateHighlight() {
 void ModelerView::flush() {
   if (!highlight_.draggable()) {
     Fl_Gl_Window::flush();
+    test_probe::frameDrawn();
     return;
   }
   HighlightTint tint(*this);
@@ -267,6 +269,7 @@ void ModelerView::flush() {
     make_current();
     glMaterialfv(GL_FRONT, GL_EMISSION, kNoEmission);
   }
+  test_probe::frameDrawn();
 }
 
 void ModelerView::draw() {
