@@ -34,6 +34,7 @@
 #include "files/frame_capture.h"
 #include "files/position_file.h"
 #include "files/save_image.h"
+#include "tests/support/fl_wait.h"
 #include "tests/files/decode.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/hostile_exports.h"
@@ -182,7 +183,8 @@ class FileCommands : public ::testing::Test {
       initialised = true;
     }
     shell = app->Shell();
-    while (!shell->view->shown() || !shell->mainWindow->shown()) Fl::wait(0.05);
+    fl_test::waitUntil([&] { return shell->view->shown() && shell->mainWindow->shown(); },
+                       "both windows shown");
     pump(0.2);
     // Start-up pose, whatever an earlier test in this process left.
     *shell->view->camera = ModelerCamera();

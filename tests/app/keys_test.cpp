@@ -18,6 +18,7 @@
 #include "app/timeline_strip.h"
 #include "common/controls.h"
 #include "view/modeler_view.h"
+#include "tests/support/fl_wait.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ class Keys : public ::testing::Test {
     app->Init(makeView, characterControls(), ControlIndexCount);
     shell = app->Shell();
     shell->Show();
-    while (!shell->view->shown() || !shell->mainWindow->shown()) Fl::wait(0.05);
+    fl_test::waitUntil([&] { return shell->view->shown() && shell->mainWindow->shown(); },
+                       "both windows shown");
   }
   void TearDown() override {
     // The marks live in the menu table, which outlives the application.

@@ -19,6 +19,7 @@
 #include "app/modeler_shell.h"
 #include "common/controls.h"
 #include "view/modeler_view.h"
+#include "tests/support/fl_wait.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ class Shell : public ::testing::Test {
     app->Init(makeCountingView, characterControls(), ControlIndexCount);
     shell = app->Shell();
     shell->Show();
-    while (!shell->view->shown() || !shell->mainWindow->shown()) Fl::wait(0.05);
+    fl_test::waitUntil([&] { return shell->view->shown() && shell->mainWindow->shown(); },
+                       "both windows shown");
     pump(0.2);
   }
 
