@@ -102,11 +102,12 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   timeline = new TimelineStrip(0, 326, 395, kTimelineHeight);
   mainWindow->end();
 
-  modelWindow = new Fl_Window(340, 296, "Model");
+  modelWindow = new Fl_Window(kViewWidth, kViewHeight, "Model");
   modelWindow->callback(windowCloseCallback, this);
   modelWindow->when(FL_WHEN_NEVER);
   modelWindow->xclass(kWindowClass);
-  view = new ModelerView(0, 0, 340, 295, "ModelerView");
+  // A placeholder: the application's factory replaces it with the model's.
+  view = new ModelerView(0, 0, kViewWidth, kViewHeight, "ModelerView");
   Fl_Group::current()->resizable(view);
   modelWindow->end();
 }

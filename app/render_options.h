@@ -6,6 +6,7 @@
 
 #include "common/draw_options.h"
 #include "common/export_formats.h"
+#include "common/view_lens.h"
 
 // The command line of quorin-render, as plain data, parsed without touching
 // the toolkit or GL so that every rule can be tested directly.
@@ -28,8 +29,8 @@ struct RenderOptions {
   std::string output;        // the file to write; with frames > 0 a pattern with one %d
   OutputFormat format = OutputFormat::Png;  // of a still frame: never WalkCycle
   int quality = 95;  // JPEG quality, 1 to 100
-  int width = 340;   // the interactive view's size
-  int height = 296;
+  int width = kViewWidth;  // the interactive view's size
+  int height = kViewHeight;
   DrawMode drawMode = DrawMode::Normal;
   Quality detail = Quality::Medium;      // the program's start-up quality
   int walk = 0;                          // walk ticks before the first frame

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tick.h"
 #include "view/camera.h"
 #include "view/framing.h"
 #include "view/piece_picker.h"
@@ -13,9 +14,6 @@
 #include "view/view_resources.h"
 
 class ControlValues;
-
-// The redraw timer's period: one animation tick, in seconds.
-constexpr double kSecondsPerTick = 0.025;
 
 // The OpenGL view of the "Model" window. It draws no scene of its own: a
 // model subclass calls ModelerView::draw first and then draws under the
