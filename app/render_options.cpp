@@ -193,9 +193,9 @@ const ValuedOption kValuedOptions[] = {
        ControlSetting setting{};
        if (!parseSetting(value, setting))
          return fail(error,
-                     "--set wants NAME=VALUE with a control's name or index (0 to 16) and a "
-                     "number from -1000000 to 1000000, not '" +
-                         value + "'");
+                     "--set wants NAME=VALUE with a control's name or index (0 to " +
+                         std::to_string(ControlIndexCount - 1) +
+                         ") and a number from -1000000 to 1000000, not '" + value + "'");
        o.settings.push_back(setting);
        return true;
      }},
@@ -372,7 +372,9 @@ const char* renderUsage() {
            "  --camera E,A,D,X,Y,Z  set the camera after POSFILE and --set: elevation and\n"
            "                     azimuth in radians, dolly, look-at point x, y, z\n"
            "  --quality N        JPEG quality, 1 to 100 (default 95)\n"
-           "  --size WxH         image size in pixels (default 340x296, the view's size)\n"
+           "  --size WxH         image size in pixels (default " +
+           std::to_string(kViewWidth) + "x" + std::to_string(kViewHeight) +
+           ", the view's size)\n"
            "  --mode MODE        normal, flat or wireframe (default normal)\n"
            "  --detail LEVEL     high, medium, low or poor tessellation (default medium)\n"
            "  --walk N           advance the walk cycle N ticks before drawing (default 0)\n"
@@ -386,9 +388,13 @@ const char* renderUsage() {
            "\n"
            "Position files are plain text. The first line holds seven numbers: the\n"
            "camera's elevation and azimuth (radians), dolly, twist and look-at x, y, z.\n"
-           "Then come lines of a control index (0 to 16, in the Controls list's order)\n"
+           "Then come lines of a control index (0 to " +
+           std::to_string(ControlIndexCount - 1) +
+           ", in the Controls list's order)\n"
            "and its value, such as \"3 4.500000\" for a Height of 4.5. A file that lists\n"
-           "all 17 controls (as the program saves them) restores that pose exactly. A\n"
+           "all " +
+           std::to_string(ControlIndexCount) +
+           " controls (as the program saves them) restores that pose exactly. A\n"
            "file may also list only some controls: the rest keep their values, and a\n"
            "Jump (16) or Hug (15) line poses the figure as moving that slider would;\n"
            "--set does the same. Every number lies between -1000000 and 1000000; a file\n"

@@ -170,7 +170,7 @@ std::vector<std::string> otherFiles(const std::string& dir, const std::string& k
   return names;
 }
 
-const char* const kStartupFile = kStartupPositionFile;
+const std::string& kStartupFile = kStartupPositionFile;
 
 class FileCommands : public ::testing::Test {
  protected:

@@ -152,8 +152,14 @@ TEST(RenderOptions, AnimationLines) {
 TEST(RenderOptions, RefusesWithOneLine) {
   struct Case {
     std::vector<const char*> args;
-    const char* error;
+    std::string error;
   };
+  const std::string kSetWants = "--set wants NAME=VALUE with a control's name or index (0 to " +
+                                std::to_string(ControlIndexCount - 1) +
+                                ") and a number from -1000000 to 1000000, not ";
+  // An index one past the last control's.
+  const std::string beyond = std::to_string(ControlIndexCount) + "=4";
+  const char* const kBeyond = beyond.c_str();
   const Case cases[] = {
       {{"-o", "a.png", "--verbose"}, "unknown option '--verbose' (see --help)"},
       {{"-o", "a.png", "-x"}, "unknown option '-x' (see --help)"},
@@ -196,28 +202,16 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"-o", "a.pos", "b.pos", "c.png"},
        "more than one position file given ('b.pos' and 'c.png')"},
       {{"-o", "a.png", "--set", "Height"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
-       "-1000000 to 1000000, not "
-       "'Height'"},
+       kSetWants + "'Height'"},
       {{"-o", "a.png", "--set", "height=4"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
-       "-1000000 to 1000000, not "
-       "'height=4'"},
-      {{"-o", "a.png", "--set", "17=4"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
-       "-1000000 to 1000000, not '17=4'"},
+       kSetWants + "'height=4'"},
+      {{"-o", "a.png", "--set", kBeyond}, kSetWants + "'" + beyond + "'"},
       {{"-o", "a.png", "--set", "Height=4x"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
-       "-1000000 to 1000000, not "
-       "'Height=4x'"},
+       kSetWants + "'Height=4x'"},
       {{"-o", "a.png", "--set", "Height=nan"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
-       "-1000000 to 1000000, not "
-       "'Height=nan'"},
+       kSetWants + "'Height=nan'"},
       {{"-o", "a.png", "--set", "Height=1000001"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
-       "-1000000 to 1000000, not "
-       "'Height=1000001'"},
+       kSetWants + "'Height=1000001'"},
       {{"-o", "a.png", "--camera", "1,2,3,4,5"},
        "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to 1000000, not "
        "'1,2,3,4,5'"},
