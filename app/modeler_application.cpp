@@ -180,6 +180,7 @@ ModelerApplication::~ModelerApplication() {
   Fl::remove_timeout(RedrawTick);
   Fl::remove_timeout(OpenStartupFile);
   Fl::remove_handler(ShortcutHandler);
+  if (shell && shell->timeline) shell->timeline->setHost(nullptr);
   delete shell;
   delete[] labels;
   delete[] sliders;
@@ -223,6 +224,7 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   shell->view = factory(0, 0, modelWindow->w(), modelWindow->h(), nullptr);
   shell->view->setControls(this);
   shell->view->setPosingHost(this);
+  shell->timeline->setHost(this);
   shell->timeline->refresh();
   modelWindow->resizable(shell->view);
   modelWindow->end();

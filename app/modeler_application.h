@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/timeline_host.h"
 #include "common/controls.h"
 #include "common/pose_history.h"
 #include "common/pose_keys.h"
@@ -20,7 +21,7 @@ using ModelFactory = ModelerView* (*)(int x, int y, int w, int h, const char* la
 // The process-wide application: owns the shell and the control widgets,
 // runs the event loop and the redraw timer. Control values live only in the
 // sliders.
-class ModelerApplication : public ControlValues, public PosingHost {
+class ModelerApplication : public ControlValues, public PosingHost, public TimelineHost {
  public:
   static ModelerApplication* Instance();
   // Destroys the singleton (the entry point does so after Run).
@@ -109,6 +110,13 @@ class ModelerApplication : public ControlValues, public PosingHost {
   void selectControls(const std::vector<int>& controls) override;
   void beginPoseStep() override { BeginStep(); }
   void endPoseStep() override { EndStep(); }
+
+  // TimelineHost: the strip under the sliders shows and sets the keys.
+  const PoseKeys& timelineKeys() const override { return Keys(); }
+  int timelineTime() const override { return KeyTime(); }
+  void setTimelineTime(int milliseconds) override { SetKeyTime(milliseconds); }
+  void setTimelineEase(KeyEase ease) override { SetKeyEase(ease); }
+  void moveTimelineKey(int from, int to) override { MoveKey(from, to); }
 
   ~ModelerApplication() override;
 

@@ -9,7 +9,6 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
-#include "app/modeler_application.h"
 #include "app/timeline_strip.h"
 #include "draw/draw_state.h"
 #include "view/framing.h"
@@ -127,67 +126,9 @@ ModelerShell* shellOf(Fl_Widget* widget) {
 
 namespace {
 
-void hideBoth(ModelerShell* shell) {
-  shell->mainWindow->hide();
-  shell->modelWindow->hide();
-}
-
-// Ends the program, once a changed pose is saved or given up.
-void quit(ModelerShell* shell) {
-  if (ModelerApplication::Instance()->PoseChanged()) {
-    // Escape and the close box answer the rightmost button, Return the middle.
-    switch (fl_choice("The pose has changed since it was last opened or saved.\n"
-                      "Save it before quitting?",
-                      "Cancel", "Save", "&Discard")) {
-      case 1:
-        if (!shell->SavePose()) return;
-        break;
-      case 2:
-        break;
-      default:
-        return;
-    }
-  }
-  hideBoth(shell);
-}
-
 void redrawView(Fl_Widget* widget) { shellOf(widget)->view->redraw(); }
 
 }  // namespace
-
-void windowCloseCallback(Fl_Widget* widget, void*) {
-  // The toolkit also calls a window's callback for Escape (FL_SHORTCUT);
-  // only the window system's close button closes.
-  if (Fl::event() != FL_CLOSE) return;
-  quit(static_cast<ModelerShell*>(widget->user_data()));
-}
-
-void exitCallback(Fl_Widget* widget, void*) { quit(shellOf(widget)); }
-
-void animateCallback(Fl_Widget* widget, void*) {
-  // The toolkit has flipped the toggle of the item it passes on as picked.
-  const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
-  ModelerApplication::Instance()->SetAnimating(item && item->value() != 0);
-}
-
-void addKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->AddKey(); }
-void deleteKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->DeleteKey(); }
-
-void playKeysCallback(Fl_Widget* widget, void*) {
-  const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
-  ModelerApplication::Instance()->SetPlayingKeys(item && item->value() != 0);
-}
-
-void controlsBrowserCallback(Fl_Widget* widget, void*) {
-  ModelerShell* shell = shellOf(widget);
-  ModelerApplication* app = ModelerApplication::Instance();
-  for (int i = 0; i < app->ControlCount(); ++i) {
-    if (shell->controlsBrowser->selected(i + 1))
-      app->ShowControl(i);
-    else
-      app->HideControl(i);
-  }
-}
 
 void drawModeCallback(Fl_Widget* widget, void* data) {
   setDrawMode(static_cast<DrawMode>(reinterpret_cast<fl_intptr_t>(data)));
@@ -198,10 +139,6 @@ void qualityCallback(Fl_Widget* widget, void* data) {
   setQuality(static_cast<Quality>(reinterpret_cast<fl_intptr_t>(data)));
   redrawView(widget);
 }
-
-void undoCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Undo(); }
-void redoCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Redo(); }
-void resetPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->ResetPose(); }
 
 void resetCameraCallback(Fl_Widget* widget, void*) {
   resetCamera(*shellOf(widget)->view->camera);

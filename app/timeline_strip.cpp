@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/modeler_application.h"
 #include "common/c_locale.h"
 
 namespace {
@@ -32,8 +31,25 @@ class TimeBox : public Fl_Float_Input {
   }
 };
 
+// The host of a strip that has none yet.
+class NoTimeline : public TimelineHost {
+ public:
+  const PoseKeys& timelineKeys() const override { return keys_; }
+  int timelineTime() const override { return 0; }
+  void setTimelineTime(int) override {}
+  void setTimelineEase(KeyEase) override {}
+  void moveTimelineKey(int, int) override {}
+
+ private:
+  PoseKeys keys_;
+};
+
+TimelineHost& hostOf(const Fl_Widget* child) {
+  return static_cast<const TimelineStrip*>(child->parent())->host();
+}
+
 void timeTyped(Fl_Widget* widget, void*) {
-  ModelerApplication* app = ModelerApplication::Instance();
+  TimelineHost& host = hostOf(widget);
   const char* text = static_cast<Fl_Float_Input*>(widget)->value();
   double seconds = 0;
   char* end = nullptr;
@@ -42,15 +58,14 @@ void timeTyped(Fl_Widget* widget, void*) {
     seconds = std::strtod(text, &end);
   }
   if (end != text && *end == '\0' && seconds >= 0 && seconds <= kMaxKeyMilliseconds / 1000.0)
-    app->SetKeyTime(static_cast<int>(std::lround(seconds * 1000)));
+    host.setTimelineTime(static_cast<int>(std::lround(seconds * 1000)));
   // The time as the program holds it, or back to it after a bad number.
   static_cast<TimelineStrip*>(widget->parent())->refresh(true);
 }
 
 void smoothToggled(Fl_Widget* widget, void*) {
-  ModelerApplication* app = ModelerApplication::Instance();
-  app->SetKeyEase(static_cast<Fl_Check_Button*>(widget)->value() ? KeyEase::Smooth
-                                                                  : KeyEase::Linear);
+  hostOf(widget).setTimelineEase(static_cast<Fl_Check_Button*>(widget)->value() ? KeyEase::Smooth
+                                                                                : KeyEase::Linear);
   static_cast<TimelineStrip*>(widget->parent())->refresh();
 }
 
@@ -70,13 +85,17 @@ TimelineStrip::TimelineStrip(int x, int y, int w, int h) : Fl_Group(x, y, w, h) 
   resizable(track);
 }
 
+TimelineHost& TimelineStrip::host() const {
+  static NoTimeline none;
+  return host_ ? *host_ : none;
+}
+
 void TimelineStrip::refresh(bool retype) {
-  const ModelerApplication* app = ModelerApplication::Instance();
-  const int time = app->KeyTime();
+  const int time = host().timelineTime();
   char text[32];
   std::snprintf(text, sizeof text, "%d.%03d", time / 1000, time % 1000);
   if (retype || Fl::focus() != timeBox) timeBox->value(text);
-  const PoseKey* key = app->Keys().at(time);
+  const PoseKey* key = host().timelineKeys().at(time);
   smoothButton->value(key && key->ease == KeyEase::Smooth);
   if (key)
     smoothButton->activate();
@@ -91,9 +110,10 @@ TimelineTrack::TimelineTrack(int x, int y, int w, int h) : Fl_Widget(x, y, w, h)
 
 int TimelineTrack::span() const {
   if (frozenSpan_ > 0) return frozenSpan_;
-  const ModelerApplication* app = ModelerApplication::Instance();
-  const PoseKeys& keys = app->Keys();
-  const int latest = std::max(keys.empty() ? 0 : keys.keys().back().milliseconds, app->KeyTime());
+  const TimelineHost& host = hostOf(this);
+  const PoseKeys& keys = host.timelineKeys();
+  const int latest =
+      std::max(keys.empty() ? 0 : keys.keys().back().milliseconds, host.timelineTime());
   return std::max(2000, (latest / 1000 + 1) * 1000);
 }
 
@@ -112,7 +132,7 @@ int TimelineTrack::timeAt(int column) const {
 
 void TimelineTrack::draw() {
   draw_box();
-  const ModelerApplication* app = ModelerApplication::Instance();
+  const TimelineHost& host = hostOf(this);
   const int middle = y() + h() / 2;
   fl_push_clip(x() + 2, y() + 2, w() - 4, h() - 4);
 
@@ -138,7 +158,7 @@ void TimelineTrack::draw() {
   }
 
   // The keys; the one being dragged where it goes
-  for (const PoseKey& key : app->Keys().keys()) {
+  for (const PoseKey& key : host.timelineKeys().keys()) {
     const int at = key.milliseconds == movingKey_ ? movedTo_ : key.milliseconds;
     const int column = columnOf(at);
     const int r = kMarkRadius;
@@ -157,27 +177,27 @@ void TimelineTrack::draw() {
 
   // The current time
   fl_color(FL_RED);
-  const int now = columnOf(app->KeyTime());
+  const int now = columnOf(host.timelineTime());
   fl_line(now, y() + 2, now, y() + h() - 3);
   fl_pop_clip();
 }
 
 int TimelineTrack::handle(int event) {
-  ModelerApplication* app = ModelerApplication::Instance();
+  TimelineHost& host = hostOf(this);
   switch (event) {
     case FL_PUSH: {
       if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
       frozenSpan_ = span();
       // A mark under the pointer is taken; else the time goes there.
       movingKey_ = -1;
-      for (const PoseKey& key : app->Keys().keys())
+      for (const PoseKey& key : host.timelineKeys().keys())
         if (std::abs(columnOf(key.milliseconds) - Fl::event_x()) <= kMarkRadius)
           movingKey_ = key.milliseconds;
       if (movingKey_ >= 0) {
         movedTo_ = movingKey_;
-        app->SetKeyTime(movingKey_);
+        host.setTimelineTime(movingKey_);
       } else {
-        app->SetKeyTime(timeAt(Fl::event_x()));
+        host.setTimelineTime(timeAt(Fl::event_x()));
       }
       return 1;
     }
@@ -186,14 +206,14 @@ int TimelineTrack::handle(int event) {
         movedTo_ = timeAt(Fl::event_x());
         redraw();
       } else {
-        app->SetKeyTime(timeAt(Fl::event_x()));
+        host.setTimelineTime(timeAt(Fl::event_x()));
       }
       return 1;
     case FL_RELEASE:
       if (movingKey_ >= 0) {
         const int from = movingKey_;
         movingKey_ = -1;
-        if (movedTo_ != from) app->MoveKey(from, movedTo_);
+        if (movedTo_ != from) host.moveTimelineKey(from, movedTo_);
       }
       frozenSpan_ = 0;
       redraw();

@@ -2,6 +2,8 @@
 
 #include <FL/Fl_Group.H>
 
+#include "app/timeline_host.h"
+
 class Fl_Check_Button;
 class Fl_Float_Input;
 class TimelineTrack;
@@ -15,13 +17,19 @@ class TimelineTrack;
 class TimelineStrip : public Fl_Group {
  public:
   TimelineStrip(int x, int y, int w, int h);
-  // Shows the application's keys and current time again; the time box
-  // keeps what is being typed into it unless retype.
+  // Shows the host's keys and current time again; the time box keeps what
+  // is being typed into it unless retype.
   void refresh(bool retype = false);
+  // Until one is set the strip shows no keys at time 0 and changes nothing.
+  void setHost(TimelineHost* host) { host_ = host; }
+  TimelineHost& host() const;
 
   Fl_Float_Input* timeBox;
   Fl_Check_Button* smoothButton;
   TimelineTrack* track;
+
+ private:
+  TimelineHost* host_ = nullptr;
 };
 
 // The track's scale: 0 ms at the left end, span ms at the right end.

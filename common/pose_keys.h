@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/pose_history.h"
+#include "common/pose_snapshot.h"
 #include "common/tick.h"
 
 // Keyed poses: an animation made of complete poses at chosen times. The
