@@ -192,10 +192,9 @@ const ValuedOption kValuedOptions[] = {
      [](const std::string& value, RenderOptions& o, std::string& error) {
        ControlSetting setting{};
        if (!parseSetting(value, setting))
-         return fail(error,
-                     "--set wants NAME=VALUE with a control's name or index (0 to " +
-                         std::to_string(ControlIndexCount - 1) +
-                         ") and a number from -1000000 to 1000000, not '" + value + "'");
+         return fail(error, "--set wants NAME=VALUE with a control's name or index (0 to " +
+                                std::to_string(ControlIndexCount - 1) +
+                                ") and a number from -1000000 to 1000000, not '" + value + "'");
        o.settings.push_back(setting);
        return true;
      }},

@@ -289,8 +289,8 @@ void ModelerView::draw() {
   // A window shrunk to no height still gets a finite projection.
   const int height = h() > 0 ? h() : 1;
   const DepthRange depth = viewDepthRange(camera->getDolly());
-  gluPerspective(kViewFieldOfViewDegrees, static_cast<double>(w()) / static_cast<double>(height), depth.nearPlane,
-                 depth.farPlane);
+  gluPerspective(kViewFieldOfViewDegrees, static_cast<double>(w()) / static_cast<double>(height),
+                 depth.nearPlane, depth.farPlane);
   camera->applyViewingTransform();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();

@@ -49,8 +49,7 @@ void publish(void*) {
     state.answered = state.asked;
   }
   const long now[3] = {state.answered, state.frames, state.pastes};
-  if (now[0] == state.published[0] && now[1] == state.published[1] &&
-      now[2] == state.published[2])
+  if (now[0] == state.published[0] && now[1] == state.published[1] && now[2] == state.published[2])
     return;
   XChangeProperty(fl_display, state.window, state.probeAtom, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(now), 3);

@@ -79,6 +79,21 @@ double now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A client message of type to window's owner; its data the value, then the
+// current time.
+void sendClientMessage(Display* d, Window window, const char* type, long value) {
+  XEvent e;
+  std::memset(&e, 0, sizeof e);
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(d, type, False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = value;
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &e);
+  XFlush(d);
+}
+
 // Top-level windows shown with override-redirect: the program's open menus.
 std::vector<Window> shownPopups(Display* d) {
   std::vector<Window> popups;
@@ -324,8 +339,7 @@ bool Program::waitWindowGone(const std::string& title, double timeoutSeconds) co
     if (findWindow(title, 0) == 0) return true;
     sleepSeconds(0.05);
   } while (now() < end);
-  complain("the window titled \"" + title + "\" was still shown after " +
-           seconds(timeoutSeconds));
+  complain("the window titled \"" + title + "\" was still shown after " + seconds(timeoutSeconds));
   return false;
 }
 
@@ -391,15 +405,7 @@ bool Program::sync(double timeoutSeconds) const {
   if (!display_ || !mainWindow_ || !alive()) return false;
   Display* d = dpy(display_);
   const long serial = ++syncSerial_;
-  XEvent e;
-  std::memset(&e, 0, sizeof e);
-  e.xclient.type = ClientMessage;
-  e.xclient.window = mainWindow_;
-  e.xclient.message_type = XInternAtom(d, "_QUORIN_SYNC", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = serial;
-  XSendEvent(d, mainWindow_, False, NoEventMask, &e);
-  XFlush(d);
+  sendClientMessage(d, mainWindow_, "_QUORIN_SYNC", serial);
   const double end = now() + timeoutSeconds;
   double pause = 0.002;
   do {
@@ -441,9 +447,8 @@ bool Program::showsFrame(WindowId window, const Image& expected, int tolerance, 
     sleepSeconds(0.05);
   } while (now() < end);
   std::ostringstream what;
-  what << "the window did not come to show the expected frame within "
-       << seconds(timeoutSeconds) << " (" << 100 * fractionDiffering(shown, expected, tolerance)
-       << "% of its pixels differ)";
+  what << "the window did not come to show the expected frame within " << seconds(timeoutSeconds)
+       << " (" << 100 * fractionDiffering(shown, expected, tolerance) << "% of its pixels differ)";
   complain(what.str());
   return false;
 }
@@ -493,8 +498,8 @@ bool Program::answerFileChooser(const std::string& title, const std::string& pat
     complain("xclip did not take the path for the chooser \"" + title + "\"");
     return false;
   }
-  const std::string focus = "xdotool windowfocus --sync " + std::to_string(chooser) +
-                            " key --clearmodifiers ";
+  const std::string focus =
+      "xdotool windowfocus --sync " + std::to_string(chooser) + " key --clearmodifiers ";
   // A Return before the paste has landed confirms the old name, and a key
   // can be lost while the chooser takes focus: each try pastes, waits for
   // the program to have taken the paste, confirms, and looks.
@@ -567,16 +572,8 @@ bool Program::offerClipboard(const std::string& text) {
 
 void Program::closeWindow(WindowId window) {
   Display* d = dpy(display_);
-  XEvent e;
-  std::memset(&e, 0, sizeof e);
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window;
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, window, False, NoEventMask, &e);
-  XFlush(d);
+  sendClientMessage(d, window, "WM_PROTOCOLS",
+                    static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False)));
 }
 
 Image Program::grab(WindowId window) const {
@@ -623,8 +620,7 @@ Image Program::grabChanged(WindowId window, const Image& reference, int toleranc
   return next;
 }
 
-Image Program::grabMatching(WindowId window, const Image& reference,
-                             double timeoutSeconds) const {
+Image Program::grabMatching(WindowId window, const Image& reference, double timeoutSeconds) const {
   const double end = now() + timeoutSeconds;
   Image next = grab(window);
   while (fractionDiffering(reference, next) != 0.0 && now() < end) {
