@@ -7,10 +7,13 @@
 #include <FL/Fl_Menu_.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>
 
+#include <string>
+
+#include "app/file_alert.h"
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
+#include "app/unsaved_work.h"
 
 namespace {
 
@@ -19,24 +22,10 @@ void hideBoth(ModelerShell* shell) {
   shell->modelWindow->hide();
 }
 
-// Ends the program, once a changed pose is saved or given up.
+// Ends the program, once a changed pose and changed keys are saved or
+// given up.
 void quit(ModelerShell* shell) {
-  if (ModelerApplication::Instance()->PoseChanged()) {
-    // Escape and the close box answer the rightmost button, Return the middle.
-    switch (
-        fl_choice("The pose has changed since it was last opened or saved.\n"
-                  "Save it before quitting?",
-                  "Cancel", "Save", "&Discard")) {
-      case 1:
-        if (!shell->SavePose()) return;
-        break;
-      case 2:
-        break;
-      default:
-        return;
-    }
-  }
-  hideBoth(shell);
+  if (shell->SettleUnsaved(UnsavedMoment::Quitting)) hideBoth(shell);
 }
 
 }  // namespace
@@ -56,7 +45,12 @@ void animateCallback(Fl_Widget* widget, void*) {
   ModelerApplication::Instance()->SetAnimating(item && item->value() != 0);
 }
 
-void addKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->AddKey(); }
+void addKeyCallback(Fl_Widget*, void*) {
+  if (!ModelerApplication::Instance()->AddKey())
+    fileAlert(("No key added: the animation holds " + std::to_string(kMaxKeys) +
+               " keys, the most it may hold. Delete one first.")
+                  .c_str());
+}
 void deleteKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->DeleteKey(); }
 
 void playKeysCallback(Fl_Widget* widget, void*) {

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/timeline_host.h"
 #include "common/controls.h"
 #include "common/pose_history.h"
 #include "common/pose_keys.h"
@@ -12,6 +11,7 @@
 class Fl_Box;
 class Fl_Value_Slider;
 class Fl_Widget;
+class Fl_Window;
 class ModelerShell;
 class ModelerView;
 
@@ -21,7 +21,7 @@ using ModelFactory = ModelerView* (*)(int x, int y, int w, int h, const char* la
 // The process-wide application: owns the shell and the control widgets,
 // runs the event loop and the redraw timer. Control values live only in the
 // sliders.
-class ModelerApplication : public ControlValues, public PosingHost, public TimelineHost {
+class ModelerApplication : public ControlValues, public PosingHost {
  public:
   static ModelerApplication* Instance();
   // Destroys the singleton (the entry point does so after Run).
@@ -62,6 +62,10 @@ class ModelerApplication : public ControlValues, public PosingHost, public Timel
   // the start-up pose).
   bool PoseChanged() const;
   void MarkPoseSaved();
+  // Whether the keys differ from those last opened or saved (at start,
+  // none).
+  bool KeysChanged() const;
+  void MarkKeysSaved();
 
   // Keyed poses (app/key_commands.cpp). The current time is whole
   // milliseconds; adding, deleting, moving, easing and opening keys are one
@@ -72,8 +76,9 @@ class ModelerApplication : public ControlValues, public PosingHost, public Timel
   // the figure takes their pose at that time.
   void SetKeyTime(int milliseconds);
   // A key of the current pose at the current time, replacing one there
-  // (whose ease it keeps).
-  void AddKey();
+  // (whose ease it keeps). False, nothing changed, when a new key would pass
+  // kMaxKeys.
+  bool AddKey();
   // The key at the current time; false when there is none.
   bool DeleteKey();
   // The key at from to the time to, which becomes the current time; false
@@ -98,6 +103,9 @@ class ModelerApplication : public ControlValues, public PosingHost, public Timel
   static void RedrawTick(void* data);
   // Menu shortcuts from any window of the program, and ctrl+y for Redo.
   static int ShortcutHandler(int event);
+  // Every event of every window: handled, then shown to the view, whose
+  // ctrl highlight follows the keyboard and the dialogs wherever they are.
+  static int DispatchEvent(int event, Fl_Window* window);
 
   // ControlValues
   int count() const override { return controlCount; }
@@ -110,13 +118,6 @@ class ModelerApplication : public ControlValues, public PosingHost, public Timel
   void selectControls(const std::vector<int>& controls) override;
   void beginPoseStep() override { BeginStep(); }
   void endPoseStep() override { EndStep(); }
-
-  // TimelineHost: the strip under the sliders shows and sets the keys.
-  const PoseKeys& timelineKeys() const override { return Keys(); }
-  int timelineTime() const override { return KeyTime(); }
-  void setTimelineTime(int milliseconds) override { SetKeyTime(milliseconds); }
-  void setTimelineEase(KeyEase ease) override { SetKeyEase(ease); }
-  void moveTimelineKey(int from, int to) override { MoveKey(from, to); }
 
   ~ModelerApplication() override;
 
@@ -142,6 +143,7 @@ class ModelerApplication : public ControlValues, public PosingHost, public Timel
   void RestoreKeys(const SharedKeys& restored);
   void ChangeKeys(const PoseKeys& changed);
   SharedKeys keys;  // null: none
+  SharedKeys savedKeys;
   int keyTime = 0;
   bool playingKeys = false;
 };

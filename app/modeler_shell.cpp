@@ -7,9 +7,12 @@
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Scroll.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>
+
+#include <string>
 
 #include "app/timeline_strip.h"
+#include "app/unsaved_work.h"
+#include "app/window_placement.h"
 #include "draw/draw_state.h"
 #include "view/framing.h"
 #include "view/modeler_view.h"
@@ -27,6 +30,17 @@ void* choice(T value) {
 // The desktop entry's StartupWMClass: the desktop finds the entry's name
 // and icon for both windows by it.
 const char kWindowClass[] = "quorin-modeler";
+
+// The Model window types nothing, so the timeline's keys work there,
+// wherever the pointer is.
+class ModelWindow : public Fl_Window {
+ public:
+  ModelWindow(int w, int h, const char* title) : Fl_Window(w, h, title) {}
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && timelineKey(Fl::event_key())) return 1;
+    return Fl_Window::handle(event);
+  }
+};
 
 }  // namespace
 
@@ -101,7 +115,7 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   timeline = new TimelineStrip(0, 326, 395, kTimelineHeight);
   mainWindow->end();
 
-  modelWindow = new Fl_Window(kViewWidth, kViewHeight, "Model");
+  modelWindow = new ModelWindow(kViewWidth, kViewHeight, "Model");
   modelWindow->callback(windowCloseCallback, this);
   modelWindow->when(FL_WHEN_NEVER);
   modelWindow->xclass(kWindowClass);
@@ -116,6 +130,7 @@ void ModelerShell::Show(int argc, char** argv) {
     mainWindow->show(argc, argv);
   else
     mainWindow->show();
+  placeBeside(*mainWindow, *modelWindow);
   modelWindow->show();
   view->show();
 }

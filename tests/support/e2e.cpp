@@ -288,10 +288,7 @@ Program::Program(const std::vector<std::string>& args, const std::string& workdi
   mainWindow_ = findWindow("Quorin Modeler", 20);
   modelWindow_ = findWindow("Model", 20);
   if (!started()) return;
-  XMoveWindow(dpy(display_), modelWindow_, 420, 0);
-  XMoveWindow(dpy(display_), mainWindow_, 0, 0);
-  XSync(dpy(display_), False);
-  // The program has seen its move once it answers.
+  // The program has seen its windows shown once it answers.
   if (!sync()) return;
   // The first frames: the view shows more than its clear colour and has
   // stopped changing.
