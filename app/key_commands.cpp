@@ -34,6 +34,13 @@ const PoseKeys& ModelerApplication::Keys() const {
   return keys ? *keys : none;
 }
 
+bool ModelerApplication::KeysChanged() const {
+  static const PoseKeys none;
+  return keys != savedKeys && Keys() != (savedKeys ? *savedKeys : none);
+}
+
+void ModelerApplication::MarkKeysSaved() { savedKeys = keys; }
+
 void ModelerApplication::SetKeyTime(int milliseconds) {
   keyTime = std::clamp(milliseconds, 0, kMaxKeyMilliseconds);
   if (!Keys().empty() && shell && shell->view) {

@@ -174,6 +174,7 @@ ModelerApplication::~ModelerApplication() {
   Fl::remove_timeout(RedrawTick);
   Fl::remove_timeout(OpenStartupFile);
   Fl::remove_handler(ShortcutHandler);
+  if (Fl::event_dispatch() == DispatchEvent) Fl::event_dispatch(nullptr);
   delete shell;
   delete[] labels;
   delete[] sliders;
@@ -230,6 +231,7 @@ int ModelerApplication::Run(int argc, char** argv) {
   Fl::visual(FL_DOUBLE);
   shell->Show(argc, argv);
   Fl::add_handler(ShortcutHandler);
+  Fl::event_dispatch(DispatchEvent);
   Fl::add_timeout(0, RedrawTick);
   if (!startupFile.empty()) Fl::add_timeout(0, OpenStartupFile);
   return Fl::run();
@@ -285,6 +287,14 @@ void ModelerApplication::OpenStartupFile(void*) {
   const std::string path = app->startupFile;
   app->startupFile.clear();
   app->shell->OpenPositionFileNamed(path);
+}
+
+int ModelerApplication::DispatchEvent(int event, Fl_Window* window) {
+  const int used = Fl::handle_(event, window);
+  // Handling may have run a whole dialog, or ended the program's windows.
+  ModelerApplication* app = gInstance;
+  if (app && app->shell && app->shell->view) app->shell->view->noteEvent(event);
+  return used;
 }
 
 int ModelerApplication::ShortcutHandler(int event) {

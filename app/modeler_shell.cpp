@@ -7,13 +7,14 @@
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Scroll.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>
 
 #include <string>
 
 #include "app/file_alert.h"
 #include "app/modeler_application.h"
 #include "app/timeline_strip.h"
+#include "app/unsaved_work.h"
+#include "app/window_placement.h"
 #include "draw/draw_state.h"
 #include "view/framing.h"
 #include "view/modeler_view.h"
@@ -130,6 +131,7 @@ void ModelerShell::Show(int argc, char** argv) {
     mainWindow->show(argc, argv);
   else
     mainWindow->show();
+  placeBeside(*mainWindow, *modelWindow);
   modelWindow->show();
   view->show();
 }
@@ -145,23 +147,10 @@ void hideBoth(ModelerShell* shell) {
   shell->modelWindow->hide();
 }
 
-// Ends the program, once a changed pose is saved or given up.
+// Ends the program, once a changed pose and changed keys are saved or
+// given up.
 void quit(ModelerShell* shell) {
-  if (ModelerApplication::Instance()->PoseChanged()) {
-    // Escape and the close box answer the rightmost button, Return the middle.
-    switch (fl_choice("The pose has changed since it was last opened or saved.\n"
-                      "Save it before quitting?",
-                      "Cancel", "Save", "&Discard")) {
-      case 1:
-        if (!shell->SavePose()) return;
-        break;
-      case 2:
-        break;
-      default:
-        return;
-    }
-  }
-  hideBoth(shell);
+  if (shell->SettleUnsaved(UnsavedMoment::Quitting)) hideBoth(shell);
 }
 
 void redrawView(Fl_Widget* widget) { shellOf(widget)->view->redraw(); }
