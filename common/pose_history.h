@@ -61,6 +61,8 @@ class PoseHistory {
   void push(Step step);
   void dropOldest();
   SharedKeys stepKeys(const Step& step, bool forward) const;
+  // What undoing (forward false) or redoing the step returns to.
+  Change changeTo(const Step& step, bool forward);
   std::deque<Step> steps_;
   std::size_t next_ = 0;  // steps_[0 .. next_) can be undone
   std::size_t capacity_;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_alert.h"
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
 #include "app/timeline_strip.h"
@@ -311,6 +312,29 @@ TEST_F(Keys, TheTimeBoxShowsTheLatestTimeWhole) {
   EXPECT_STREQ(box->value(), "1000000.000");
   fl_font(box->textfont(), box->textsize());
   EXPECT_LE(fl_width(box->value()) + Fl::box_dw(box->box()) + 4, box->w());
+}
+
+// Past the most keys the program holds, Add Key says so and adds nothing;
+// a key at a time that has one is still replaced.
+TEST_F(Keys, AddKeyStopsAtTheKeyBound) {
+  static std::string alerted;
+  void (*const toolkitAlert)(const char*) = fileAlert;
+  fileAlert = [](const char* message) { alerted = message; };
+  std::vector<PoseKey> full(kMaxKeys);
+  for (std::size_t i = 0; i < kMaxKeys; ++i) full[i].milliseconds = static_cast<int>(i) * 25;
+  PoseKeys keys;
+  ASSERT_TRUE(keys.assign(full));
+  app->ReplaceKeys(keys);
+  app->SetKeyTime(kMaxKeyMilliseconds);
+  shell->menuBar->picked(item("Animate/Add Key"));
+  EXPECT_EQ(alerted,
+            "No key added: the animation holds 50000 keys, the most it may hold. Delete one first.");
+  EXPECT_EQ(app->Keys().size(), kMaxKeys);
+  fileAlert = toolkitAlert;
+  app->SetKeyTime(25);
+  app->SetControlValue(Height, 4.5);
+  EXPECT_TRUE(app->AddKey());
+  EXPECT_EQ(app->Keys().at(25)->values[Height], 4.5);
 }
 
 }  // namespace
