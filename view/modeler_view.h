@@ -69,6 +69,12 @@ class ModelerView : public Fl_Gl_Window {
     (void)piece;
     return {};
   }
+  // What places the limb's end from the current control values; null when
+  // the model cannot (the base view), and the drag turns the grip's joint.
+  virtual std::unique_ptr<LimbPlacer> placerFor(Limb limb) {
+    (void)limb;
+    return nullptr;
+  }
 
   // The piece the current frame shows at window pixel (x, y), y counted down
   // from the top, by drawing the frame again; the view must be shown. False
@@ -125,6 +131,7 @@ class ModelerView : public Fl_Gl_Window {
   int pressX_ = 0, pressY_ = 0;
   bool leftPressed_ = false;
   std::unique_ptr<PoseDrag> poseDrag_;
+  std::unique_ptr<ReachDrag> reachDrag_;
   PieceGrip highlight_;
   bool ctrlHeld_ = false;
   bool pointerInside_ = false;
