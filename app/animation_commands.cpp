@@ -51,22 +51,30 @@ void ModelerShell::SaveAnimationFile(Fl_Widget*, void*) {
 }
 
 void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
-  Fl_File_Chooser chooser(chooserStart(meshDirectory).c_str(),
-                          "glTF binary (*.glb)\tPNG frames (*.png)", Fl_File_Chooser::CREATE,
-                          "Export Animation As");
+  static const std::string filter =
+      "glTF binary (*.glb)\tPNG frames (*.png)\t" + chooserFilter(ExportCommand::Animation);
+  Fl_File_Chooser chooser(chooserStart(meshDirectory).c_str(), filter.c_str(),
+                          Fl_File_Chooser::CREATE, "Export Animation As");
   chooser.show();
   while (chooser.shown()) Fl::wait();
   const char* chosen = chooser.value(1);
   if (!chosen) return;
   std::string name = chosen;
   // A name typed without an ending gets the chosen filter's.
-  if (lacksEnding(name)) name += chooser.filter_value() == 1 ? "-%04d.png" : ".glb";
+  if (lacksEnding(name))
+    name += chooser.filter_value() == 1   ? std::string("-%04d.png")
+            : chooser.filter_value() == 0 ? std::string(".glb")
+                                          : extensionFor(ExportCommand::Animation, name,
+                                                         chooser.filter());
+  const ExportFormat* video = formatNamed(ExportCommand::Animation, name);
   const bool glb = endsWithNoCase(name, ".glb") && name.find('%') == std::string::npos;
   const bool frames = endsWithNoCase(name, ".png") && isFramePattern(name);
-  if (!glb && !frames) {
+  if (!glb && !frames && !video) {
     alertFileFailure("Save failed!", name,
-                     "not an animation export name: a .glb file, or PNG frames named by a "
-                     "pattern with one %d such as frame-%04d.png");
+                     "not an animation export name: a .glb file, a video (" +
+                         endingsText(ExportCommand::Animation) +
+                         "), or PNG frames named by a pattern with one %d such as "
+                         "frame-%04d.png");
     return;
   }
   meshDirectory = directoryOf(name);
@@ -77,8 +85,8 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
     return;
   }
   // One question for the frames: the first of them already there.
-  for (int tick = 0; tick <= (glb ? 0 : keys.lastTick()); ++tick) {
-    const std::string target = glb ? name : frameFileName(name, tick);
+  for (int tick = 0; tick <= (frames ? keys.lastTick() : 0); ++tick) {
+    const std::string target = frames ? frameFileName(name, tick) : name;
     if (access(target.c_str(), F_OK) != 0) continue;
     if (!mayReplace(target)) return;
     break;
@@ -94,7 +102,13 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
       applyKeys(keys, tick * kMillisecondsPerTick, *view, *app);
     };
     errno = 0;
-    if (glb) {
+    if (video) {
+      ExportJob job{*view, name};
+      job.frames = keys.lastTick() + 1;
+      job.poseFrame = poseTick;
+      const ExportResult written = writeExport(*video, job);
+      if (!written.written) failure = written.reason();
+    } else if (glb) {
       const MeshExportResult result =
           exportTickAnimation(*view, std::max(1, keys.lastTick()), poseTick, "animation", name);
       if (result == MeshExportResult::ShapeChanged)

@@ -122,6 +122,12 @@ bool checkAnimationLine(RenderOptions& options, std::string& error) {
     return fail(error,
                 "--walk, --frames and --set do not go with an animation file: its keys "
                 "set every control on every tick");
+  if (options.video) {
+    if (options.timeMs || options.shardCount > 1)
+      return fail(error, std::string(options.timeMs ? "--time is one instant" : "--shard splits the ticks into files") +
+                             "; '" + options.output + "' is one animated file");
+    return true;
+  }
   const bool pattern = isFramePattern(options.output);
   if (options.timeMs) {
     if (options.shardCount > 1)
@@ -328,13 +334,22 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
 
   // Whole-line rules
   if (options.output.empty()) return fail(error, "no output file given (-o OUT)");
-  if (!outputFormatOf(options.output, options.format))
+  if (const ExportFormat* animated = formatNamed(ExportCommand::Animation, options.output)) {
+    options.format = animated->id;
+    options.video = true;
+  } else if (!outputFormatOf(options.output, options.format)) {
     return fail(error, "cannot tell the format of '" + options.output + "': use a name ending in " +
-                           stillEndingsText());
+                           stillEndingsText() + ", or for an animation " +
+                           endingsText(ExportCommand::Animation));
+  }
   if (!options.animationFile.empty()) return checkAnimationLine(options, error);
   if (options.timeMs || options.shardCount > 1)
     return fail(error, std::string(options.timeMs ? "--time" : "--shard") +
                            " needs an animation file (NAME.anim)");
+  if (options.video && options.frames == 0)
+    return fail(error, "'" + options.output +
+                           "' holds an animation: give --frames N or an animation file (NAME.anim)");
+  if (options.video) return true;
   // One animated glTF file holds the whole walk.
   options.walkCycle = options.frames > 0 && options.format == OutputFormat::Glb &&
                       options.output.find('%') == std::string::npos;
@@ -403,6 +418,10 @@ const char* renderUsage() {
            "it writes one file a tick, 40 ticks a second from 0 s to the first tick at\n"
            "or after the last key, each named by its tick; with a .glb name and no\n"
            "pattern one animated glTF file of those ticks; with --time one instant.\n"
+           "\n"
+           "A name ending in .mp4, .webm or .gif with --frames N or an animation file\n"
+           "gets one video or GIF of all the frames, 40 a second; --quality sets the\n"
+           "video's quality. An .mp4 of odd width or height is widened by a pixel.\n"
            "The camera is not keyed: --camera sets it.\n"
            "Progress goes to standard error when it is a terminal.\n"
            "Exit status: 0 when everything was written, 1 when rendering or writing failed,\n"

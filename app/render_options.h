@@ -43,6 +43,9 @@ struct RenderOptions {
   std::string animationFile;
   std::optional<int> timeMs;  // --time SECONDS: that one instant, in milliseconds
   bool animatedGlb = false;
+  // The output is one video or GIF of all the frames (an Animation row of
+  // common/export_formats.h): the walk's --frames, an animation file's ticks.
+  bool video = false;
   int shardIndex = 0;  // --shard I/N: only the ticks t with t % shardCount == shardIndex
   int shardCount = 1;
   bool help = false;                     // --help: print renderUsage() and do nothing else

@@ -17,6 +17,10 @@ struct ExportJob {
   std::string path;
   int quality = 95;  // JPEG, as saveImage takes it
   int ticks = 0;     // the walk cycle's length
+  // An animation's frames, for the video writers: frames of them, frame k
+  // posed by poseFrame(k) (when given) before it is drawn.
+  int frames = 0;
+  std::function<void(int frame)> poseFrame;
   // Hears (ticks done, ticks) as an animated export goes; may be empty.
   std::function<void(int, int)> progress;
   // A frame read back already (width x height RGB, rows bottom-up), as the
@@ -51,3 +55,7 @@ ExportResult writeGlb(const ExportJob& job);
 ExportResult writeObj(const ExportJob& job);
 ExportResult writePosition(const ExportJob& job);
 ExportResult writeWalkCycle(const ExportJob& job);
+// files/video_export.cpp
+ExportResult writeMp4(const ExportJob& job);
+ExportResult writeWebm(const ExportJob& job);
+ExportResult writeGif(const ExportJob& job);

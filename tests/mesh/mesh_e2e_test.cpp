@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "tests/mesh/mesh_support.h"
@@ -46,6 +47,23 @@ TEST(MeshE2e, ShortcutExportsTheFrameAndTheWalkLoopLeavesTheFigureAsItStood) {
   EXPECT_NEAR(times.back(), 3.1, 1e-6);
 
   // The file is in place before the command restores the pose and redraws.
+  EXPECT_EQ(e2e::fractionDiffering(before, p.grabMatching(p.modelWindow(), before)), 0.0);
+
+  // The loop as a video: its 124 frames, 3.1 s, the size made even.
+  ASSERT_TRUE(p.menu("Animate/Export Walk Cycle"));
+  ASSERT_TRUE(p.answerFileChooser("Export Walk Cycle As", dir.file("walk.mp4")));
+  ASSERT_TRUE(waitForFile(dir.file("walk.mp4"), 60));
+  std::string probed;
+  if (std::FILE* pipe = popen(("ffprobe -v error -count_frames -show_entries "
+                               "stream=width,height,nb_read_frames:format=duration -of csv=p=0 '" +
+                               dir.file("walk.mp4") + "'")
+                                  .c_str(),
+                              "r")) {
+    char buffer[256];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) probed.append(buffer, n);
+    pclose(pipe);
+  }
+  EXPECT_EQ(probed, "340,296,124\n3.100000\n");
   EXPECT_EQ(e2e::fractionDiffering(before, p.grabMatching(p.modelWindow(), before)), 0.0);
   ASSERT_TRUE(p.menu("File/Exit"));
   EXPECT_EQ(p.waitExit(), 0) << p.standardError();

@@ -118,6 +118,27 @@ TEST(RenderOptions, FramesIntoAGlbWithoutAPatternAreOneWalkCycle) {
   }
 }
 
+// A video's name holds every frame of the walk or of an animation file,
+// whatever its letter case and even with a % in it.
+TEST(RenderOptions, VideoNamesTakeTheWholeAnimation) {
+  const struct {
+    std::vector<const char*> args;
+    OutputFormat format;
+  } cases[] = {
+      {{"--frames", "12", "-o", "walk.mp4"}, OutputFormat::Mp4},
+      {{"--frames", "12", "-o", "100%.WEBM"}, OutputFormat::WebM},
+      {{"a.anim", "-o", "a.gif"}, OutputFormat::Gif},
+  };
+  for (const auto& c : cases) {
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, o, error)) << error;
+    EXPECT_TRUE(o.video);
+    EXPECT_EQ(o.format, c.format);
+    EXPECT_FALSE(o.walkCycle || o.animatedGlb);
+  }
+}
+
 // An animation file by its ending: an instant, a pattern of ticks (one
 // shard of them), or one animated .glb.
 TEST(RenderOptions, AnimationLines) {
@@ -162,10 +183,10 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"-o", ""}, "empty output file name"},
       {{"-o", "a.tga"},
        "cannot tell the format of 'a.tga': use a name ending in .png, .jpg, .jpeg, .ray, .glb, "
-       ".obj or .pos"},
+       ".obj or .pos, or for an animation .mp4, .webm or .gif"},
       {{"-o", "png"},
        "cannot tell the format of 'png': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj "
-       "or .pos"},
+       "or .pos, or for an animation .mp4, .webm or .gif"},
       {{"-o", "a.png", "--quality", "0"}, "--quality wants a whole number from 1 to 100, not '0'"},
       {{"-o", "a.png", "--quality", "101"},
        "--quality wants a whole number from 1 to 100, not '101'"},
@@ -256,6 +277,14 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"a.anim", "-o", "f-%d.png", "--frames", "3"},
        "--walk, --frames and --set do not go with an animation file: its keys set every control "
        "on every tick"},
+      {{"-o", "a.mp4"},
+       "'a.mp4' holds an animation: give --frames N or an animation file (NAME.anim)"},
+      {{"p.pos", "-o", "a.gif", "--walk", "3"},
+       "'a.gif' holds an animation: give --frames N or an animation file (NAME.anim)"},
+      {{"a.anim", "-o", "a.webm", "--time", "1"},
+       "--time is one instant; 'a.webm' is one animated file"},
+      {{"a.anim", "-o", "a.gif", "--shard", "0/2"},
+       "--shard splits the ticks into files; 'a.gif' is one animated file"},
       {{"a.anim", "b.pos", "-o", "f-%d.png"},
        "more than one position file given ('a.anim' and 'b.pos')"},
   };
