@@ -20,6 +20,30 @@
 #include "files/pose_open.h"
 #include "view/modeler_view.h"
 
+bool mayReplaceFrames(const std::string& name, bool pattern, int last) {
+  // One question for the frames: the first of them already there.
+  for (int frame = 0; frame <= (pattern ? last : 0); ++frame) {
+    const std::string target = pattern ? frameFileName(name, frame) : name;
+    if (access(target.c_str(), F_OK) != 0) continue;
+    return mayReplace(target);
+  }
+  return true;
+}
+
+std::string writePngFrames(ModelerView& view, std::string& name, int count,
+                           const std::function<void(int frame)>& pose) {
+  for (int frame = 0; frame < count; ++frame) {
+    pose(frame);
+    const std::string path = frameFileName(name, frame);
+    const ExportResult written = writeExport(exportFormat(OutputFormat::Png), ExportJob{view, path});
+    if (!written.written) {
+      name = path;
+      return written.reason();
+    }
+  }
+  return "";
+}
+
 void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
   const char* chosen =
       fl_file_chooser("Open Animation File", "*.anim", chooserStart(animationDirectory).c_str(), 0);
@@ -84,13 +108,7 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
     alertFileFailure("Save failed!", name, "there is no key to export (Animate / Add Key)");
     return;
   }
-  // One question for the frames: the first of them already there.
-  for (int tick = 0; tick <= (frames ? keys.lastTick() : 0); ++tick) {
-    const std::string target = frames ? frameFileName(name, tick) : name;
-    if (access(target.c_str(), F_OK) != 0) continue;
-    if (!mayReplace(target)) return;
-    break;
-  }
+  if (!mayReplaceFrames(name, frames, keys.lastTick())) return;
 
   // Every tick from 0 to the last key, on the view as it is shown; the
   // controls are put back afterwards.
@@ -116,16 +134,7 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
       else if (result != MeshExportResult::Written)
         failure = systemReason(errno, "the file could not be written");
     } else {
-      for (int tick = 0; tick <= keys.lastTick() && failure.empty(); ++tick) {
-        poseTick(tick);
-        const std::string frame = frameFileName(name, tick);
-        const ExportResult written =
-            writeExport(exportFormat(OutputFormat::Png), ExportJob{*view, frame});
-        if (!written.written) {
-          failure = written.reason();
-          name = frame;
-        }
-      }
+      failure = writePngFrames(*view, name, keys.lastTick() + 1, poseTick);
     }
   }
   view->markPosesApplied();

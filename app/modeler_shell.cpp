@@ -72,6 +72,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {"Open Animation File", 0, openAnimationFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Save Animation File", 0, saveAnimationFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Export Animation", 0, exportAnimationCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Export Turntable", 0, exportTurntableCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class Fl_Browser;
@@ -41,6 +42,8 @@ class ModelerShell {
   void OpenAnimationFile(Fl_Widget* widget, void* data);
   void SaveAnimationFile(Fl_Widget* widget, void* data);
   void ExportAnimation(Fl_Widget* widget, void* data);
+  // Animate / Export Turntable (app/turntable_command.cpp).
+  void ExportTurntable(Fl_Widget* widget, void* data);
 
   Fl_Window* mainWindow;
   Fl_File_Chooser* imageChooser;           // the latest Save Image File chooser, or null
@@ -66,6 +69,15 @@ std::string chooserStart(const std::string& lastDirectory);
 // is an existing regular file, reached through links. True when nothing is
 // there to replace or the person chose Replace.
 bool mayReplace(const std::string& path);
+
+// Before an animated export to name, a pattern of frames 0 to last when
+// pattern is set: asks mayReplace of the first of its files already there.
+bool mayReplaceFrames(const std::string& name, bool pattern, int last);
+// Writes count PNG frames of view to the pattern name, pose(k) setting frame
+// k before it is drawn. The first failure's reason, with name set to that
+// frame's file; empty when all were written.
+std::string writePngFrames(ModelerView& view, std::string& name, int count,
+                           const std::function<void(int frame)>& pose);
 
 // The alert of a failed command: the fixed text, then a line naming the file
 // and the reason.
@@ -121,3 +133,4 @@ void playKeysCallback(Fl_Widget* widget, void* data);
 void openAnimationFileCallback(Fl_Widget* widget, void* data);
 void saveAnimationFileCallback(Fl_Widget* widget, void* data);
 void exportAnimationCallback(Fl_Widget* widget, void* data);
+void exportTurntableCallback(Fl_Widget* widget, void* data);

@@ -20,6 +20,7 @@
 #include "common/controls.h"
 #include "common/pose_keys.h"
 #include "common/safe_save.h"
+#include "common/turntable.h"
 #include "draw/draw_state.h"
 #include "files/export_writers.h"
 #include "files/animation_file.h"
@@ -147,6 +148,21 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
                      poseTick);
 }
 
+// One turn of the camera round the pose as it stands, into a video or the
+// output pattern.
+int renderTurntable(ModelerView& view, const RenderOptions& options) {
+  const float start = view.camera->getAzimuth();
+  const int frames = options.turntable;
+  const auto turn = [&](int frame) {
+    view.camera->setAzimuth(turntableAzimuth(start, frame, frames));
+  };
+  if (options.video)
+    return writeFrame(view, options, exportFormat(options.format), options.output, frames, turn)
+               ? 0
+               : 1;
+  return writeFrames(view, options, 0, frames - 1, 1, turn);
+}
+
 int render(const RenderOptions& options) {
   // Read the position file once, before the slow start-up
   PositionFile pose;
@@ -220,6 +236,7 @@ int render(const RenderOptions& options) {
   }
   for (int i = 0; i < options.walk; ++i) view.animationTick();
   if (!keys.empty()) return renderAnimation(view, controls, keys, options);
+  if (options.turntable > 0) return renderTurntable(view, options);
 
   const ExportFormat& format = exportFormat(options.format);
   const auto walkFrame = [&](int frame) {

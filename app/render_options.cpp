@@ -12,6 +12,7 @@
 #include "common/controls.h"
 #include "common/file_names.h"
 #include "common/info_options.h"
+#include "common/turntable.h"
 #include "files/position_reader.h"
 
 namespace {
@@ -118,6 +119,8 @@ bool fail(std::string& error, const std::string& message) {
 // known: an instant (--time), every tick into a pattern, possibly one shard
 // of them, or every tick into one animated .glb.
 bool checkAnimationLine(RenderOptions& options, std::string& error) {
+  if (options.turntable > 0)
+    return fail(error, "--turntable turns the camera round a pose, not an animation file");
   if (options.walk > 0 || options.frames > 0 || !options.settings.empty())
     return fail(error,
                 "--walk, --frames and --set do not go with an animation file: its keys "
@@ -224,6 +227,14 @@ const ValuedOption kValuedOptions[] = {
                      "--time wants a number of seconds from 0 to 1000000, not '" + value + "'");
        o.timeMs = static_cast<int>(std::lround(seconds * 1000));
        return true;
+     }},
+    {"--turntable", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       double seconds = 0;
+       if (parseNumber(value, seconds)) o.turntable = turntableFrames(seconds);
+       return o.turntable > 0 ||
+              fail(error, "--turntable wants a number of seconds from 0.025 to 1000000, not '" +
+                              value + "'");
      }},
     {"--shard", "",
      [](const std::string& value, RenderOptions& o, std::string& error) {
@@ -346,9 +357,20 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
   if (options.timeMs || options.shardCount > 1)
     return fail(error, std::string(options.timeMs ? "--time" : "--shard") +
                            " needs an animation file (NAME.anim)");
+  if (options.turntable > 0) {
+    if (options.frames > 0)
+      return fail(error, "--frames walks the figure; --turntable holds the pose: give one");
+    if (!options.video && !isFramePattern(options.output))
+      return fail(error,
+                  "--turntable gives a frame a tick: use an output pattern with one %d, such as "
+                  "turn-%04d.png, or a name ending in " +
+                      endingsText(ExportCommand::Animation) + ", not '" + options.output + "'");
+    return true;
+  }
   if (options.video && options.frames == 0)
     return fail(error, "'" + options.output +
-                           "' holds an animation: give --frames N or an animation file (NAME.anim)");
+                           "' holds an animation: give --frames N, --turntable SECONDS or an "
+                           "animation file (NAME.anim)");
   if (options.video) return true;
   // One animated glTF file holds the whole walk.
   options.walkCycle = options.frames > 0 && options.format == OutputFormat::Glb &&
@@ -394,6 +416,9 @@ const char* renderUsage() {
            "  --frames N         write N frames, one walk tick apart: frame i, counted\n"
            "                     from 0, shows the walk after WALK + i ticks\n"
            "  --time SECONDS     with ANIM.anim: only the pose at that time, to the millisecond\n"
+           "  --turntable SECONDS  turn the camera once round the pose over SECONDS, one\n"
+           "                     frame a tick, into a pattern or a video: frame k has the\n"
+           "                     azimuth + 2 pi k / N, the other camera settings held\n"
            "  --shard I/N        with ANIM.anim and a pattern: only the ticks t with\n"
            "                     t mod N = I, so N runs together write every frame\n"
            "  -h, --help         show this text\n"
@@ -419,7 +444,8 @@ const char* renderUsage() {
            "or after the last key, each named by its tick; with a .glb name and no\n"
            "pattern one animated glTF file of those ticks; with --time one instant.\n"
            "\n"
-           "A name ending in .mp4, .webm or .gif with --frames N or an animation file\n"
+           "A name ending in .mp4, .webm or .gif with --frames N, --turntable or an\n"
+           "animation file\n"
            "gets one video or GIF of all the frames, 40 a second; --quality sets the\n"
            "video's quality. An .mp4 of odd width or height is widened by a pixel.\n"
            "The camera is not keyed: --camera sets it.\n"

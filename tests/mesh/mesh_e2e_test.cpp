@@ -1,6 +1,7 @@
-// The built program's two mesh commands, worked through its menus and real
-// choosers: ctrl+e exports the frame, Animate/Export Walk Cycle one loop,
-// and the figure on screen stays where it stood.
+// The built program's mesh and turning exports, worked through its menus
+// and real choosers: ctrl+e exports the frame, Animate/Export Walk Cycle one
+// loop (as glTF and as video), Animate/Export Turntable one turn of the
+// camera, and the figure on screen stays where it stood.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "tests/mesh/mesh_support.h"
+#include "tests/render/render_support.h"
 #include "tests/support/e2e.h"
 #include "tests/support/scratch.h"
 
@@ -65,6 +67,26 @@ TEST(MeshE2e, ShortcutExportsTheFrameAndTheWalkLoopLeavesTheFigureAsItStood) {
   }
   EXPECT_EQ(probed, "340,296,124\n3.100000\n");
   EXPECT_EQ(e2e::fractionDiffering(before, p.grabMatching(p.modelWindow(), before)), 0.0);
+
+  // A turntable of 0.1 s: the frames of quorin-render's turn of the same
+  // pose and camera, and the camera back where it stood.
+  ASSERT_TRUE(p.menu("Animate/Export Turntable"));
+  ASSERT_TRUE(p.answerFileChooser("Export Turntable As", dir.file("turn")));
+  ASSERT_TRUE(p.answerUntitled("ctrl+a BackSpace 0 period 1 Return"));
+  ASSERT_TRUE(waitForFile(dir.file("turn-0003.png"), 30));
+  EXPECT_EQ(e2e::fractionDiffering(before, p.grabMatching(p.modelWindow(), before)), 0.0);
+  ASSERT_EQ(render_test::runRender(
+                {"--turntable", "0.1", "-o", dir.file("tool-%d.png")})
+                .status,
+            0);
+  for (int k = 0; k < 4; ++k) {
+    const std::string n = std::to_string(k);
+    EXPECT_EQ(e2e::fractionDiffering(render_test::loadPng(dir.file("turn-000" + n + ".png")),
+                                     render_test::loadPng(dir.file("tool-" + n + ".png")), 0),
+              0.0)
+        << k;
+  }
+  EXPECT_FALSE(waitForFile(dir.file("turn-0004.png"), 0.1));
   ASSERT_TRUE(p.menu("File/Exit"));
   EXPECT_EQ(p.waitExit(), 0) << p.standardError();
 }

@@ -128,6 +128,7 @@ TEST(RenderOptions, VideoNamesTakeTheWholeAnimation) {
       {{"--frames", "12", "-o", "walk.mp4"}, OutputFormat::Mp4},
       {{"--frames", "12", "-o", "100%.WEBM"}, OutputFormat::WebM},
       {{"a.anim", "-o", "a.gif"}, OutputFormat::Gif},
+      {{"p.pos", "--turntable", "4", "-o", "t.gif"}, OutputFormat::Gif},
   };
   for (const auto& c : cases) {
     RenderOptions o;
@@ -136,6 +137,13 @@ TEST(RenderOptions, VideoNamesTakeTheWholeAnimation) {
     EXPECT_TRUE(o.video);
     EXPECT_EQ(o.format, c.format);
     EXPECT_FALSE(o.walkCycle || o.animatedGlb);
+  }
+  // A turntable's frames, one a tick.
+  for (const auto& [seconds, frames] : {std::pair{"4", 160}, {"0.1", 4}, {"0.02", 1}}) {
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--turntable", seconds, "-o", "t-%d.png"}, o, error)) << error;
+    EXPECT_EQ(o.turntable, frames) << seconds;
   }
 }
 
@@ -278,9 +286,20 @@ TEST(RenderOptions, RefusesWithOneLine) {
        "--walk, --frames and --set do not go with an animation file: its keys set every control "
        "on every tick"},
       {{"-o", "a.mp4"},
-       "'a.mp4' holds an animation: give --frames N or an animation file (NAME.anim)"},
+       "'a.mp4' holds an animation: give --frames N, --turntable SECONDS or an animation file "
+       "(NAME.anim)"},
       {{"p.pos", "-o", "a.gif", "--walk", "3"},
-       "'a.gif' holds an animation: give --frames N or an animation file (NAME.anim)"},
+       "'a.gif' holds an animation: give --frames N, --turntable SECONDS or an animation file "
+       "(NAME.anim)"},
+      {{"-o", "t-%d.png", "--turntable", "0.01"},
+       "--turntable wants a number of seconds from 0.025 to 1000000, not '0.01'"},
+      {{"-o", "t.png", "--turntable", "4"},
+       "--turntable gives a frame a tick: use an output pattern with one %d, such as "
+       "turn-%04d.png, or a name ending in .mp4, .webm or .gif, not 't.png'"},
+      {{"-o", "t.mp4", "--turntable", "4", "--frames", "3"},
+       "--frames walks the figure; --turntable holds the pose: give one"},
+      {{"a.anim", "-o", "t.mp4", "--turntable", "4"},
+       "--turntable turns the camera round a pose, not an animation file"},
       {{"a.anim", "-o", "a.webm", "--time", "1"},
        "--time is one instant; 'a.webm' is one animated file"},
       {{"a.anim", "-o", "a.gif", "--shard", "0/2"},

@@ -214,4 +214,35 @@ TEST(VideoRender, QualityAnimationFilesAndFailedWrites) {
   EXPECT_NE(still.err.find("holds an animation"), std::string::npos) << still.err;
 }
 
+// Frame k of a turn of N frames is the frame of the camera at the start
+// azimuth + 2 pi k / N, the rest of the camera (twist too) as it was.
+TEST(VideoRender, TurntableFramesAreTheCamerasOfTheirAzimuths) {
+  scratch::Dir scratchDir("quorin-video-test");
+  const std::string& dir = scratchDir.path();
+  const std::string pose = dir + "/p.pos";
+  scratch::writeFile(pose, "0.300000 1.000000 -25.000000 0.100000 0.000000 -1.000000 0.000000\n");
+  const std::string tool = "'" + render_test::renderPath() + "' '" + pose + "' --size 64x48 ";
+  constexpr int kTurn = 4;  // 0.1 s
+  std::string command = tool + "--turntable 0.1 -o '" + dir + "/t-%d.png' & " + tool +
+                        "--turntable 0.1 -o '" + dir + "/t.gif' & ";
+  for (int k = 0; k < kTurn; ++k) {
+    char camera[96];
+    std::snprintf(camera, sizeof camera, "0.3,%.9g,-25,0,-1,0",
+                  static_cast<float>(1.0 + 2 * M_PI * k / kTurn));
+    command += tool + "--camera " + camera + " -o '" + dir + "/c-" + std::to_string(k) +
+               ".png' & ";
+  }
+  ASSERT_EQ(e2e::run(command + "wait"), 0);
+  EXPECT_EQ(listDir(dir), (std::vector<std::string>{"c-0.png", "c-1.png", "c-2.png", "c-3.png",
+                                                    "p.pos", "t-0.png", "t-1.png", "t-2.png",
+                                                    "t-3.png", "t.gif"}));
+  for (int k = 0; k < kTurn; ++k) {
+    const std::string turned = readFile(dir + "/t-" + std::to_string(k) + ".png");
+    EXPECT_FALSE(turned.empty());
+    EXPECT_TRUE(turned == readFile(dir + "/c-" + std::to_string(k) + ".png")) << k;
+  }
+  EXPECT_FALSE(readFile(dir + "/t-0.png") == readFile(dir + "/t-1.png"));
+  EXPECT_EQ(decodeFrames(dir + "/t.gif", "rgb24", 64 * 48 * 3).size(), 4u);
+}
+
 }  // namespace
