@@ -30,14 +30,15 @@ bool mayReplaceFrames(const std::string& name, bool pattern, int last) {
   return true;
 }
 
-std::string writePngFrames(ModelerView& view, std::string& name, int count,
+std::string writePngFrames(ModelerView& view, std::string& name, int count, int samples,
                            const std::function<void(int frame)>& pose) {
   for (int frame = 0; frame < count; ++frame) {
     pose(frame);
-    const std::string path = frameFileName(name, frame);
-    const ExportResult written = writeExport(exportFormat(OutputFormat::Png), ExportJob{view, path});
+    ExportJob job{view, frameFileName(name, frame)};
+    job.samples = samples;
+    const ExportResult written = writeExport(exportFormat(OutputFormat::Png), job);
     if (!written.written) {
-      name = path;
+      name = job.path;
       return written.reason();
     }
   }
@@ -124,6 +125,7 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
       ExportJob job{*view, name};
       job.frames = keys.lastTick() + 1;
       job.poseFrame = poseTick;
+      job.samples = savedFrameSamples();
       const ExportResult written = writeExport(*video, job);
       if (!written.written) failure = written.reason();
     } else if (glb) {
@@ -134,7 +136,7 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
       else if (result != MeshExportResult::Written)
         failure = systemReason(errno, "the file could not be written");
     } else {
-      failure = writePngFrames(*view, name, keys.lastTick() + 1, poseTick);
+      failure = writePngFrames(*view, name, keys.lastTick() + 1, savedFrameSamples(), poseTick);
     }
   }
   view->markPosesApplied();

@@ -88,7 +88,7 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   // Read before the prompt opens, so the prompt is never in the picture.
   modelWindow->show();
   ExportJob job{*view, name};
-  job.pixels = captureFrame(*view, job.width, job.height);
+  job.pixels = captureSmoothFrame(*view, savedFrameSamples(), job.width, job.height);
 
   if (format->id == OutputFormat::Jpeg) {
     QualityPrompt* dialog = new QualityPrompt();
@@ -191,6 +191,7 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
     job.ticks = kWalkCycleTicks;
     // A video holds the loop's frames, the first not repeated at the end.
     job.frames = kWalkCycleTicks;
+    job.samples = savedFrameSamples();
     job.poseFrame = [this](int frame) {
       if (frame > 0) view->animationTick();
     };

@@ -65,6 +65,7 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFor
                 const std::function<void(int frame)>& pose = {}) {
   ExportJob job{view, path};
   job.quality = options.quality;
+  job.samples = options.samples;
   job.ticks = options.frames;
   job.frames = frames;
   job.poseFrame = pose;

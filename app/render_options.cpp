@@ -236,6 +236,11 @@ const ValuedOption kValuedOptions[] = {
               fail(error, "--turntable wants a number of seconds from 0.025 to 1000000, not '" +
                               value + "'");
      }},
+    {"--samples", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       return (parseCount(value, 1, 16, o.samples) && (o.samples & (o.samples - 1)) == 0) ||
+              fail(error, "--samples wants 1, 2, 4, 8 or 16, not '" + value + "'");
+     }},
     {"--shard", "",
      [](const std::string& value, RenderOptions& o, std::string& error) {
        return parseShard(value, o.shardIndex, o.shardCount) ||
@@ -419,6 +424,8 @@ const char* renderUsage() {
            "  --turntable SECONDS  turn the camera once round the pose over SECONDS, one\n"
            "                     frame a tick, into a pattern or a video: frame k has the\n"
            "                     azimuth + 2 pi k / N, the other camera settings held\n"
+           "  --samples N        smooth edges: N samples a pixel, 1, 2, 4, 8 or 16\n"
+           "                     (default 1); each frame is drawn N times\n"
            "  --shard I/N        with ANIM.anim and a pattern: only the ticks t with\n"
            "                     t mod N = I, so N runs together write every frame\n"
            "  -h, --help         show this text\n"

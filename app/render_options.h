@@ -49,6 +49,7 @@ struct RenderOptions {
   // --turntable SECONDS: frames of one turn of the camera round the pose, one
   // a tick (common/turntable.h); 0 for none.
   int turntable = 0;
+  int samples = 1;  // --samples N: each drawn frame's samples a pixel (1, 2, 4, 8 or 16)
   int shardIndex = 0;  // --shard I/N: only the ticks t with t % shardCount == shardIndex
   int shardCount = 1;
   bool help = false;                     // --help: print renderUsage() and do nothing else

@@ -81,10 +81,11 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
     ExportJob job{*view, name};
     job.frames = frames;
     job.poseFrame = turn;
+    job.samples = savedFrameSamples();
     const ExportResult written = writeExport(*video, job);
     if (!written.written) failure = written.reason();
   } else {
-    failure = writePngFrames(*view, name, frames, turn);
+    failure = writePngFrames(*view, name, frames, savedFrameSamples(), turn);
   }
   camera.setAzimuth(start);
   view->redraw();

@@ -16,6 +16,7 @@ struct ExportJob {
   ModelerView& view;
   std::string path;
   int quality = 95;  // JPEG, as saveImage takes it
+  int samples = 1;   // a drawn frame's samples a pixel (captureSmoothFrame)
   int ticks = 0;     // the walk cycle's length
   // An animation's frames, for the video writers: frames of them, frame k
   // posed by poseFrame(k) (when given) before it is drawn.

@@ -17,7 +17,7 @@ ExportResult writeVideo(const ExportJob& job, VideoFormat format) {
   for (int frame = 0; written && frame < job.frames; ++frame) {
     if (job.poseFrame) job.poseFrame(frame);
     int w = 0, h = 0;
-    const std::vector<unsigned char> pixels = captureFrame(job.view, w, h);
+    const std::vector<unsigned char> pixels = captureSmoothFrame(job.view, job.samples, w, h);
     if (w != width || h != height) {
       ExportResult result;
       result.written = false;

@@ -87,6 +87,21 @@ TEST(MeshE2e, ShortcutExportsTheFrameAndTheWalkLoopLeavesTheFigureAsItStood) {
         << k;
   }
   EXPECT_FALSE(waitForFile(dir.file("turn-0004.png"), 0.1));
+
+  // Smooth edges: the saved frame takes 8 samples a pixel, the screen none.
+  ASSERT_TRUE(p.menu("View/Smooth Edges in Saved Frames"));
+  ASSERT_TRUE(p.menu("File/Save Image File"));
+  ASSERT_TRUE(p.answerFileChooser("Save Frame As", dir.file("smooth.png")));
+  ASSERT_TRUE(waitForFile(dir.file("smooth.png")));
+  ASSERT_EQ(render_test::runRender({"--samples", "8", "-o", dir.file("tool-smooth.png")}).status,
+            0);
+  EXPECT_EQ(e2e::fractionDiffering(render_test::loadPng(dir.file("smooth.png")),
+                                   render_test::loadPng(dir.file("tool-smooth.png")), 0),
+            0.0);
+  EXPECT_GT(e2e::fractionDiffering(render_test::loadPng(dir.file("smooth.png")),
+                                   render_test::loadPng(dir.file("tool-0.png")), 0),
+            0.0);
+  EXPECT_EQ(e2e::fractionDiffering(before, p.grab(p.modelWindow())), 0.0);
   ASSERT_TRUE(p.menu("File/Exit"));
   EXPECT_EQ(p.waitExit(), 0) << p.standardError();
 }

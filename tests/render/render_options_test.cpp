@@ -41,11 +41,12 @@ TEST(RenderOptions, EveryOptionInBothSpellings) {
         inlineValues
             ? std::vector<const char*>{"pose.pos",         "--output=f-%03d.jpg", "--quality=40",
                                        "--size=1920x1080", "--mode=wireframe",    "--detail=poor",
-                                       "--walk=7",         "--frames=124"}
+                                       "--walk=7",         "--frames=124",        "--samples=8"}
             : std::vector<const char*>{"--output", "f-%03d.jpg", "--quality", "40",
                                        "--size",   "1920x1080",  "--mode",    "wireframe",
                                        "--detail", "poor",       "--walk",    "7",
-                                       "--frames", "124",        "pose.pos"};
+                                       "--frames", "124",        "--samples", "8",
+                                       "pose.pos"};
     RenderOptions o;
     std::string error;
     ASSERT_TRUE(parse(args, o, error)) << error;
@@ -59,6 +60,7 @@ TEST(RenderOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.detail, Quality::Poor);
     EXPECT_EQ(o.walk, 7);
     EXPECT_EQ(o.frames, 124);
+    EXPECT_EQ(o.samples, 8);
   }
 }
 
@@ -291,6 +293,8 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"p.pos", "-o", "a.gif", "--walk", "3"},
        "'a.gif' holds an animation: give --frames N, --turntable SECONDS or an animation file "
        "(NAME.anim)"},
+      {{"-o", "a.png", "--samples", "3"}, "--samples wants 1, 2, 4, 8 or 16, not '3'"},
+      {{"-o", "a.png", "--samples", "32"}, "--samples wants 1, 2, 4, 8 or 16, not '32'"},
       {{"-o", "t-%d.png", "--turntable", "0.01"},
        "--turntable wants a number of seconds from 0.025 to 1000000, not '0.01'"},
       {{"-o", "t.png", "--turntable", "4"},
