@@ -96,7 +96,7 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   const bool frames = endsWithNoCase(name, ".png") && isFramePattern(name);
   if (!glb && !frames && !video) {
     alertFileFailure("Save failed!", name,
-                     "not an animation export name: a .glb file, a video (" +
+                     "not an animation export name: a .glb file, a video or web page (" +
                          endingsText(ExportCommand::Animation) +
                          "), or PNG frames named by a pattern with one %d such as "
                          "frame-%04d.png");

@@ -110,6 +110,12 @@ bool parseCamera(const std::string& text, CameraSetting& camera) {
   return true;
 }
 
+// ".mp4, .webm or .gif": the endings only an animation has.
+std::string videoEndingsText() {
+  return exportFormat(OutputFormat::Mp4).ending() + ", " + exportFormat(OutputFormat::WebM).ending() +
+         " or " + exportFormat(OutputFormat::Gif).ending();
+}
+
 bool fail(std::string& error, const std::string& message) {
   error = message;
   return false;
@@ -350,26 +356,33 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
 
   // Whole-line rules
   if (options.output.empty()) return fail(error, "no output file given (-o OUT)");
-  if (const ExportFormat* animated = formatNamed(ExportCommand::Animation, options.output)) {
+  const ExportFormat* animated = formatNamed(ExportCommand::Animation, options.output);
+  // A web page holds an animation when there is one, else the posed figure.
+  const bool animating = options.frames > 0 || options.turntable > 0 ||
+                         (!options.animationFile.empty() && !options.timeMs);
+  if (animated && animated->id == OutputFormat::AnimatedWebPage && !animating) animated = nullptr;
+  if (animated) {
     options.format = animated->id;
     options.video = true;
   } else if (!outputFormatOf(options.output, options.format)) {
     return fail(error, "cannot tell the format of '" + options.output + "': use a name ending in " +
-                           stillEndingsText() + ", or for an animation " +
-                           endingsText(ExportCommand::Animation));
+                           stillEndingsText() + ", or for an animation " + videoEndingsText());
   }
   if (!options.animationFile.empty()) return checkAnimationLine(options, error);
   if (options.timeMs || options.shardCount > 1)
     return fail(error, std::string(options.timeMs ? "--time" : "--shard") +
                            " needs an animation file (NAME.anim)");
   if (options.turntable > 0) {
+    if (options.format == OutputFormat::AnimatedWebPage)
+      return fail(error, "a web page's camera is its viewer's: --turntable writes videos, GIFs "
+                         "or frames");
     if (options.frames > 0)
       return fail(error, "--frames walks the figure; --turntable holds the pose: give one");
     if (!options.video && !isFramePattern(options.output))
       return fail(error,
                   "--turntable gives a frame a tick: use an output pattern with one %d, such as "
                   "turn-%04d.png, or a name ending in " +
-                      endingsText(ExportCommand::Animation) + ", not '" + options.output + "'");
+                      videoEndingsText() + ", not '" + options.output + "'");
     return true;
   }
   if (options.video && options.frames == 0)
@@ -455,6 +468,8 @@ const char* renderUsage() {
            "animation file\n"
            "gets one video or GIF of all the frames, 40 a second; --quality sets the\n"
            "video's quality. An .mp4 of odd width or height is widened by a pixel.\n"
+           "A name ending in .html is a web page that shows the figure with three.js:\n"
+           "with --frames N or an animation file its animation, else the pose.\n"
            "The camera is not keyed: --camera sets it.\n"
            "Progress goes to standard error when it is a terminal.\n"
            "Exit status: 0 when everything was written, 1 when rendering or writing failed,\n"

@@ -21,6 +21,11 @@
 
 namespace {
 
+// A turn of the camera goes into a video or GIF (a web page's camera is its
+// viewer's) or PNG frames.
+const OutputFormat kTurntableFormats[] = {OutputFormat::Mp4, OutputFormat::WebM,
+                                          OutputFormat::Gif};
+
 // The frames of the turn the person asked for; 0 for text that is no
 // number of seconds a turn can last.
 int framesOfSeconds(const char* text) {
@@ -36,7 +41,14 @@ int framesOfSeconds(const char* text) {
 }  // namespace
 
 void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
-  static const std::string filter = "PNG frames (*.png)\t" + chooserFilter(ExportCommand::Animation);
+  static const std::string filter = [] {
+    std::string text = "PNG frames (*.png)";
+    for (OutputFormat id : kTurntableFormats) {
+      const ExportFormat& format = exportFormat(id);
+      text += std::string("\t") + format.label + " (*" + format.ending() + ")";
+    }
+    return text;
+  }();
   Fl_File_Chooser chooser(chooserStart(meshDirectory).c_str(), filter.c_str(),
                           Fl_File_Chooser::CREATE, "Export Turntable As");
   chooser.show();
@@ -48,14 +60,14 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
   if (lacksEnding(name))
     name += chooser.filter_value() == 0
                 ? std::string("-%04d.png")
-                : extensionFor(ExportCommand::Animation, name, chooser.filter());
-  const ExportFormat* video = formatNamed(ExportCommand::Animation, name);
+                : std::string(chooser.filter()).substr(1);
+  const ExportFormat* video = nullptr;
+  for (OutputFormat id : kTurntableFormats)
+    if (exportFormat(id).named(name)) video = &exportFormat(id);
   const bool pattern = endsWithNoCase(name, ".png") && isFramePattern(name);
   if (!video && !pattern) {
     alertFileFailure("Save failed!", name,
-                     "not a turntable export name: a video (" +
-                         endingsText(ExportCommand::Animation) +
-                         "), or PNG frames named by a pattern with one %d such as "
+                     "not a turntable export name: a video (.mp4, .webm or .gif), or PNG frames named by a pattern with one %d such as "
                          "turn-%04d.png");
     return;
   }

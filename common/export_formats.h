@@ -24,7 +24,11 @@
   ROW(Mp4, Animation, ".mp4", "H.264 video",                                              \
       "an animation as H.264 video, 40 frames a second (size made even)", writeMp4)       \
   ROW(WebM, Animation, ".webm", "VP9 video", "an animation as VP9 video", writeWebm)      \
-  ROW(Gif, Animation, ".gif", "animated GIF", "an animation as a looping GIF", writeGif)
+  ROW(Gif, Animation, ".gif", "animated GIF", "an animation as a looping GIF", writeGif)     \
+  ROW(WebPage, Mesh, ".html", "web page", "the posed figure as a web page (three.js inside)",   \
+      writeWebPage)                                                                           \
+  ROW(AnimatedWebPage, Animation, ".html", "web page",                                        \
+      "with --frames N or an animation file: the animation as a web page", writeAnimatedWebPage)
 
 #define QUORIN_FORMAT_ID(id, command, endings, label, what, writer) id,
 enum class OutputFormat { QUORIN_EXPORT_FORMATS(QUORIN_FORMAT_ID) };

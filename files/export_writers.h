@@ -60,3 +60,7 @@ ExportResult writeWalkCycle(const ExportJob& job);
 ExportResult writeMp4(const ExportJob& job);
 ExportResult writeWebm(const ExportJob& job);
 ExportResult writeGif(const ExportJob& job);
+// files/web_page_export.cpp: the posed figure, or the job's animation (the
+// walk when ticks is set, else frames posed by poseFrame), as a web page.
+ExportResult writeWebPage(const ExportJob& job);
+ExportResult writeAnimatedWebPage(const ExportJob& job);

@@ -102,6 +102,13 @@ TEST(MeshE2e, ShortcutExportsTheFrameAndTheWalkLoopLeavesTheFigureAsItStood) {
                                    render_test::loadPng(dir.file("tool-0.png")), 0),
             0.0);
   EXPECT_EQ(e2e::fractionDiffering(before, p.grab(p.modelWindow())), 0.0);
+
+  // The figure as a web page: quorin-render's page of the same pose.
+  p.key(p.mainWindow(), "ctrl+e");
+  ASSERT_TRUE(p.answerFileChooser("Export Mesh As", dir.file("figure.html")));
+  ASSERT_TRUE(waitForFile(dir.file("figure.html"), 30));
+  ASSERT_EQ(render_test::runRender({"-o", dir.file("tool.html")}).status, 0);
+  EXPECT_TRUE(scratch::readFile(dir.file("figure.html")) == scratch::readFile(dir.file("tool.html")));
   ASSERT_TRUE(p.menu("File/Exit"));
   EXPECT_EQ(p.waitExit(), 0) << p.standardError();
 }

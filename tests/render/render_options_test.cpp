@@ -131,6 +131,8 @@ TEST(RenderOptions, VideoNamesTakeTheWholeAnimation) {
       {{"--frames", "12", "-o", "100%.WEBM"}, OutputFormat::WebM},
       {{"a.anim", "-o", "a.gif"}, OutputFormat::Gif},
       {{"p.pos", "--turntable", "4", "-o", "t.gif"}, OutputFormat::Gif},
+      {{"a.anim", "-o", "a.html"}, OutputFormat::AnimatedWebPage},
+      {{"--frames", "3", "-o", "walk.HTML"}, OutputFormat::AnimatedWebPage},
   };
   for (const auto& c : cases) {
     RenderOptions o;
@@ -139,6 +141,15 @@ TEST(RenderOptions, VideoNamesTakeTheWholeAnimation) {
     EXPECT_TRUE(o.video);
     EXPECT_EQ(o.format, c.format);
     EXPECT_FALSE(o.walkCycle || o.animatedGlb);
+  }
+  // A web page without an animation shows the pose, as does one instant.
+  for (const std::vector<const char*>& args :
+       {std::vector<const char*>{"-o", "p.html"}, {"a.anim", "--time", "1", "-o", "p.html"}}) {
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse(args, o, error)) << error;
+    EXPECT_FALSE(o.video);
+    EXPECT_EQ(o.format, OutputFormat::WebPage);
   }
   // A turntable's frames, one a tick.
   for (const auto& [seconds, frames] : {std::pair{"4", 160}, {"0.1", 4}, {"0.02", 1}}) {
@@ -193,10 +204,10 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"-o", ""}, "empty output file name"},
       {{"-o", "a.tga"},
        "cannot tell the format of 'a.tga': use a name ending in .png, .jpg, .jpeg, .ray, .glb, "
-       ".obj or .pos, or for an animation .mp4, .webm or .gif"},
+       ".obj, .pos or .html, or for an animation .mp4, .webm or .gif"},
       {{"-o", "png"},
-       "cannot tell the format of 'png': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj "
-       "or .pos, or for an animation .mp4, .webm or .gif"},
+       "cannot tell the format of 'png': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj, "
+       ".pos or .html, or for an animation .mp4, .webm or .gif"},
       {{"-o", "a.png", "--quality", "0"}, "--quality wants a whole number from 1 to 100, not '0'"},
       {{"-o", "a.png", "--quality", "101"},
        "--quality wants a whole number from 1 to 100, not '101'"},
@@ -302,6 +313,8 @@ TEST(RenderOptions, RefusesWithOneLine) {
        "turn-%04d.png, or a name ending in .mp4, .webm or .gif, not 't.png'"},
       {{"-o", "t.mp4", "--turntable", "4", "--frames", "3"},
        "--frames walks the figure; --turntable holds the pose: give one"},
+      {{"-o", "t.html", "--turntable", "4"},
+       "a web page's camera is its viewer's: --turntable writes videos, GIFs or frames"},
       {{"a.anim", "-o", "t.mp4", "--turntable", "4"},
        "--turntable turns the camera round a pose, not an animation file"},
       {{"a.anim", "-o", "a.webm", "--time", "1"},

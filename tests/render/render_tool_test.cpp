@@ -239,8 +239,8 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
       {{"-o", dir + "/out.bmp"},
        2,
        "quorin-render: cannot tell the format of '" + dir +
-           "/out.bmp': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj or .pos, or for "
-           "an animation .mp4, .webm or .gif\n"},
+           "/out.bmp': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj, .pos or .html, "
+           "or for an animation .mp4, .webm or .gif\n"},
       {{"--size", "0x296", "-o", out},
        2,
        "quorin-render: --size wants WIDTHxHEIGHT in pixels, such as 640x480, not '0x296'\n"},
