@@ -66,7 +66,7 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
     if (exportFormat(id).named(name)) video = &exportFormat(id);
   const bool pattern = endsWithNoCase(name, ".png") && isFramePattern(name);
   if (!video && !pattern) {
-    alertFileFailure("Save failed!", name,
+    alertFileFailure(kNothingSaved, name,
                      "not a turntable export name: a video (.mp4, .webm or .gif), or PNG frames named by a pattern with one %d such as "
                          "turn-%04d.png");
     return;
@@ -76,7 +76,7 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
   if (!seconds) return;
   const int frames = framesOfSeconds(seconds);
   if (frames == 0) {
-    alertFileFailure("Save failed!", name,
+    alertFileFailure(kNothingSaved, name,
                      "one turn lasts a number of seconds from 0.025 to 1000000, not '" +
                          std::string(seconds) + "'");
     return;
