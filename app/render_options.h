@@ -44,6 +44,13 @@ struct RenderOptions {
   std::string animationFile;
   std::optional<int> timeMs;  // --time SECONDS: that one instant, in milliseconds
   bool animatedGlb = false;
+  // The output is one video or GIF of all the frames (an Animation row of
+  // common/export_formats.h): the walk's --frames, an animation file's ticks.
+  bool video = false;
+  // --turntable SECONDS: frames of one turn of the camera round the pose, one
+  // a tick (common/turntable.h); 0 for none.
+  int turntable = 0;
+  int samples = 1;  // --samples N: each drawn frame's samples a pixel (1, 2, 4, 8 or 16)
   int shardIndex = 0;  // --shard I/N: only the ticks t with t % shardCount == shardIndex
   int shardCount = 1;
   bool help = false;                     // --help: print renderUsage() and do nothing else

@@ -335,6 +335,9 @@ void ModelerView::draw() {
   glLoadIdentity();
   // A window shrunk to no height still gets a finite projection.
   const int height = h() > 0 ? h() : 1;
+  // Applied after the perspective divide: a shift in pixels.
+  if (sampleX_ != 0 || sampleY_ != 0)
+    glTranslated(2 * sampleX_ / (w() > 0 ? w() : 1), 2 * sampleY_ / height, 0);
   const DepthRange depth = viewDepthRange(camera->getDolly());
   gluPerspective(kViewFieldOfViewDegrees, static_cast<double>(w()) / static_cast<double>(height),
                  depth.nearPlane, depth.farPlane);

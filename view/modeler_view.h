@@ -102,6 +102,12 @@ class ModelerView : public Fl_Gl_Window {
   bool coarseDetail() const { return cameraMoving_ && !fullDetailWhileMoving && !fullDetailHeld_; }
   // Draws a frame at full detail whatever the camera does (a saved image).
   void drawFullDetail();
+  // The frames drawn from now on show the scene shifted by (x, y) pixels,
+  // right and up: one sample of a smoothed frame (files/frame_capture.h).
+  void setSampleOffset(double x, double y) {
+    sampleX_ = x;
+    sampleY_ = y;
+  }
 
   ModelerCamera* camera;
   // Every GL object kept between frames, in this view's context.
@@ -138,6 +144,7 @@ class ModelerView : public Fl_Gl_Window {
   int pointerX_ = 0, pointerY_ = 0;
   bool cameraMoving_ = false;
   bool fullDetailHeld_ = false;
+  double sampleX_ = 0, sampleY_ = 0;
 };
 
 // The two fixed directional lights (w = 0), in world coordinates.
