@@ -32,6 +32,24 @@ bool mayReplaceFrames(const std::string& name, bool pattern, int last) {
   return true;
 }
 
+bool chooseAnimationName(const char* title, const std::string& start, const std::string& filter,
+                         const char* first, const char* second, std::string& name) {
+  Fl_File_Chooser chooser(start.c_str(), filter.c_str(), Fl_File_Chooser::CREATE, title);
+  chooser.show();
+  while (chooser.shown()) Fl::wait();
+  const char* chosen = chooser.value(1);
+  if (!chosen) return false;
+  name = chosen;
+  // A name typed without an ending gets the chosen filter's.
+  if (lacksEnding(name)) {
+    const int index = chooser.filter_value();
+    name += index == 0                ? std::string(first)
+            : index == 1 && second    ? std::string(second)
+                                      : std::string(chooser.filter()).substr(1);
+  }
+  return true;
+}
+
 std::string writePngFrames(ModelerView& view, std::string& name, int count, int samples,
                            const std::function<void(int frame)>& pose) {
   for (int frame = 0; frame < count; ++frame) {
@@ -106,19 +124,10 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   if (refusedWithoutKeys(app->Keys())) return;
   static const std::string filter =
       "glTF binary (*.glb)\tPNG frames (*.png)\t" + chooserFilter(ExportCommand::Animation);
-  Fl_File_Chooser chooser(chooserStart(meshDirectory).c_str(), filter.c_str(),
-                          Fl_File_Chooser::CREATE, "Export Animation As");
-  chooser.show();
-  while (chooser.shown()) Fl::wait();
-  const char* chosen = chooser.value(1);
-  if (!chosen) return;
-  std::string name = chosen;
-  // A name typed without an ending gets the chosen filter's.
-  if (lacksEnding(name))
-    name += chooser.filter_value() == 1   ? std::string("-%04d.png")
-            : chooser.filter_value() == 0 ? std::string(".glb")
-                                          : extensionFor(ExportCommand::Animation, name,
-                                                         chooser.filter());
+  std::string name;
+  if (!chooseAnimationName("Export Animation As", chooserStart(meshDirectory), filter, ".glb",
+                           "-%04d.png", name))
+    return;
   const ExportFormat* video = formatNamed(ExportCommand::Animation, name);
   const bool glb = endsWithNoCase(name, ".glb") && name.find('%') == std::string::npos;
   const bool frames = endsWithNoCase(name, ".png") && isFramePattern(name);

@@ -85,6 +85,13 @@ bool mayReplace(const std::string& path);
 // Before an animated export to name, a pattern of frames 0 to last when
 // pattern is set: asks mayReplace of the first of its files already there.
 bool mayReplaceFrames(const std::string& name, bool pattern, int last);
+// Shows a chooser titled title for a new file, starting in start, with
+// filter's patterns, and waits. False when cancelled; else name is the
+// name chosen with, when it has no ending, the ending the current filter
+// gives: frames (a PNG pattern) for the first, the pattern's own for the
+// rest, or for the second too when second is given.
+bool chooseAnimationName(const char* title, const std::string& start, const std::string& filter,
+                         const char* first, const char* second, std::string& name);
 // Writes count PNG frames of view to the pattern name, each of samples
 // samples a pixel, pose(k) setting frame k before it is drawn. The first failure's reason, with name set to that
 // frame's file; empty when all were written.

@@ -1,7 +1,5 @@
 // Animate / Export Turntable: the camera once round the pose as it stands.
 
-#include <FL/Fl.H>
-#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
@@ -49,18 +47,10 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
     }
     return text;
   }();
-  Fl_File_Chooser chooser(chooserStart(meshDirectory).c_str(), filter.c_str(),
-                          Fl_File_Chooser::CREATE, "Export Turntable As");
-  chooser.show();
-  while (chooser.shown()) Fl::wait();
-  const char* chosen = chooser.value(1);
-  if (!chosen) return;
-  std::string name = chosen;
-  // A name typed without an ending gets the chosen filter's.
-  if (lacksEnding(name))
-    name += chooser.filter_value() == 0
-                ? std::string("-%04d.png")
-                : std::string(chooser.filter()).substr(1);
+  std::string name;
+  if (!chooseAnimationName("Export Turntable As", chooserStart(meshDirectory), filter, "-%04d.png",
+                           nullptr, name))
+    return;
   const ExportFormat* video = nullptr;
   for (OutputFormat id : kTurntableFormats)
     if (exportFormat(id).named(name)) video = &exportFormat(id);

@@ -481,7 +481,7 @@ TEST_F(FileCommands, HostileExportsLoseNothing) {
     const std::string failure =
         meshEnding ? "Save failed!\n" + c.failed + ": " + c.reason
                    : "Nothing was saved.\n" + c.target +
-                         ": this command writes only names ending in .glb or .obj";
+                         ": this command writes only names ending in .glb, .obj or .html";
     EXPECT_EQ(gAlerts,
               c.failed.empty() ? std::vector<std::string>{} : std::vector<std::string>{failure});
     expectExportOutcome(c, before);
