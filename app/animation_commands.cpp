@@ -26,6 +26,68 @@
 #include "files/pose_open.h"
 #include "view/modeler_view.h"
 
+bool mayReplaceFrames(const std::string& name, bool pattern, int last) {
+  // One question for the frames: the first of them already there, found
+  // with one look at the folder.
+  if (!pattern) return mayReplace(name);
+  const int existing = firstExistingFrame(name, last);
+  return existing < 0 || mayReplace(frameFileName(name, existing));
+}
+
+bool mayWriteFrames(const char* command, long count) {
+  return count <= kLargeExportFrames ||
+         fl_choice("%s writes %ld frames, %.0f s of animation. Write them all?", "Cancel",
+                   "Write", nullptr, command, count, (count - 1) * kSecondsPerTick) == 1;
+}
+
+bool chooseAnimationName(const char* title, const std::string& start, const std::string& filter,
+                         const char* first, const char* second, std::string& name) {
+  Fl_File_Chooser chooser(start.c_str(), filter.c_str(), Fl_File_Chooser::CREATE, title);
+  chooser.show();
+  while (chooser.shown()) Fl::wait();
+  const char* chosen = chooser.value(1);
+  if (!chosen) return false;
+  name = chosen;
+  // A name typed without an ending gets the chosen filter's.
+  if (lacksEnding(name)) {
+    const int index = chooser.filter_value();
+    name += index == 0                ? std::string(first)
+            : index == 1 && second    ? std::string(second)
+                                      : std::string(chooser.filter()).substr(1);
+  }
+  return true;
+}
+
+std::string writePngFrames(ModelerView& view, std::string& name, int count, int samples,
+                           const std::function<void(int frame)>& pose,
+                           const std::function<void(int done, int count)>& progress) {
+  // Each frame under a hidden name beside its own; all go in place at the
+  // end, so that a failure or Cancel keeps every old frame.
+  StagedFrames staged;
+  for (int frame = 0; frame < count; ++frame) {
+    pose(frame);
+    const std::string target = frameFileName(name, frame);
+    ExportJob job{view, staged.stage(target)};
+    if (job.path.empty()) {
+      name = target;
+      return systemReason(errno, "the file could not be written");
+    }
+    job.samples = samples;
+    const ExportResult written = writeExport(exportFormat(OutputFormat::Png), job);
+    if (!written.written) {
+      name = target;
+      return written.reason();
+    }
+    if (progress) progress(frame + 1, count);
+  }
+  std::string failed;
+  if (const int error = staged.commit(failed)) {
+    name = failed;
+    return saveErrorText(error);
+  }
+  return "";
+}
+
 void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
   if (!SettleUnsaved(UnsavedMoment::OpeningAnimation)) return;
   const char* chosen =
@@ -83,38 +145,31 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   ModelerApplication* app = ModelerApplication::Instance();
   // Said before a name is asked for, which would be asked in vain.
   if (refusedWithoutKeys(app->Keys())) return;
-  Fl_File_Chooser chooser(chooserStart(meshDirectory).c_str(),
-                          "glTF binary (*.glb)\tPNG frames (*.png)", Fl_File_Chooser::CREATE,
-                          "Export Animation As");
-  chooser.show();
-  while (chooser.shown()) Fl::wait();
-  const char* chosen = chooser.value(1);
-  if (!chosen) return;
-  std::string name = chosen;
-  // A name typed without an ending gets the chosen filter's.
-  if (lacksEnding(name)) name += chooser.filter_value() == 1 ? "-%04d.png" : ".glb";
+  static const std::string filter =
+      "glTF binary (*.glb)\tPNG frames (*.png)\t" + chooserFilter(ExportCommand::Animation);
+  std::string name;
+  if (!chooseAnimationName("Export Animation As", chooserStart(meshDirectory), filter, ".glb",
+                           "-%04d.png", name))
+    return;
+  const ExportFormat* video = formatNamed(ExportCommand::Animation, name);
   const bool glb = endsWithNoCase(name, ".glb") && name.find('%') == std::string::npos;
   const bool frames = endsWithNoCase(name, ".png") && isFramePattern(name);
-  if (!glb && !frames) {
+  if (!glb && !frames && !video) {
     alertFileFailure(kNothingSaved, name,
-                     "not an animation export name: a .glb file, or PNG frames named by a "
-                     "pattern with one %d such as frame-%04d.png");
+                     "not an animation export name: a .glb file, a video or web page (" +
+                         endingsText(ExportCommand::Animation) +
+                         "), or PNG frames named by a pattern with one %d such as "
+                         "frame-%04d.png");
     return;
   }
   meshDirectory = directoryOf(name);
   const PoseKeys keys = app->Keys();
   if (refusedWithoutKeys(keys)) return;
-  // Work this large is asked for, before the folder is even looked at.
   const int lastTick = glb ? std::max(1, keys.lastTick()) : keys.lastTick();
   const long frameCount = lastTick + 1L;
-  if (frameCount > kLargeExportFrames &&
-      fl_choice("Export Animation writes %ld frames, %.0f s of animation. Export them all?",
-                "Cancel", "Export", nullptr, frameCount, lastTick * kSecondsPerTick) != 1)
-    return;
-  // One question for the frames: the first of them already there.
-  if (glb && !mayReplace(name)) return;
-  const int existing = glb ? -1 : firstExistingFrame(name, lastTick);
-  if (existing >= 0 && !mayReplace(frameFileName(name, existing))) return;
+  // Work this large is asked for, before the folder is even looked at.
+  if (!mayWriteFrames("Export Animation", frameCount)) return;
+  if (!mayReplaceFrames(name, frames, lastTick)) return;
 
   // Every tick from 0 to the last key, on the view as it is shown; the
   // controls are put back afterwards. The frames go in place together at
@@ -133,7 +188,15 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
     };
     errno = 0;
     try {
-      if (glb) {
+      if (video) {
+        ExportJob job{*view, name};
+        job.frames = keys.lastTick() + 1;
+        job.poseFrame = poseTick;
+        job.samples = savedFrameSamples();
+        job.progress = [&](int done, int) { stepped(done); };
+        const ExportResult written = writeExport(*video, job);
+        if (!written.written) failure = written.reason();
+      } else if (glb) {
         const MeshExportResult result = exportTickAnimation(
             *view, lastTick, poseTick, "animation", name,
             [&](int done, int) { stepped(done + 1L); });
@@ -142,30 +205,8 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
         else if (result != MeshExportResult::Written)
           failure = systemReason(errno, "the file could not be written");
       } else {
-        StagedFrames staged;
-        for (int tick = 0; tick <= lastTick && failure.empty(); ++tick) {
-          poseTick(tick);
-          const std::string frame = frameFileName(name, tick);
-          const std::string stagedName = staged.stage(frame);
-          if (stagedName.empty()) {
-            failure = systemReason(errno, "the file could not be written");
-            name = frame;
-            break;
-          }
-          const ExportResult written =
-              writeExport(exportFormat(OutputFormat::Png), ExportJob{*view, stagedName});
-          if (!written.written) {
-            failure = written.reason();
-            name = frame;
-          }
-          stepped(tick + 1L);
-        }
-        std::string failed;
-        const int error = failure.empty() ? staged.commit(failed) : 0;
-        if (error) {
-          failure = saveErrorText(error);
-          name = failed;
-        }
+        failure = writePngFrames(*view, name, frameCount, savedFrameSamples(), poseTick,
+                                 [&](int done, int) { stepped(done); });
       }
     } catch (const WorkCancelled&) {
       failure.clear();

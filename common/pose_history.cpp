@@ -6,18 +6,6 @@
 
 #include "common/pose_keys.h"
 
-PoseSnapshot snapshotOf(const ControlValues& controls) {
-  PoseSnapshot s{};
-  const int n = std::min(controls.count(), static_cast<int>(s.size()));
-  for (int i = 0; i < n; ++i) s[static_cast<std::size_t>(i)] = controls.get(i);
-  return s;
-}
-
-void restoreSnapshot(const PoseSnapshot& s, ControlValues& controls) {
-  const int n = std::min(controls.count(), static_cast<int>(s.size()));
-  for (int i = 0; i < n; ++i) controls.set(i, s[static_cast<std::size_t>(i)]);
-}
-
 PoseHistory::PoseHistory(std::size_t capacity, std::size_t maxBytes)
     : capacity_(capacity > 0 ? capacity : 1), maxBytes_(maxBytes) {}
 
@@ -108,30 +96,26 @@ SharedKeys PoseHistory::stepKeys(const Step& step, bool forward) const {
   return keys;
 }
 
-bool PoseHistory::undo(Change& out) {
-  if (next_ == 0) return false;
-  const Step& step = steps_[--next_];
-  out = Change{};
+PoseHistory::Change PoseHistory::changeTo(const Step& step, bool forward) {
+  Change out;
   out.keys = step.keys;
   if (step.keys) {
-    keys_ = stepKeys(step, false);
+    keys_ = stepKeys(step, forward);
     out.keyList = keys_;
   } else {
-    out.pose = step.before;
+    out.pose = forward ? step.after : step.before;
   }
+  return out;
+}
+
+bool PoseHistory::undo(Change& out) {
+  if (next_ == 0) return false;
+  out = changeTo(steps_[--next_], false);
   return true;
 }
 
 bool PoseHistory::redo(Change& out) {
   if (next_ == steps_.size()) return false;
-  const Step& step = steps_[next_++];
-  out = Change{};
-  out.keys = step.keys;
-  if (step.keys) {
-    keys_ = stepKeys(step, true);
-    out.keyList = keys_;
-  } else {
-    out.pose = step.after;
-  }
+  out = changeTo(steps_[next_++], true);
   return true;
 }

@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "app/file_alert.h"
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
 #include "app/timeline_strip.h"
 #include "common/controls.h"
 #include "view/modeler_view.h"
+#include "tests/support/fl_wait.h"
 
 // After the test framework: it brings X11's None.
 #include <FL/fl_draw.H>
@@ -38,7 +40,8 @@ class Keys : public ::testing::Test {
     app->Init(makeView, characterControls(), ControlIndexCount);
     shell = app->Shell();
     shell->Show();
-    while (!shell->view->shown() || !shell->mainWindow->shown()) Fl::wait(0.05);
+    fl_test::waitUntil([&] { return shell->view->shown() && shell->mainWindow->shown(); },
+                       "both windows shown");
   }
   void TearDown() override {
     // The marks live in the menu table, which outlives the application.
@@ -64,7 +67,8 @@ TEST_F(Keys, AnimateItemsFollowExportWalkCycleAndADivider) {
     labels.push_back(m->label());
   EXPECT_EQ(labels, (std::vector<std::string>{"Enable", "Export Walk Cycle", "Add Key",
                                               "Delete Key", "Play Keys", "Open Animation File",
-                                              "Save Animation File", "Export Animation"}));
+                                              "Save Animation File", "Export Animation",
+                                              "Export Turntable"}));
   EXPECT_EQ(item("Animate/Add Key")->shortcut(), FL_CTRL + 'k');
   EXPECT_TRUE(item("Animate/Play Keys")->flags & FL_MENU_TOGGLE);
 }
@@ -309,6 +313,29 @@ TEST_F(Keys, TheTimeBoxShowsTheLatestTimeWhole) {
   EXPECT_STREQ(box->value(), "1000000.000");
   fl_font(box->textfont(), box->textsize());
   EXPECT_LE(fl_width(box->value()) + Fl::box_dw(box->box()) + 4, box->w());
+}
+
+// Past the most keys the program holds, Add Key says so and adds nothing;
+// a key at a time that has one is still replaced.
+TEST_F(Keys, AddKeyStopsAtTheKeyBound) {
+  static std::string alerted;
+  void (*const toolkitAlert)(const char*) = fileAlert;
+  fileAlert = [](const char* message) { alerted = message; };
+  std::vector<PoseKey> full(kMaxKeys);
+  for (std::size_t i = 0; i < kMaxKeys; ++i) full[i].milliseconds = static_cast<int>(i) * 25;
+  PoseKeys keys;
+  ASSERT_TRUE(keys.assign(full));
+  app->ReplaceKeys(keys);
+  app->SetKeyTime(kMaxKeyMilliseconds);
+  shell->menuBar->picked(item("Animate/Add Key"));
+  EXPECT_EQ(alerted,
+            "No key added: the animation holds 50000 keys, the most it may hold. Delete one first.");
+  EXPECT_EQ(app->Keys().size(), kMaxKeys);
+  fileAlert = toolkitAlert;
+  app->SetKeyTime(25);
+  app->SetControlValue(Height, 4.5);
+  EXPECT_TRUE(app->AddKey());
+  EXPECT_EQ(app->Keys().at(25)->values[Height], 4.5);
 }
 
 }  // namespace
