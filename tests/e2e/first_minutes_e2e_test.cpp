@@ -142,6 +142,7 @@ void insidePixel(const Image& frame, const std::function<bool(int, int)>& where,
 // The text above the quality prompt's entry: how far its ink reaches, and
 // the small round marks in it (full stops, the dots of i, j and colons).
 struct PromptInk {
+  bool drawn = false;  // the entry, drawn after the text, is there
   int left = 1 << 30, right = -1;
   int dots = 0;
 };
@@ -153,6 +154,7 @@ PromptInk promptInk(const Image& prompt) {
          !std::all_of(prompt.at(30, entryTop), prompt.at(30, entryTop) + 3,
                       [](std::uint8_t c) { return c == 255; }))
     ++entryTop;
+  ink.drawn = entryTop < prompt.height;
   const int rows = std::max(0, entryTop - 3);
   const auto dark = [&](int x, int y) { return *std::max_element(prompt.at(x, y), prompt.at(x, y) + 3) < 96; };
   std::vector<char> seen(static_cast<std::size_t>(prompt.width) * rows, 0);
@@ -388,11 +390,11 @@ const Case kCases[] = {
        const std::string model = std::to_string(p.modelWindow());
        const std::string main = std::to_string(p.mainWindow());
        const auto tinted = [&p](const Image& untinted) {
-         return e2e::fractionDiffering(p.grabChanged(p.modelWindow(), untinted, 0, 0.001),
+         return e2e::fractionDiffering(p.grabChanged(p.modelWindow(), untinted, 0, 0.001, 20),
                                        untinted) > 0.001;
        };
        const auto untinted = [&p](const Image& frame) {
-         return e2e::fractionDiffering(p.grabMatching(p.modelWindow(), frame), frame) == 0;
+         return e2e::fractionDiffering(p.grabMatching(p.modelWindow(), frame, 20), frame) == 0;
        };
        // Over the piece, ctrl goes down with the keyboard in one window; then
        // something happens.
@@ -428,6 +430,7 @@ const Case kCases[] = {
        // An undo with ctrl held moves the body from under the pointer.
        showOnly(p, 0);
        typeValue(p, "2");
+       p.grabChanged(p.modelWindow(), plain, 8, 0.005, 20);
        const Image moved = p.grabSettled(p.modelWindow());
        insidePixel(
            moved,
@@ -473,8 +476,10 @@ const Case kCases[] = {
          int px, py, pw, ph;
          p.windowGeometry(prompt, px, py, pw, ph);
          EXPECT_TRUE(px >= 0 && py >= 0 && px + pw <= sw && py + ph <= sh) << "off the screen";
-         const Image shown = p.grabSettled(prompt);
+         Image shown = p.grabSettled(prompt);
+         for (int i = 0; i < 100 && !promptInk(shown).drawn; ++i) shown = p.grabSettled(prompt);
          const PromptInk ink = promptInk(shown);
+         ASSERT_TRUE(ink.drawn);
          EXPECT_GE(ink.left, 3);
          EXPECT_LE(ink.right, pw - 4) << "the text runs off the prompt";
          if (first < 0) first = ink.dots;
