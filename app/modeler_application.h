@@ -76,8 +76,9 @@ class ModelerApplication : public ControlValues, public PosingHost {
   // the figure takes their pose at that time.
   void SetKeyTime(int milliseconds);
   // A key of the current pose at the current time, replacing one there
-  // (whose ease it keeps).
-  void AddKey();
+  // (whose ease it keeps). False, nothing changed, when a new key would pass
+  // kMaxKeys.
+  bool AddKey();
   // The key at the current time; false when there is none.
   bool DeleteKey();
   // The key at from to the time to, which becomes the current time; false

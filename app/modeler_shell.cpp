@@ -8,6 +8,9 @@
 #include <FL/Fl_Scroll.H>
 #include <FL/Fl_Window.H>
 
+#include <string>
+
+#include "app/file_alert.h"
 #include "app/modeler_application.h"
 #include "app/timeline_strip.h"
 #include "app/unsaved_work.h"
@@ -29,6 +32,17 @@ void* choice(T value) {
 // The desktop entry's StartupWMClass: the desktop finds the entry's name
 // and icon for both windows by it.
 const char kWindowClass[] = "quorin-modeler";
+
+// The Model window types nothing, so the timeline's keys work there,
+// wherever the pointer is.
+class ModelWindow : public Fl_Window {
+ public:
+  ModelWindow(int w, int h, const char* title) : Fl_Window(w, h, title) {}
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && timelineKey(Fl::event_key())) return 1;
+    return Fl_Window::handle(event);
+  }
+};
 
 }  // namespace
 
@@ -103,7 +117,7 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   timeline = new TimelineStrip(0, 326, 395, kTimelineHeight);
   mainWindow->end();
 
-  modelWindow = new Fl_Window(340, 296, "Model");
+  modelWindow = new ModelWindow(340, 296, "Model");
   modelWindow->callback(windowCloseCallback, this);
   modelWindow->when(FL_WHEN_NEVER);
   modelWindow->xclass(kWindowClass);
@@ -158,7 +172,12 @@ void animateCallback(Fl_Widget* widget, void*) {
   ModelerApplication::Instance()->SetAnimating(item && item->value() != 0);
 }
 
-void addKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->AddKey(); }
+void addKeyCallback(Fl_Widget*, void*) {
+  if (!ModelerApplication::Instance()->AddKey())
+    fileAlert(("No key added: the animation holds " + std::to_string(kMaxKeys) +
+               " keys, the most it may hold. Delete one first.")
+                  .c_str());
+}
 void deleteKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->DeleteKey(); }
 
 void playKeysCallback(Fl_Widget* widget, void*) {
