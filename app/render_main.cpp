@@ -63,6 +63,7 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFor
   ExportJob job{view, path};
   job.quality = options.quality;
   job.ticks = options.frames;
+  job.mesh = options.mesh;
   // A long walk into one file says how far it has come, on a terminal.
   bool midLine = false;
   if (isatty(STDERR_FILENO) == 1)
@@ -131,7 +132,8 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
   if (options.animatedGlb) {
     errno = 0;
     return exportStatus(exportTickAnimation(view, std::max(1, keys.lastTick()), poseTick,
-                                            "animation", options.output),
+                                            animationNameOf(options.animationFile).c_str(),
+                                            options.output, {}, options.mesh),
                         options.output, "animation");
   }
   return writeFrames(view, options, options.shardIndex, keys.lastTick(), options.shardCount,

@@ -6,6 +6,7 @@
 
 #include "common/draw_options.h"
 #include "common/export_formats.h"
+#include "files/mesh_options.h"
 
 // The command line of quorin-render, as plain data, parsed without touching
 // the toolkit or GL so that every rule can be tested directly.
@@ -32,6 +33,9 @@ struct RenderOptions {
   int height = 296;
   DrawMode drawMode = DrawMode::Normal;
   Quality detail = Quality::Medium;      // the program's start-up quality
+  // --detail game sets mesh.game and draws at Poor; the flags of a .glb
+  // (--character-only, --humanoid-names, --compress, --join) the rest.
+  MeshOptions mesh;
   int walk = 0;                          // walk ticks before the first frame
   int frames = 0;                        // 0: one file; N: N frames, one walk tick apart
   std::vector<ControlSetting> settings;  // in command-line order, after the file

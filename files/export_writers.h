@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/export_formats.h"
+#include "files/mesh_options.h"
 
 class ModelerView;
 
@@ -17,6 +18,7 @@ struct ExportJob {
   std::string path;
   int quality = 95;  // JPEG, as saveImage takes it
   int ticks = 0;     // the walk cycle's length
+  MeshOptions mesh;  // of a mesh file or the walk cycle
   // Hears (ticks done, ticks) as an animated export goes; may be empty.
   std::function<void(int, int)> progress;
   // A frame read back already (width x height RGB, rows bottom-up), as the

@@ -10,6 +10,7 @@
 #include "common/transform.h"
 #include "common/vec3d.h"
 #include "files/mesh_encoding.h"
+#include "files/mesh_names.h"
 #include "view/camera.h"
 #include "view/modeler_view.h"
 
@@ -123,13 +124,18 @@ class GltfBuilder {
     return static_cast<int>(colors_.size()) - 1;
   }
 
-  // One mesh of one triangle primitive, every vertex weighted fully to
-  // joint (the skin's joint index).
-  int mesh(const WorldPiece& piece, int joint) {
+  // One mesh of one triangle primitive named name, every vertex weighted
+  // fully to joint (the skin's joint index), its points moved by toFile.
+  int mesh(const WorldPiece& piece, int joint, const std::string& name, const Transform& toFile) {
     const MeshGeometry& g = piece.geometry;
     tinygltf::Primitive p;
     p.mode = TINYGLTF_MODE_TRIANGLES;
-    const std::vector<float> positions(g.positions.begin(), g.positions.end());
+    std::vector<float> positions(g.positions.size());
+    for (std::size_t i = 0; i + 2 < g.positions.size(); i += 3) {
+      double moved[3];
+      toFile.applyPoint(&g.positions[i], moved);
+      for (int k = 0; k < 3; ++k) positions[i + k] = static_cast<float>(moved[k]);
+    }
     p.attributes["POSITION"] = floats(positions, 3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
     p.attributes["NORMAL"] = floats(unitNormals(g.normals), 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
     if (piece.vertexColors) {
@@ -148,7 +154,7 @@ class GltfBuilder {
     p.indices = indices(g.triangles, g.vertexCount());
     p.material = material(piece.vertexColors ? kPaintedBase : piece.color);
     tinygltf::Mesh m;
-    m.name = piece.name;
+    m.name = name;
     m.primitives.push_back(p);
     model.meshes.push_back(m);
     return static_cast<int>(model.meshes.size()) - 1;
@@ -229,41 +235,71 @@ class GltfBuilder {
   // nodes 0 (the root) and 1 + j (joint j). The pieces join roots, which
   // glTF wants for skinned meshes (their joints place them); the root's
   // children go to rootChildren.
-  void addFigure(const FigureSkeleton& skeleton, const JointPose& pose, std::vector<int>& roots) {
+  void addFigure(const FigureSkeleton& skeleton, const JointPose& pose, const MeshOptions& options,
+                 std::vector<int>& roots) {
     model.nodes.resize(1 + skeleton.joints.size());
     tinygltf::Node& root = model.nodes[0];
-    root.name = "figure";
+    root.name = kFigureRootName;
     root.scale = {kMetresPerUnit, kMetresPerUnit, kMetresPerUnit};
     root.translation = {0, -skeleton.ground * kMetresPerUnit, 0};
     roots.push_back(0);
+    // The root's own matrix takes figure units to the file's metres on the
+    // ground; the pieces' points are stored so, and each inverse bind
+    // matrix takes them back first.
+    Transform toFile;
+    toFile.m[0] = toFile.m[5] = toFile.m[10] = kMetresPerUnit;
+    toFile.m[13] = -skeleton.ground * kMetresPerUnit;
+    Transform fromFile;
+    fromFile.m[0] = fromFile.m[5] = fromFile.m[10] = 1 / kMetresPerUnit;
+    fromFile.m[13] = skeleton.ground;
     tinygltf::Skin skin;
     skin.name = "skeleton";
     std::vector<float> inverseBinds;
+    std::vector<std::string> jointNames;
     for (std::size_t j = 0; j < skeleton.joints.size(); ++j) {
       const SkeletonJoint& joint = skeleton.joints[j];
       tinygltf::Node& n = model.nodes[1 + j];
-      n.name = joint.name;
+      n.name = options.humanoidNames ? humanoidJointName(joint.name) : joint.name;
+      jointNames.push_back(n.name);
       setTransform(pose[j], n);
       model.nodes[joint.parent + 1].children.push_back(static_cast<int>(1 + j));
       skin.joints.push_back(static_cast<int>(1 + j));
-      const Transform inverse = rigidInverse(joint.rest);
+      const Transform inverse = rigidInverse(joint.rest) * fromFile;
       inverseBinds.insert(inverseBinds.end(), std::begin(inverse.m), std::end(inverse.m));
     }
     skin.skeleton = 1;
     skin.inverseBindMatrices = floats(inverseBinds, 16, 0, false);
     model.skins.push_back(skin);
-    for (const WorldPiece& piece : skeleton.pieces) {
+    // Named apart from the figure's own joints too, which a humanoid set
+    // renames.
+    std::vector<std::string> pieceNames;
+    for (const WorldPiece& piece : skeleton.pieces) pieceNames.push_back(piece.name);
+    for (const SkeletonJoint& joint : skeleton.joints) jointNames.push_back(joint.name);
+    const std::vector<std::string> names = uniquePieceNames(pieceNames, jointNames);
+    for (std::size_t i = 0; i < skeleton.pieces.size(); ++i) {
+      const WorldPiece& piece = skeleton.pieces[i];
       tinygltf::Node n;
-      n.name = piece.name;
-      n.mesh = mesh(piece, piece.group);
+      n.name = names[i];
+      n.mesh = mesh(piece, piece.group, names[i], toFile);
       n.skin = 0;
       roots.push_back(node(n));
     }
   }
 
+  // The figure and, unless the character goes alone, the camera and the
+  // lights under its root.
+  void addScene(const FigureSkeleton& skeleton, const JointPose& pose, const MeshCamera& camera,
+                const MeshOptions& options, std::vector<int>& roots) {
+    addFigure(skeleton, pose, options, roots);
+    if (options.characterOnly) return;
+    std::vector<int> lights;
+    addCameraAndLights(camera, lights);
+    for (int n : lights) model.nodes[0].children.push_back(n);
+  }
+
   bool write(const std::vector<int>& roots, std::vector<unsigned char>& out) {
     tinygltf::Scene scene;
-    scene.name = "figure";
+    scene.name = "scene";  // not the root's name, which readers would then rename
     scene.nodes = roots;
     model.scenes.push_back(scene);
     model.defaultScene = 0;
@@ -289,12 +325,10 @@ class GltfBuilder {
 }  // namespace
 
 bool encodeGlb(const FigureSkeleton& skeleton, const JointPose& pose, const MeshCamera& camera,
-               std::vector<unsigned char>& out) {
+               std::vector<unsigned char>& out, const MeshOptions& options) {
   GltfBuilder b;
-  std::vector<int> roots, lights;
-  b.addFigure(skeleton, pose, roots);
-  b.addCameraAndLights(camera, lights);
-  for (int n : lights) b.model.nodes[0].children.push_back(n);
+  std::vector<int> roots;
+  b.addScene(skeleton, pose, camera, options, roots);
   return b.write(roots, out);
 }
 
@@ -344,13 +378,12 @@ void SkeletonAnimation::Track::add(std::size_t key, const double* value, int siz
 
 bool encodeAnimatedGlb(const FigureSkeleton& skeleton, const JointPose& firstPose,
                        const SkeletonAnimation& animation, const std::string& name,
-                       const MeshCamera& camera, std::vector<unsigned char>& out) {
+                       const MeshCamera& camera, std::vector<unsigned char>& out,
+                       const MeshOptions& options) {
   if (animation.keyCount() < 2) return false;
   GltfBuilder b;
-  std::vector<int> roots, lights;
-  b.addFigure(skeleton, firstPose, roots);
-  b.addCameraAndLights(camera, lights);
-  for (int n : lights) b.model.nodes[0].children.push_back(n);
+  std::vector<int> roots;
+  b.addScene(skeleton, firstPose, camera, options, roots);
 
   // One shared input, one channel per joint's rotation or translation that
   // moves.

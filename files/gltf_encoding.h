@@ -4,12 +4,17 @@
 #include <vector>
 
 #include "draw/figure_skeleton.h"
+#include "files/mesh_options.h"
 
 // The figure as glTF 2.0 binary (.glb), a character: one root node "figure"
 // that scales the figure's units to metres and stands its rest pose on
 // y = 0; under it the skeleton's joints in pose, the view's camera and its
-// two lights. Every piece is a named mesh of its own at rest, skinned with
-// weight 1 to the joint that moves it. Colours are linear light.
+// two lights (none with MeshOptions::characterOnly). Every piece is a named
+// mesh of its own, skinned with weight 1 to the joint that moves it; its
+// vertices hold the rest pose in metres on y = 0 (the inverse bind matrices
+// carry the root's scale and lift back out), so that a reader ignoring the
+// skin still sees the figure at its size on the ground. Colours are linear
+// light.
 
 // The camera as the view sees it: a 30-degree vertical field of view, near
 // and far planes 1 and 100, in world coordinates.
@@ -32,7 +37,8 @@ class SkeletonAnimation {
 
  private:
   friend bool encodeAnimatedGlb(const FigureSkeleton&, const JointPose&, const SkeletonAnimation&,
-                                const std::string&, const MeshCamera&, std::vector<unsigned char>&);
+                                const std::string&, const MeshCamera&, std::vector<unsigned char>&,
+                                const MeshOptions&);
   struct Track {
     std::vector<float> values;  // one per key, empty while every key equals the first
     float first[4] = {};
@@ -47,10 +53,11 @@ class SkeletonAnimation {
 // Each encoder false only when the library refused.
 // The figure with its joints in pose.
 bool encodeGlb(const FigureSkeleton& skeleton, const JointPose& pose, const MeshCamera& camera,
-               std::vector<unsigned char>& out);
+               std::vector<unsigned char>& out, const MeshOptions& options = {});
 // The figure with its joints in scenePose and one animation called name of
 // at least two keys, one channel per joint rotation or translation that
 // moves, sharing one input.
 bool encodeAnimatedGlb(const FigureSkeleton& skeleton, const JointPose& scenePose,
                        const SkeletonAnimation& animation, const std::string& name,
-                       const MeshCamera& camera, std::vector<unsigned char>& out);
+                       const MeshCamera& camera, std::vector<unsigned char>& out,
+                       const MeshOptions& options = {});

@@ -84,7 +84,7 @@ bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& po
 namespace {
 
 MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
-                                MeshExportFailure& failed) {
+                                const MeshOptions& options, MeshExportFailure& failed) {
   failed = {path, ""};
   const auto fail = [&failed](const std::string& file, int error) {
     failed = {file, error ? saveErrorText(error) : ""};
@@ -112,7 +112,7 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
     if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
     // The camera as the frame drew it, which brings it up to date.
     std::vector<unsigned char> bytes;
-    if (!encodeGlb(skeleton, pose, cameraOf(view), bytes)) return fail(path, 0);
+    if (!encodeGlb(skeleton, pose, cameraOf(view), bytes, options)) return fail(path, 0);
     int error = 0;
     if (!saveFileSafely(path, bytes.data(), bytes.size(), &error)) return fail(path, error);
     return MeshExportResult::Written;
@@ -121,10 +121,18 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
   // Both files written out in full, then committed as one, so that a
   // failure of either (a full disk, most likely on the larger .obj) keeps
   // both old files.
+  // The rest pose's ground and the joints' names, so that the OBJ stands
+  // and names its pieces as the glTF file does.
+  FigureSkeleton skeleton;
+  JointPose pose;
+  if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
   MeshRecorder recorder;
   drawRecorded(view, recorder);
+  std::vector<std::string> joints;
+  for (const SkeletonJoint& joint : skeleton.joints) joints.push_back(joint.name);
   std::string obj, mtl;
-  encodeObj(recorder.recording(), baseName(mtlPath), obj, mtl);
+  encodeObj(worldPieces(recorder.recording()), joints, skeleton.ground, baseName(mtlPath), obj,
+            mtl);
   SafeSave mtlSave, objSave;
   // The .obj first: a folder that is missing names the file asked for.
   if (!objSave.open(path)) return fail(path, objSave.error());
@@ -148,11 +156,11 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
 }  // namespace
 
 MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
-                                 MeshExportFailure* failure) {
+                                 MeshExportFailure* failure, const MeshOptions& options) {
   MeshExportFailure unused;
   MeshExportFailure& failed = failure ? *failure : unused;
   try {
-    return writeMeshFrame(view, path, format, failed);
+    return writeMeshFrame(view, path, format, options, failed);
   } catch (const std::bad_alloc&) {
     failed = {path, saveErrorText(ENOMEM)};
     errno = ENOMEM;
@@ -161,19 +169,21 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
 }
 
 MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
-                                 const std::function<void(int, int)>& progress) {
+                                 const std::function<void(int, int)>& progress,
+                                 const MeshOptions& options) {
   return exportTickAnimation(
       view, ticks,
       [&](int k) {
         if (k > 0) view.animationTick();
       },
-      "walk", path, progress);
+      "walk", path, progress, options);
 }
 
 MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
                                      const std::function<void(int tick)>& poseTick,
                                      const char* animationName, const std::string& path,
-                                     const std::function<void(int, int)>& progress) {
+                                     const std::function<void(int, int)>& progress,
+                                     const MeshOptions& options) {
   try {
     poseTick(0);
     FigureSkeleton skeleton;
@@ -190,7 +200,8 @@ MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
       if (progress) progress(k, ticks);
     }
     std::vector<unsigned char> bytes;
-    if (!encodeAnimatedGlb(skeleton, first, animation, animationName, cameraOf(view), bytes)) {
+    if (!encodeAnimatedGlb(skeleton, first, animation, animationName, cameraOf(view), bytes,
+                           options)) {
       errno = 0;
       return MeshExportResult::WriteFailed;
     }
@@ -199,4 +210,11 @@ MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
     errno = ENOMEM;
     return MeshExportResult::WriteFailed;
   }
+}
+
+std::string animationNameOf(const std::string& animationFile) {
+  std::string name = baseName(animationFile);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name.empty() ? "animation" : name;
 }

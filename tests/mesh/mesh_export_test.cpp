@@ -27,6 +27,7 @@
 #include "draw/figure_recording.h"
 #include "files/mesh_encoding.h"
 #include "files/mesh_file.h"
+#include "files/mesh_names.h"
 #include "files/ray_frame.h"
 #include "model/zemmo_model.h"
 #include "tests/mesh/mesh_support.h"
@@ -339,7 +340,10 @@ TEST(MeshExport, ClayAndTriangleCountsMatchWhatGlDraws) {
     }
     EXPECT_EQ(clayIndex, witness.clayMatrices.size());
 
-    for (const auto& [name, count] : witness.triangles) EXPECT_EQ(triangles[name], count) << name;
+    std::vector<std::string> joints;
+    for (int n : model.skins[0].joints) joints.push_back(model.nodes[n].name);
+    for (const auto& [name, count] : witness.triangles)
+      EXPECT_EQ(triangles[filePieceName(name, joints)], count) << name;
     EXPECT_EQ(triangles.size(), witness.triangles.size());
   }
   setDrawMode(DrawMode::Normal);
@@ -606,6 +610,7 @@ TEST(MeshExport, ObjReadsBackWithTheGltfPiecesCountsAndColours) {
       << error;
   EXPECT_EQ(warning, "");
   ASSERT_EQ(shapes.size(), pieces.size());
+  const Transform toScene = localMatrix(model, nodeNamed(model, "figure"));
   std::size_t vertexBase = 0;
   for (std::size_t s = 0; s < shapes.size(); ++s) {
     const Piece& piece = pieces[s];
@@ -630,14 +635,17 @@ TEST(MeshExport, ObjReadsBackWithTheGltfPiecesCountsAndColours) {
     ASSERT_FALSE(mesh.material_ids.empty());
     const tinyobj::material_t& m = materials[mesh.material_ids[0]];
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.diffuse[k], piece.baseColor[k], 1e-6);
-    // Every vertex has its colour: its paint, or else its material's; and
-    // its place, that of the glTF's posed through its skin.
+    // Every vertex has its colour: its paint, or else its material's, in
+    // sRGB where the glTF holds linear light; and its place, that of the
+    // glTF's posed through its skin and stood by its root in metres.
     for (std::size_t v = 0; v < piece.positions.size(); ++v) {
+      double scene[3];
+      toScene.applyPoint(piece.positions[v].data(), scene);
       for (int k = 0; k < 3; ++k) {
         const double colour = piece.colors.empty() ? piece.baseColor[k] : piece.colors[v][k];
-        ASSERT_NEAR(attrib.colors[3 * (vertexBase + v) + k], colour, 1e-3) << "vertex " << v;
-        ASSERT_NEAR(attrib.vertices[3 * (vertexBase + v) + k], piece.positions[v][k], 1e-4)
+        ASSERT_NEAR(linearFromSrgb(attrib.colors[3 * (vertexBase + v) + k]), colour, 1e-3)
             << "vertex " << v;
+        ASSERT_NEAR(attrib.vertices[3 * (vertexBase + v) + k], scene[k], 1e-5) << "vertex " << v;
       }
     }
     vertexBase += piece.positions.size();
@@ -654,9 +662,42 @@ TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
   std::map<std::string, const Piece*> byName;
   for (const Piece& p : pieces) byName[p.name] = &p;
   for (const char* name : {"head", "nose", "left ear", "right ear", "left eye", "right eye", "hair",
-                           "cap", "shoulders", "trunk", "hips", "belly", "left thigh", "right shin",
-                           "left upper arm", "right forearm", "left hand", "right shoe"})
+                           "cap", "shoulders", "trunk", "hips ball", "belly", "left thigh",
+                           "right shin", "left hip ball", "left knee ball", "right ankle ball",
+                           "left shoulder ball", "right elbow ball", "left upper arm",
+                           "right forearm", "left hand", "right shoe"})
     EXPECT_TRUE(byName.count(name)) << name;
+  // Every node's name is its own, with or without the humanoid joint names,
+  // so that readers binding by name keep them all.
+  for (bool humanoid : {false, true}) {
+    MeshOptions options;
+    options.humanoidNames = humanoid;
+    const std::string path = dir.file(humanoid ? "humanoid.glb" : "plain.glb");
+    ASSERT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb, nullptr, options),
+              MeshExportResult::Written);
+    tinygltf::Model named;
+    std::string error;
+    ASSERT_TRUE(loadGlb(path, named, error)) << error;
+    std::set<std::string> names;
+    for (const tinygltf::Node& n : named.nodes)
+      EXPECT_TRUE(names.insert(n.name).second) << n.name << " twice";
+    for (const tinygltf::Scene& scene : named.scenes) EXPECT_FALSE(names.count(scene.name));
+    if (!humanoid) continue;
+    // Left is the character's own: the figure faces +z (its nose is in
+    // front of its head), so its left leg is the one on +x.
+    ASSERT_TRUE(byName.count("nose") && byName.count("head"));
+    const auto meanZ = [](const Piece& p) {
+      double z = 0;
+      for (const auto& v : p.positions) z += v[2] / p.positions.size();
+      return z;
+    };
+    EXPECT_GT(meanZ(*byName["nose"]), meanZ(*byName["head"]) + 1);
+    for (const char* joint : {"Hips", "Neck", "LeftUpperLeg", "RightLowerLeg", "LeftFoot",
+                              "RightUpperArm", "LeftLowerArm", "RightHand"})
+      EXPECT_TRUE(names.count(joint)) << joint;
+    EXPECT_GT(figureMatrix(named, nodeNamed(named, "LeftUpperLeg")).m[12], 0);
+    EXPECT_LT(figureMatrix(named, nodeNamed(named, "RightUpperArm")).m[12], 0);
+  }
   // The painted pieces hold their paint; the others their material.
   ASSERT_TRUE(byName.count("head") && byName.count("left eye") && byName.count("left thigh"));
   EXPECT_FALSE(byName["head"]->colors.empty());

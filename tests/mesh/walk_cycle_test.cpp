@@ -14,6 +14,7 @@
 #include "draw/figure_recording.h"
 #include "files/pose_open.h"
 #include "files/mesh_file.h"
+#include "files/mesh_names.h"
 #include "model/zemmo_model.h"
 #include "tests/mesh/mesh_support.h"
 #include "tests/support/scratch.h"
@@ -47,9 +48,11 @@ std::map<std::string, Positions> staticPieces() {
     RecordingScope scope(recorder);
     figure().view->draw();
   }
+  std::vector<std::string> joints;
+  for (const RecordedJoint& joint : recorder.recording().joints) joints.push_back(joint.name);
   std::map<std::string, Positions> out;
   for (const WorldPiece& piece : worldPieces(recorder.recording())) {
-    Positions& positions = out[piece.name];
+    Positions& positions = out[filePieceName(piece.name, joints)];
     for (std::size_t v = 0; v < piece.geometry.vertexCount(); ++v)
       positions.push_back({piece.geometry.positions[3 * v], piece.geometry.positions[3 * v + 1],
                            piece.geometry.positions[3 * v + 2]});
