@@ -35,6 +35,7 @@ void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
     return;
   }
   ModelerApplication::Instance()->ReplaceKeys(keys);
+  animationName = animationNameOf(name);
 }
 
 void ModelerShell::SaveAnimationFile(Fl_Widget*, void*) {
@@ -48,6 +49,8 @@ void ModelerShell::SaveAnimationFile(Fl_Widget*, void*) {
   errno = 0;
   if (!saveAnimationFile(name, ModelerApplication::Instance()->Keys()))
     alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
+  else
+    animationName = animationNameOf(name);
 }
 
 void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
@@ -95,8 +98,8 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
     };
     errno = 0;
     if (glb) {
-      const MeshExportResult result =
-          exportTickAnimation(*view, std::max(1, keys.lastTick()), poseTick, "animation", name);
+      const MeshExportResult result = exportTickAnimation(
+          *view, std::max(1, keys.lastTick()), poseTick, animationName.c_str(), name);
       if (result == MeshExportResult::ShapeChanged)
         failure = "the figure changed its make-up during the animation";
       else if (result != MeshExportResult::Written)

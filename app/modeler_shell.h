@@ -56,6 +56,9 @@ class ModelerShell {
   // Where each kind of file chooser starts: the directory last used for
   // that kind; empty until then (the working directory).
   std::string positionDirectory, rayDirectory, imageDirectory, meshDirectory, animationDirectory;
+  // The keys' name in an animated .glb: that of the animation file last
+  // opened or saved.
+  std::string animationName = "animation";
 };
 
 // The name a chooser for a kind of file starts with: its last directory

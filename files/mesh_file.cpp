@@ -8,8 +8,10 @@
 
 #include "common/controls.h"
 #include "common/safe_save.h"
+#include "draw/draw_state.h"
 #include "files/frame_capture.h"
 #include "files/gltf_encoding.h"
+#include "files/mesh_detail.h"
 #include "files/obj_encoding.h"
 #include "view/modeler_view.h"
 
@@ -42,6 +44,30 @@ void drawRecorded(ModelerView& view, MeshRecorder& recorder) {
   recorder.clear();
   RecordingScope scope(recorder);
   drawExportFrame(view);
+}
+
+// The skeleton's pieces at the file's detail: the drawing quality's, or
+// the game level's.
+void simplifySkeleton(FigureSkeleton& skeleton, const MeshOptions& options) {
+  if (options.everyTriangle) return;
+  simplifyPieces(skeleton.pieces, clayPieces(skeleton.pieces, skeleton.rest),
+                 DrawState::Instance()->quality, options.game);
+}
+
+// The skeleton's pieces moved by their joints into pose, in figure
+// coordinates: the frame's own geometry at the file's detail.
+std::vector<WorldPiece> posedPieces(const FigureSkeleton& skeleton, const JointPose& pose) {
+  const std::vector<Transform> frames = jointFrames(skeleton, pose);
+  std::vector<WorldPiece> pieces = skeleton.pieces;
+  for (WorldPiece& piece : pieces) {
+    const Transform m = frames[piece.group] * rigidInverse(skeleton.joints[piece.group].rest);
+    MeshGeometry& g = piece.geometry;
+    for (std::size_t i = 0; i + 2 < g.positions.size(); i += 3) {
+      m.applyPoint(&g.positions[i], &g.positions[i]);
+      m.applyNormal(&g.normals[i], &g.normals[i]);
+    }
+  }
+  return pieces;
 }
 
 }  // namespace
@@ -110,6 +136,7 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
     FigureSkeleton skeleton;
     JointPose pose;
     if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+    simplifySkeleton(skeleton, options);
     // The camera as the frame drew it, which brings it up to date.
     std::vector<unsigned char> bytes;
     if (!encodeGlb(skeleton, pose, cameraOf(view), bytes, options)) return fail(path, 0);
@@ -121,18 +148,16 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
   // Both files written out in full, then committed as one, so that a
   // failure of either (a full disk, most likely on the larger .obj) keeps
   // both old files.
-  // The rest pose's ground and the joints' names, so that the OBJ stands
-  // and names its pieces as the glTF file does.
+  // The glTF file's pieces in pose, so that the OBJ holds, stands and
+  // names them as it does.
   FigureSkeleton skeleton;
   JointPose pose;
   if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
-  MeshRecorder recorder;
-  drawRecorded(view, recorder);
+  simplifySkeleton(skeleton, options);
   std::vector<std::string> joints;
   for (const SkeletonJoint& joint : skeleton.joints) joints.push_back(joint.name);
   std::string obj, mtl;
-  encodeObj(worldPieces(recorder.recording()), joints, skeleton.ground, baseName(mtlPath), obj,
-            mtl);
+  encodeObj(posedPieces(skeleton, pose), joints, skeleton.ground, baseName(mtlPath), obj, mtl);
   SafeSave mtlSave, objSave;
   // The .obj first: a folder that is missing names the file asked for.
   if (!objSave.open(path)) return fail(path, objSave.error());
@@ -189,6 +214,7 @@ MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
     FigureSkeleton skeleton;
     JointPose pose;
     if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+    simplifySkeleton(skeleton, options);
     // The scene stands in the first tick's pose.
     const JointPose first = pose;
     SkeletonAnimation animation(skeleton.joints.size());

@@ -13,6 +13,9 @@ struct MeshOptions {
   bool compress = false;
   // One skinned mesh node with one primitive per material (glTF only).
   bool join = false;
+  // Every triangle the frame draws, the clay unsimplified: a lossless
+  // copy of the frame, which checks against GL's own geometry need.
+  bool everyTriangle = false;
 };
 
 constexpr int kGameTriangles = 30000;

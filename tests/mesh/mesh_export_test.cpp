@@ -41,12 +41,21 @@ using namespace mesh_test;
 const Pose kPoses[] = {Pose::Startup, Pose::Jump, Pose::Hug, Pose::Walk};
 const Quality kQualities[] = {Quality::High, Quality::Poor};
 
+// The frame as GL draws it, every triangle kept.
+MeshOptions lossless() {
+  MeshOptions options;
+  options.everyTriangle = true;
+  return options;
+}
+
 std::string caseName(Pose pose, Quality quality) {
   return std::string(poseName(pose)) + (quality == Quality::High ? "-high" : "-poor");
 }
 
-std::vector<Piece> exportAndLoad(const std::string& path, tinygltf::Model& model) {
-  EXPECT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb), MeshExportResult::Written);
+std::vector<Piece> exportAndLoad(const std::string& path, tinygltf::Model& model,
+                                 const MeshOptions& options = {}) {
+  EXPECT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb, nullptr, options),
+            MeshExportResult::Written);
   std::string error;
   EXPECT_TRUE(loadGlb(path, model, error)) << error;
   return meshPieces(model);
@@ -261,7 +270,7 @@ TEST(MeshExport, EveryPrimitiveLiesOnItsShapeUnderTheRayTransform) {
       if (HasFatalFailure()) return;
       const std::vector<RayObject> objects = rayObjects(scratch::readFile(dir.file("frame.ray")));
       tinygltf::Model model;
-      const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model);
+      const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model, lossless());
       const int n = slicesForQuality(quality);
 
       // Pieces hold their primitives in drawing order, after their clay.
@@ -316,7 +325,7 @@ TEST(MeshExport, ClayAndTriangleCountsMatchWhatGlDraws) {
       witness.finish();
     }
     tinygltf::Model model;
-    const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model);
+    const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model, lossless());
 
     std::map<std::string, std::uint64_t> triangles;
     std::size_t clayIndex = 0;
@@ -485,15 +494,37 @@ std::vector<bool> coverage() {
   return covered;
 }
 
+// Every detail level, its clay simplified, keeps the frame's silhouette; the
+// game level in at most kGameTriangles.
 TEST(MeshExport, FigureSeenByTheExportedCameraCoversTheFramesPixels) {
   scratch::Dir dir;
-  for (Pose pose : kPoses) {
-    SCOPED_TRACE(poseName(pose));
-    setPose(pose, Quality::High);
+  const struct {
+    Pose pose;
+    Quality quality;
+    bool game;
+    double floor;  // of the pixels either covers, the share both do
+  } cases[] = {{Pose::Startup, Quality::High, false, 0.99}, {Pose::Jump, Quality::High, false, 0.99},
+               {Pose::Hug, Quality::High, false, 0.99},     {Pose::Walk, Quality::High, false, 0.99},
+               {Pose::Walk, Quality::Medium, false, 0.99},  {Pose::Walk, Quality::Low, false, 0.99},
+               {Pose::Walk, Quality::Poor, false, 0.99},    {Pose::Walk, Quality::Poor, true, 0.97},
+               {Pose::Hug, Quality::High, true, 0.97}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(caseName(t.pose, t.quality) + (t.game ? " game" : ""));
+    const Pose pose = t.pose;
+    setPose(pose, t.quality);
     figure().view->camera->setAzimuth(0.6f);
     figure().view->camera->setElevation(0.3f);
     tinygltf::Model model;
-    const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model);
+    MeshOptions options;
+    options.game = t.game;
+    const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model, options);
+    std::size_t triangles = 0;
+    for (const Piece& p : pieces) triangles += p.indices.size() / 3;
+    if (t.game) {
+      EXPECT_LE(triangles, static_cast<std::size_t>(kGameTriangles));
+    }
+    RecordProperty(caseName(t.pose, t.quality) + (t.game ? "-game" : "") + "-triangles",
+                   std::to_string(triangles));
     const std::vector<bool> frame = coverage();  // the export drew the frame
 
     // The file's camera, in the scene (metres): its node's inverse on the
@@ -557,7 +588,8 @@ TEST(MeshExport, FigureSeenByTheExportedCameraCoversTheFramesPixels) {
       either += frame[i] || exported[i];
     }
     ASSERT_GT(either, 5000u) << "the figure is not in the picture";
-    EXPECT_GT(static_cast<double>(both) / either, 0.99) << both << " of " << either;
+    EXPECT_GT(static_cast<double>(both) / either, t.floor) << both << " of " << either;
+    (void)pose;
   }
   figure().view->camera->setAzimuth(0);
   figure().view->camera->setElevation(0);

@@ -24,6 +24,13 @@ namespace {
 using namespace mesh_test;
 using Positions = std::vector<std::array<double, 3>>;
 
+// The frame's own geometry, so that it compares with the drawn frame.
+MeshOptions lossless() {
+  MeshOptions options;
+  options.everyTriangle = true;
+  return options;
+}
+
 // The figure on the walk's own pose, as quorin-render --walk 1 leaves it.
 void startWalking() {
   setPose(Pose::Startup, Quality::Poor);
@@ -79,7 +86,8 @@ class WalkCycle : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new scratch::Dir();
     startWalking();
-    ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, path()), MeshExportResult::Written);
+    ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, path(), {}, lossless()),
+              MeshExportResult::Written);
     model_ = new tinygltf::Model();
     std::string error;
     ASSERT_TRUE(loadGlb(path(), *model_, error)) << error;
@@ -197,7 +205,8 @@ class KeyedAnimation : public ::testing::Test {
     b.values[LeftArmSwing] = 60;
     b.values[PosX] = 2;
     ASSERT_TRUE(keys_.assign({a, b}));
-    ASSERT_EQ(exportTickAnimation(*figure().view, keys_.lastTick(), poseTick, "animation", path()),
+    ASSERT_EQ(exportTickAnimation(*figure().view, keys_.lastTick(), poseTick, "animation", path(),
+                                  {}, lossless()),
               MeshExportResult::Written);
     model_ = new tinygltf::Model();
     std::string error;
