@@ -2,8 +2,10 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <sstream>
 
@@ -79,15 +81,45 @@ class GltfBuilder {
     return add(a);
   }
 
-  // Four bytes per vertex, VEC4; as weights from 0 to 1 when normalized.
-  int bytes4(const std::vector<unsigned char>& data, bool normalized) {
+  // Four bytes per vertex of type (VEC3 padded to four, or VEC4) and
+  // componentType (signed or unsigned bytes), normalized or not.
+  int bytes4(const std::vector<unsigned char>& data, int componentType, int type,
+             bool normalized) {
     tinygltf::Accessor a;
     a.bufferView = view(data.data(), data.size(), TINYGLTF_TARGET_ARRAY_BUFFER);
-    a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    model.bufferViews[a.bufferView].byteStride = 4;
+    a.componentType = componentType;
     a.normalized = normalized;
     a.count = data.size() / 4;
+    a.type = type;
+    return add(a);
+  }
+
+  // The same four unsigned bytes on count vertices, read from one view of
+  // the longest run a key needs, which every piece of the key shares: a
+  // rigid piece's joints and weights cost nothing per vertex.
+  int sameBytes4(int key, const unsigned char value[4], std::size_t count, bool normalized) {
+    auto found = sameViews_.find(key);
+    if (found == sameViews_.end()) {
+      std::vector<unsigned char> run(4 * longestRun_.at(key));
+      for (std::size_t i = 0; i < run.size(); ++i) run[i] = value[i % 4];
+      const int v = view(run.data(), run.size(), TINYGLTF_TARGET_ARRAY_BUFFER);
+      model.bufferViews[v].byteStride = 4;  // views that accessors share say so
+      found = sameViews_.emplace(key, v).first;
+    }
+    tinygltf::Accessor a;
+    a.bufferView = found->second;
+    a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    a.normalized = normalized;
+    a.count = count;
     a.type = TINYGLTF_TYPE_VEC4;
     return add(a);
+  }
+
+  // The longest run each key of sameBytes4 will ask for.
+  void needRun(int key, std::size_t count) {
+    std::size_t& longest = longestRun_[key];
+    longest = std::max(longest, count);
   }
 
   int indices(const std::vector<std::uint32_t>& triangles, std::size_t vertexCount) {
@@ -137,20 +169,22 @@ class GltfBuilder {
       for (int k = 0; k < 3; ++k) positions[i + k] = static_cast<float>(moved[k]);
     }
     p.attributes["POSITION"] = floats(positions, 3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
+    // Float normals: assimp 5.2 reads KHR_mesh_quantization's bytes as floats.
     p.attributes["NORMAL"] = floats(unitNormals(g.normals), 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
     if (piece.vertexColors) {
-      std::vector<float> linear(g.colors.size());
-      for (std::size_t i = 0; i < linear.size(); ++i)
-        linear[i] = i % 4 == 3 ? g.colors[i] : linearFromSrgb(g.colors[i]);
-      p.attributes["COLOR_0"] = floats(linear, 4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+      // Linear light in normalized bytes.
+      std::vector<unsigned char> linear(g.colors.size());
+      for (std::size_t i = 0; i < linear.size(); ++i) {
+        const float c = i % 4 == 3 ? g.colors[i] : linearFromSrgb(g.colors[i]);
+        linear[i] = static_cast<unsigned char>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255));
+      }
+      p.attributes["COLOR_0"] =
+          bytes4(linear, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, true);
     }
-    std::vector<unsigned char> joints(4 * g.vertexCount(), 0), weights(joints.size(), 0);
-    for (std::size_t v = 0; v < g.vertexCount(); ++v) {
-      joints[4 * v] = static_cast<unsigned char>(joint);
-      weights[4 * v] = 255;  // 1 as a normalized byte
-    }
-    p.attributes["JOINTS_0"] = bytes4(joints, false);
-    p.attributes["WEIGHTS_0"] = bytes4(weights, true);
+    const unsigned char joints[4] = {static_cast<unsigned char>(joint), 0, 0, 0};
+    const unsigned char weights[4] = {255, 0, 0, 0};  // 1 as a normalized byte
+    p.attributes["JOINTS_0"] = sameBytes4(joint, joints, g.vertexCount(), false);
+    p.attributes["WEIGHTS_0"] = sameBytes4(kWeightsKey, weights, g.vertexCount(), true);
     p.indices = indices(g.triangles, g.vertexCount());
     p.material = material(piece.vertexColors ? kPaintedBase : piece.color);
     tinygltf::Mesh m;
@@ -276,6 +310,10 @@ class GltfBuilder {
     for (const WorldPiece& piece : skeleton.pieces) pieceNames.push_back(piece.name);
     for (const SkeletonJoint& joint : skeleton.joints) jointNames.push_back(joint.name);
     const std::vector<std::string> names = uniquePieceNames(pieceNames, jointNames);
+    for (const WorldPiece& piece : skeleton.pieces) {
+      needRun(piece.group, piece.geometry.vertexCount());
+      needRun(kWeightsKey, piece.geometry.vertexCount());
+    }
     for (std::size_t i = 0; i < skeleton.pieces.size(); ++i) {
       const WorldPiece& piece = skeleton.pieces[i];
       tinygltf::Node n;
@@ -320,6 +358,10 @@ class GltfBuilder {
   }
 
   std::vector<Color> colors_;
+  // sameBytes4's views and the run each needs; joints by their index.
+  static constexpr int kWeightsKey = -1;
+  std::map<int, int> sameViews_;
+  std::map<int, std::size_t> longestRun_;
 };
 
 }  // namespace

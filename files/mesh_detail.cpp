@@ -67,13 +67,13 @@ void simplify(MeshGeometry& g, std::size_t target, float error) {
 double clayShare(Quality quality) {
   switch (quality) {
     case Quality::High:
-      return 0.3;
+      return 0.22;
     case Quality::Medium:
-      return 0.2;
+      return 0.15;
     case Quality::Low:
-      return 0.12;
+      return 0.1;
     case Quality::Poor:
-      return 0.08;
+      return 0.07;
   }
   return 0.2;
 }

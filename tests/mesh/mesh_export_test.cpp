@@ -675,7 +675,8 @@ TEST(MeshExport, ObjReadsBackWithTheGltfPiecesCountsAndColours) {
       toScene.applyPoint(piece.positions[v].data(), scene);
       for (int k = 0; k < 3; ++k) {
         const double colour = piece.colors.empty() ? piece.baseColor[k] : piece.colors[v][k];
-        ASSERT_NEAR(linearFromSrgb(attrib.colors[3 * (vertexBase + v) + k]), colour, 1e-3)
+        // The glTF's bytes are within half a step of 1/255 of the colour.
+        ASSERT_NEAR(linearFromSrgb(attrib.colors[3 * (vertexBase + v) + k]), colour, 3e-3)
             << "vertex " << v;
         ASSERT_NEAR(attrib.vertices[3 * (vertexBase + v) + k], scene[k], 1e-5) << "vertex " << v;
       }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -73,6 +75,44 @@ std::vector<float> readFloats(const tinygltf::Model& model, int index) {
   const int components = tinygltf::GetNumComponentsInType(a.type);
   std::vector<float> out(a.count * components);
   for (std::size_t i = 0; i < out.size(); ++i) std::memcpy(&out[i], data + 4 * i, 4);
+  return out;
+}
+
+std::vector<float> readNumbers(const tinygltf::Model& model, int index) {
+  const tinygltf::Accessor& a = model.accessors[index];
+  if (a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) return readFloats(model, index);
+  const tinygltf::BufferView& v = model.bufferViews[a.bufferView];
+  const unsigned char* data = model.buffers[v.buffer].data.data() + v.byteOffset + a.byteOffset;
+  const int components = tinygltf::GetNumComponentsInType(a.type);
+  const int size = tinygltf::GetComponentSizeInBytes(a.componentType);
+  const std::size_t stride = v.byteStride ? v.byteStride : static_cast<std::size_t>(components * size);
+  std::vector<float> out(a.count * components);
+  for (std::size_t e = 0; e < a.count; ++e)
+    for (int k = 0; k < components; ++k) {
+      const unsigned char* at = data + e * stride + k * size;
+      double value = 0, scale = 1;
+      switch (a.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+          value = static_cast<signed char>(*at), scale = 127;
+          break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+          value = *at, scale = 255;
+          break;
+        case TINYGLTF_COMPONENT_TYPE_SHORT: {
+          std::int16_t i;
+          std::memcpy(&i, at, 2);
+          value = i, scale = 32767;
+          break;
+        }
+        default: {
+          std::uint16_t i;
+          std::memcpy(&i, at, 2);
+          value = i, scale = 65535;
+        }
+      }
+      out[e * components + k] =
+          static_cast<float>(a.normalized ? std::max(value / scale, -1.0) : value);
+    }
   return out;
 }
 
@@ -193,10 +233,10 @@ std::vector<Piece> storedPieces(const tinygltf::Model& model) {
       Piece piece;
       piece.name = node.name;
       piece.node = static_cast<int>(n);
-      piece.positions = tuples<3>(readFloats(model, p.attributes.at("POSITION")));
-      piece.normals = tuples<3>(readFloats(model, p.attributes.at("NORMAL")));
+      piece.positions = tuples<3>(readNumbers(model, p.attributes.at("POSITION")));
+      piece.normals = tuples<3>(readNumbers(model, p.attributes.at("NORMAL")));
       if (p.attributes.count("COLOR_0"))
-        piece.colors = tuples<4>(readFloats(model, p.attributes.at("COLOR_0")));
+        piece.colors = tuples<4>(readNumbers(model, p.attributes.at("COLOR_0")));
       if (node.skin >= 0) {
         // Rigid pieces: every vertex fully on one joint.
         const std::vector<unsigned char> joints = readBytes(model, p.attributes.at("JOINTS_0"));

@@ -54,6 +54,8 @@ struct Piece {
 
 bool loadGlb(const std::string& path, tinygltf::Model& model, std::string& error);
 std::vector<float> readFloats(const tinygltf::Model& model, int accessor);
+// Any accessor's values as floats, normalized integers as glTF maps them.
+std::vector<float> readNumbers(const tinygltf::Model& model, int accessor);
 
 // Animated values by (target node, path), one key after another.
 using Channels = std::map<std::pair<int, std::string>, std::vector<float>>;

@@ -338,13 +338,14 @@ TEST(MeshColours, BaseColoursAndVertexColoursAreLinearLight) {
     EXPECT_NEAR(p.baseColor[2], c.b, 1e-6);
     EXPECT_EQ(p.baseColor[3], 1);
   }
-  // The head's paint: its unpainted skin and the moustache's black.
+  // The head's paint: its unpainted skin and the moustache's black, in
+  // normalized bytes.
   const Piece& head = byName["head"];
   ASSERT_FALSE(head.colors.empty());
   std::size_t skinned = 0, black = 0;
   for (const auto& c : head.colors) {
-    skinned += std::fabs(c[0] - 1) < 1e-6 && std::fabs(c[1] - skin) < 1e-6 &&
-               std::fabs(c[2] - 0.2140411) < 1e-6;
+    skinned += std::fabs(c[0] - 1) < 1e-6 && std::fabs(c[1] - skin) < 0.5 / 255 &&
+               std::fabs(c[2] - 0.2140411) < 0.5 / 255;
     black += c[0] == 0 && c[1] == 0 && c[2] == 0;
   }
   EXPECT_GT(skinned, head.colors.size() / 2);
