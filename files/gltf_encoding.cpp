@@ -11,6 +11,7 @@
 
 #include "common/transform.h"
 #include "common/vec3d.h"
+#include "files/glb_compression.h"
 #include "files/mesh_encoding.h"
 #include "files/mesh_names.h"
 #include "view/camera.h"
@@ -335,6 +336,11 @@ class GltfBuilder {
     for (int n : lights) model.nodes[0].children.push_back(n);
   }
 
+  bool write(const std::vector<int>& roots, const MeshOptions& options,
+             std::vector<unsigned char>& out) {
+    return write(roots, out) && (!options.compress || compressGlb(out));
+  }
+
   bool write(const std::vector<int>& roots, std::vector<unsigned char>& out) {
     tinygltf::Scene scene;
     scene.name = "scene";  // not the root's name, which readers would then rename
@@ -371,7 +377,7 @@ bool encodeGlb(const FigureSkeleton& skeleton, const JointPose& pose, const Mesh
   GltfBuilder b;
   std::vector<int> roots;
   b.addScene(skeleton, pose, camera, options, roots);
-  return b.write(roots, out);
+  return b.write(roots, options, out);
 }
 
 SkeletonAnimation::SkeletonAnimation(std::size_t joints) : tracks_(2 * joints) {}
@@ -448,5 +454,5 @@ bool encodeAnimatedGlb(const FigureSkeleton& skeleton, const JointPose& firstPos
     a.channels.push_back(channel);
   }
   if (!a.channels.empty()) b.model.animations.push_back(a);
-  return b.write(roots, out);
+  return b.write(roots, options, out);
 }

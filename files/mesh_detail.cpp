@@ -62,6 +62,29 @@ void simplify(MeshGeometry& g, std::size_t target, float error) {
   compact(g, out);
 }
 
+// Triangles in the order a GPU's vertex cache likes, vertices in the order
+// the triangles first use them: faster to draw, and far smaller compressed.
+void reorder(MeshGeometry& g) {
+  if (g.triangles.empty()) return;
+  std::vector<std::uint32_t> triangles(g.triangles.size());
+  meshopt_optimizeVertexCache(triangles.data(), g.triangles.data(), g.triangles.size(),
+                              g.vertexCount());
+  std::vector<unsigned int> remap(g.vertexCount());
+  const std::size_t used = meshopt_optimizeVertexFetchRemap(remap.data(), triangles.data(),
+                                                            triangles.size(), g.vertexCount());
+  meshopt_remapIndexBuffer(g.triangles.data(), triangles.data(), triangles.size(), remap.data());
+  const auto move = [&](auto& values, std::size_t size) {
+    auto moved = values;
+    meshopt_remapVertexBuffer(moved.data(), values.data(), g.vertexCount(),
+                              size * sizeof(values[0]), remap.data());
+    moved.resize(used * size);
+    values.swap(moved);
+  };
+  if (!g.colors.empty()) move(g.colors, 4);
+  move(g.normals, 3);
+  move(g.positions, 3);
+}
+
 }  // namespace
 
 double clayShare(Quality quality) {
@@ -78,8 +101,10 @@ double clayShare(Quality quality) {
   return 0.2;
 }
 
-void simplifyPieces(std::vector<WorldPiece>& pieces, const std::vector<bool>& isClay,
-                    Quality quality, bool game) {
+namespace {
+
+void simplifyAll(std::vector<WorldPiece>& pieces, const std::vector<bool>& isClay,
+                 Quality quality, bool game) {
   if (!game) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       MeshGeometry& g = pieces[i].geometry;
@@ -108,6 +133,14 @@ void simplifyPieces(std::vector<WorldPiece>& pieces, const std::vector<bool>& is
     if (total <= static_cast<std::size_t>(kGameTriangles)) return;
     share = 0.9 * static_cast<double>(kGameTriangles) / static_cast<double>(total);
   }
+}
+
+}  // namespace
+
+void simplifyPieces(std::vector<WorldPiece>& pieces, const std::vector<bool>& isClay,
+                    Quality quality, bool game) {
+  simplifyAll(pieces, isClay, quality, game);
+  for (WorldPiece& p : pieces) reorder(p.geometry);
 }
 
 std::vector<bool> clayPieces(const std::vector<WorldPiece>& pieces,
