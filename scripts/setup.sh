@@ -9,7 +9,8 @@ build_pkgs=(build-essential cmake pkg-config libfltk1.3-dev fluid libgl-dev libg
   libgl1-mesa-dri libegl-dev libpng-dev libjpeg-dev zlib1g-dev libx11-dev
   libtinygltf-dev nlohmann-json3-dev libstb-dev libmeshoptimizer-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip fonts-dejavu-core clang
-  libclang-rt-14-dev util-linux locales libtinyobjloader-dev parallel blender python3-numpy assimp-utils)
+  libclang-rt-14-dev util-linux locales libtinyobjloader-dev parallel blender python3-numpy assimp-utils
+  chromium)
 
 bench_pkgs=(libbenchmark-dev xvfb xauth fonts-dejavu-core valgrind)
 
@@ -54,4 +55,9 @@ fi
 # The validator goes where the tests look for it, third_party/node_modules.
 if [ $tests -eq 1 ] && [ ! -f third_party/node_modules/gltf-validator/package.json ]; then
   npm install --prefix third_party --no-audit --no-fund --loglevel=error gltf-validator@2.0.0-dev.3.10
+fi
+# three.js, which the tests run in headless Chromium to read the files as a
+# web page does.
+if [ $tests -eq 1 ] && [ ! -f third_party/node_modules/three/package.json ]; then
+  npm install --prefix third_party --no-audit --no-fund --loglevel=error three@0.188.0
 fi

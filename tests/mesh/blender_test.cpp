@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -25,13 +26,17 @@ namespace {
 using namespace mesh_test;
 using nlohmann::json;
 
-// Blender's report on path; null when Blender did not run.
-json blenderReport(const std::string& path, bool pictures) {
+// Blender's report on path, and on each of also read after it; null when
+// Blender did not run.
+json blenderReport(const std::string& path, bool pictures,
+                   const std::vector<std::string>& also = {}) {
   const std::string out = path + ".json";
+  std::string more;
+  for (const std::string& file : also) more += " '" + file + "'";
   const std::string command = std::string("'") + QUORIN_BLENDER +
                               "' -b --factory-startup --python '" + QUORIN_BLENDER_SCRIPT +
                               "' -- '" + path + "' '" + out + "'" + (pictures ? " pictures" : "") +
-                              " >'" + path + ".log' 2>&1";
+                              (also.empty() ? "" : " also" + more) + " >'" + path + ".log' 2>&1";
   if (std::system(command.c_str()) != 0) {
     ADD_FAILURE() << "Blender failed:\n" << scratch::readFile(path + ".log");
     return nullptr;
@@ -44,8 +49,29 @@ TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsCo
   setPose(Pose::Startup, Quality::Poor);
   const std::string path = dir.file("figure.glb");
   ASSERT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb), MeshExportResult::Written);
-  const json report = blenderReport(path, true);
+  // Beside it the character alone, at the game level, its joints named for
+  // retargeting.
+  const std::string alone = dir.file("alone.glb");
+  MeshOptions options;
+  options.characterOnly = options.game = options.humanoidNames = true;
+  ASSERT_EQ(exportMeshFrame(*figure().view, alone, MeshFormat::Glb, nullptr, options),
+            MeshExportResult::Written);
+  const json report = blenderReport(path, true, {alone});
   ASSERT_TRUE(report.is_object());
+  {
+    SCOPED_TRACE("character only");
+    const json& a = report["also"][alone];
+    ASSERT_TRUE(a.is_object());
+    std::set<std::string> types;
+    for (const json& t : a["types"]) types.insert(t.get<std::string>());
+    EXPECT_EQ(types, (std::set<std::string>{"ARMATURE", "MESH"}));
+    EXPECT_EQ(a["meshes"].size(), 34u);
+    EXPECT_EQ(a["bones"].size(), 14u);
+    for (const char* bone : {"Hips", "Neck", "LeftUpperLeg", "RightFoot", "LeftHand"})
+      EXPECT_NE(std::find(a["bones"].begin(), a["bones"].end(), bone), a["bones"].end()) << bone;
+    EXPECT_NEAR(a["low"].get<double>(), 0, 0.01);
+    EXPECT_NEAR(a["high"].get<double>(), 1.62, 0.02);
+  }
 
   EXPECT_EQ(report["armatures"], json::array({"figure"}));
   const std::map<std::string, std::string> parents = {{"neck", "hips"},
