@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "files/mesh_options.h"
+
 class Fl_Browser;
 class Fl_File_Chooser;
 class Fl_Menu_Bar;
@@ -45,6 +47,7 @@ class ModelerShell {
   Fl_Window* mainWindow;
   Fl_File_Chooser* imageChooser;           // the latest Save Image File chooser, or null
   Fl_File_Chooser* meshChooser = nullptr;  // the latest Export Mesh File chooser, or null
+  MeshOptions meshOptions;  // its choices of the file's shape, kept for the next
   Fl_Menu_Bar* menuBar;
   Fl_Browser* controlsBrowser;
   Fl_Scroll* controlsScroll;

@@ -30,6 +30,8 @@ constexpr double kMetresPerUnit = 0.1;
 // The view's lights as glTF's lux. Viewers that shade with a Lambert BRDF
 // (albedo / pi) under the intensity as given show GL's diffuse term at pi.
 constexpr double kLightLux = kPi;
+// The one mesh node of a joined file: named like no joint and not the root.
+constexpr const char* kJoinedName = "character";
 
 void setTransform(const RigidTransform& t, tinygltf::Node& node) {
   node.translation.assign(std::begin(t.translation), std::end(t.translation));
@@ -157,10 +159,37 @@ class GltfBuilder {
     return static_cast<int>(colors_.size()) - 1;
   }
 
-  // One mesh of one triangle primitive named name, every vertex weighted
-  // fully to joint (the skin's joint index), its points moved by toFile.
-  int mesh(const WorldPiece& piece, int joint, const std::string& name, const Transform& toFile) {
-    const MeshGeometry& g = piece.geometry;
+  // One triangle primitive of pieces that share a material, every vertex
+  // weighted fully to its piece's joint (group, the skin's joint index),
+  // their points moved by toFile.
+  tinygltf::Primitive primitive(const std::vector<const WorldPiece*>& pieces,
+                                const Transform& toFile) {
+    const WorldPiece& first = *pieces[0];
+    bool painted = false, oneJoint = true;
+    for (const WorldPiece* piece : pieces) {
+      painted = painted || piece->vertexColors;
+      oneJoint = oneJoint && piece->group == first.group;
+    }
+    // A lone piece as it is; several joined, unpainted ones in their colour.
+    MeshGeometry joined;
+    std::vector<unsigned char> joints;
+    if (pieces.size() > 1) {
+      for (const WorldPiece* piece : pieces) {
+        const MeshGeometry& g = piece->geometry;
+        const auto base = static_cast<std::uint32_t>(joined.vertexCount());
+        joined.positions.insert(joined.positions.end(), g.positions.begin(), g.positions.end());
+        joined.normals.insert(joined.normals.end(), g.normals.begin(), g.normals.end());
+        for (std::uint32_t i : g.triangles) joined.triangles.push_back(base + i);
+        for (std::size_t v = 0; v < g.vertexCount(); ++v) {
+          if (painted && piece->vertexColors)
+            joined.colors.insert(joined.colors.end(), &g.colors[4 * v], &g.colors[4 * v + 4]);
+          else if (painted)
+            joined.colors.insert(joined.colors.end(), piece->color.begin(), piece->color.end());
+          joints.insert(joints.end(), {static_cast<unsigned char>(piece->group), 0, 0, 0});
+        }
+      }
+    }
+    const MeshGeometry& g = pieces.size() > 1 ? joined : first.geometry;
     tinygltf::Primitive p;
     p.mode = TINYGLTF_MODE_TRIANGLES;
     std::vector<float> positions(g.positions.size());
@@ -172,7 +201,7 @@ class GltfBuilder {
     p.attributes["POSITION"] = floats(positions, 3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
     // Float normals: assimp 5.2 reads KHR_mesh_quantization's bytes as floats.
     p.attributes["NORMAL"] = floats(unitNormals(g.normals), 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-    if (piece.vertexColors) {
+    if (painted) {
       // Linear light in normalized bytes.
       std::vector<unsigned char> linear(g.colors.size());
       for (std::size_t i = 0; i < linear.size(); ++i) {
@@ -182,15 +211,24 @@ class GltfBuilder {
       p.attributes["COLOR_0"] =
           bytes4(linear, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, true);
     }
-    const unsigned char joints[4] = {static_cast<unsigned char>(joint), 0, 0, 0};
+    if (oneJoint) {
+      const unsigned char joint[4] = {static_cast<unsigned char>(first.group), 0, 0, 0};
+      p.attributes["JOINTS_0"] = sameBytes4(first.group, joint, g.vertexCount(), false);
+    } else {
+      p.attributes["JOINTS_0"] =
+          bytes4(joints, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, false);
+    }
     const unsigned char weights[4] = {255, 0, 0, 0};  // 1 as a normalized byte
-    p.attributes["JOINTS_0"] = sameBytes4(joint, joints, g.vertexCount(), false);
     p.attributes["WEIGHTS_0"] = sameBytes4(kWeightsKey, weights, g.vertexCount(), true);
     p.indices = indices(g.triangles, g.vertexCount());
-    p.material = material(piece.vertexColors ? kPaintedBase : piece.color);
+    p.material = material(painted ? kPaintedBase : first.color);
+    return p;
+  }
+
+  int mesh(const std::string& name, std::vector<tinygltf::Primitive> primitives) {
     tinygltf::Mesh m;
     m.name = name;
-    m.primitives.push_back(p);
+    m.primitives = std::move(primitives);
     model.meshes.push_back(m);
     return static_cast<int>(model.meshes.size()) - 1;
   }
@@ -311,18 +349,55 @@ class GltfBuilder {
     for (const WorldPiece& piece : skeleton.pieces) pieceNames.push_back(piece.name);
     for (const SkeletonJoint& joint : skeleton.joints) jointNames.push_back(joint.name);
     const std::vector<std::string> names = uniquePieceNames(pieceNames, jointNames);
+    if (options.join) {
+      addJoined(skeleton, toFile, roots);
+      return;
+    }
     for (const WorldPiece& piece : skeleton.pieces) {
       needRun(piece.group, piece.geometry.vertexCount());
       needRun(kWeightsKey, piece.geometry.vertexCount());
     }
     for (std::size_t i = 0; i < skeleton.pieces.size(); ++i) {
-      const WorldPiece& piece = skeleton.pieces[i];
       tinygltf::Node n;
       n.name = names[i];
-      n.mesh = mesh(piece, piece.group, names[i], toFile);
+      n.mesh = mesh(names[i], {primitive({&skeleton.pieces[i]}, toFile)});
       n.skin = 0;
       roots.push_back(node(n));
     }
+  }
+
+  // The pieces as one skinned mesh node, one primitive per material, for
+  // engines that want one draw a material.
+  void addJoined(const FigureSkeleton& skeleton, const Transform& toFile, std::vector<int>& roots) {
+    std::vector<Color> keys;
+    std::vector<std::vector<const WorldPiece*>> groups;
+    for (const WorldPiece& piece : skeleton.pieces) {
+      const Color key = piece.vertexColors ? kPaintedBase : piece.color;
+      std::size_t g = std::find(keys.begin(), keys.end(), key) - keys.begin();
+      if (g == keys.size()) {
+        keys.push_back(key);
+        groups.emplace_back();
+      }
+      groups[g].push_back(&piece);
+    }
+    // Every run first: a shared view is made at its first use.
+    for (const auto& group : groups) {
+      std::size_t vertices = 0;
+      bool oneJoint = true;
+      for (const WorldPiece* piece : group) {
+        vertices += piece->geometry.vertexCount();
+        oneJoint = oneJoint && piece->group == group[0]->group;
+      }
+      needRun(kWeightsKey, vertices);
+      if (oneJoint) needRun(group[0]->group, vertices);
+    }
+    std::vector<tinygltf::Primitive> primitives;
+    for (const auto& group : groups) primitives.push_back(primitive(group, toFile));
+    tinygltf::Node n;
+    n.name = kJoinedName;
+    n.mesh = mesh(kJoinedName, std::move(primitives));
+    n.skin = 0;
+    roots.push_back(node(n));
   }
 
   // The figure and, unless the character goes alone, the camera and the

@@ -166,6 +166,16 @@ TEST(Assimp, ConvertsACharacterOnlyFileToObjFbxAndDae) {
   EXPECT_LE(info.counts["Faces"], kGameTriangles);
   for (const char* joint : {"Hips", "LeftUpperLeg", "RightHand"})
     EXPECT_TRUE(info.nodes.count(joint)) << joint;
+  // Joined, the figure is a mesh a material under one node.
+  options.join = true;
+  const std::string joined = dir.file("joined.glb");
+  ASSERT_EQ(exportMeshFrame(*figure().view, joined, MeshFormat::Glb, nullptr, options),
+            MeshExportResult::Written);
+  AssimpInfo one = assimpInfo(joined);
+  EXPECT_GE(one.counts["Meshes"], 4);
+  EXPECT_LE(one.counts["Meshes"], 8);
+  EXPECT_EQ(one.counts["Faces"], info.counts["Faces"]);
+  EXPECT_TRUE(one.nodes.count("character"));
   for (const char* ending : {"obj", "fbx", "dae"}) {
     SCOPED_TRACE(ending);
     const std::string out = dir.file(std::string("alone.") + ending);

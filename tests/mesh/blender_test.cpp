@@ -56,8 +56,23 @@ TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsCo
   options.characterOnly = options.game = options.humanoidNames = true;
   ASSERT_EQ(exportMeshFrame(*figure().view, alone, MeshFormat::Glb, nullptr, options),
             MeshExportResult::Written);
-  const json report = blenderReport(path, true, {alone});
+  // And joined: one mesh object of the figure's materials.
+  const std::string joined = dir.file("joined.glb");
+  MeshOptions one;
+  one.join = one.characterOnly = true;
+  ASSERT_EQ(exportMeshFrame(*figure().view, joined, MeshFormat::Glb, nullptr, one),
+            MeshExportResult::Written);
+  const json report = blenderReport(path, true, {alone, joined});
   ASSERT_TRUE(report.is_object());
+  {
+    SCOPED_TRACE("joined");
+    const json& j = report["also"][joined];
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j["meshes"], json::array({"character"}));
+    EXPECT_EQ(j["bones"].size(), 14u);
+    EXPECT_NEAR(j["low"].get<double>(), 0, 0.01);
+    EXPECT_NEAR(j["high"].get<double>(), 1.62, 0.02);
+  }
   {
     SCOPED_TRACE("character only");
     const json& a = report["also"][alone];

@@ -783,6 +783,52 @@ TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
   EXPECT_TRUE(scratch::readFile(dir.file("wire.glb")) == normal);
 }
 
+// Joined, the figure is one skinned mesh node of one primitive a material,
+// posed as the separate pieces are.
+TEST(MeshExport, AJoinedFileIsOneMeshOfAPrimitiveAMaterialPosedAsThePieces) {
+  scratch::Dir dir;
+  setPose(Pose::Hug, Quality::Poor);
+  tinygltf::Model pieces, joined;
+  const std::vector<Piece> apart = exportAndLoad(dir.file("apart.glb"), pieces);
+  MeshOptions options;
+  options.join = true;
+  const std::vector<Piece> together = exportAndLoad(dir.file("joined.glb"), joined, options);
+  Validation v;
+  ASSERT_TRUE(validate(dir.file("joined.glb"), v));
+  EXPECT_EQ(v.errors + v.warnings + v.infos, 0) << v.messages;
+
+  std::vector<int> meshNodes;
+  for (std::size_t n = 0; n < joined.nodes.size(); ++n)
+    if (joined.nodes[n].mesh >= 0) meshNodes.push_back(static_cast<int>(n));
+  ASSERT_EQ(meshNodes.size(), 1u);
+  const tinygltf::Node& node = joined.nodes[meshNodes[0]];
+  EXPECT_EQ(node.name, "character");
+  EXPECT_EQ(node.skin, 0);
+  std::set<int> materials;
+  for (const tinygltf::Primitive& p : joined.meshes[node.mesh].primitives)
+    EXPECT_TRUE(materials.insert(p.material).second) << "a material twice";
+  EXPECT_EQ(materials.size(), joined.materials.size());
+  EXPECT_EQ(joined.materials.size(), pieces.materials.size());
+
+  // The same points, each moved by its own joint.
+  const auto points = [](const std::vector<Piece>& ps) {
+    std::vector<std::array<double, 3>> out;
+    for (const Piece& p : ps) out.insert(out.end(), p.positions.begin(), p.positions.end());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto a = points(apart), b = points(together);
+  ASSERT_EQ(a.size(), b.size());
+  double worst = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(a[i][k] - b[i][k]));
+  EXPECT_LT(worst, 1e-5);
+  std::size_t triangles[2] = {0, 0};
+  for (const Piece& p : apart) triangles[0] += p.indices.size();
+  for (const Piece& p : together) triangles[1] += p.indices.size();
+  EXPECT_EQ(triangles[0], triangles[1]);
+}
+
 // --- Failing writes ---
 
 // Root writes past a directory's mode; this process acts as an ordinary

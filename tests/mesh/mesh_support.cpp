@@ -242,8 +242,13 @@ std::vector<Piece> storedPieces(const tinygltf::Model& model) {
         const std::vector<unsigned char> joints = readBytes(model, p.attributes.at("JOINTS_0"));
         const std::vector<unsigned char> weights = readBytes(model, p.attributes.at("WEIGHTS_0"));
         piece.joint = joints.empty() ? -1 : joints[0];
-        for (std::size_t v = 0; v < joints.size(); v += 4)
-          if (joints[v] != piece.joint || weights[v] != 255) piece.joint = -2;
+        bool rigid = true;
+        for (std::size_t v = 0; v < joints.size(); v += 4) {
+          if (joints[v] != piece.joint) piece.joint = -2;
+          rigid = rigid && weights[v] == 255;
+          piece.vertexJoints.push_back(joints[v]);
+        }
+        if (!rigid) piece.joint = -3, piece.vertexJoints.clear();
       }
       piece.indices = readIndices(model, p.indices);
       const std::vector<double>& c =
@@ -261,25 +266,25 @@ std::vector<Piece> meshPieces(const tinygltf::Model& model, const Channels* chan
   for (Piece& piece : pieces) {
     const tinygltf::Node& node = model.nodes[piece.node];
     Transform m = figureMatrix(model, piece.node, channels, k);
+    std::vector<Transform> byJoint;  // each joint's skinning matrix
     if (node.skin >= 0) {
-      if (piece.joint < 0) {
-        ADD_FAILURE() << piece.name << ": not weighted fully to one joint";
+      if (piece.vertexJoints.empty()) {
+        ADD_FAILURE() << piece.name << ": a vertex not weighted fully to one joint";
         continue;
       }
       const tinygltf::Skin& skin = model.skins[node.skin];
       const std::vector<float> inverse = readFloats(model, skin.inverseBindMatrices);
-      Transform bind;
-      std::copy(inverse.begin() + 16 * piece.joint, inverse.begin() + 16 * (piece.joint + 1),
-                bind.m);
-      m = figureMatrix(model, skin.joints[piece.joint], channels, k) * bind;
+      for (std::size_t j = 0; j < skin.joints.size(); ++j) {
+        Transform bind;
+        std::copy(inverse.begin() + 16 * j, inverse.begin() + 16 * (j + 1), bind.m);
+        byJoint.push_back(figureMatrix(model, skin.joints[j], channels, k) * bind);
+      }
     }
-    for (auto& p : piece.positions) {
-      const std::array<double, 3> in = p;
-      m.applyPoint(in.data(), p.data());
-    }
-    for (auto& n : piece.normals) {
-      const std::array<double, 3> in = n;
-      m.applyNormal(in.data(), n.data());
+    for (std::size_t v = 0; v < piece.positions.size(); ++v) {
+      const Transform& vm = byJoint.empty() ? m : byJoint.at(piece.vertexJoints[v]);
+      const std::array<double, 3> p = piece.positions[v], n = piece.normals[v];
+      vm.applyPoint(p.data(), piece.positions[v].data());
+      vm.applyNormal(n.data(), piece.normals[v].data());
     }
   }
   return pieces;

@@ -44,7 +44,8 @@ void setPose(Pose pose, Quality quality);
 struct Piece {
   std::string name;
   int node = -1;
-  int joint = -1;  // the skin's joint index that moves it, -1 unskinned
+  int joint = -1;  // the skin's joint index that moves it, -1 unskinned, -2 several
+  std::vector<int> vertexJoints;  // each vertex's one joint when skinned so, else empty
   std::vector<std::array<double, 3>> positions;
   std::vector<std::array<double, 3>> normals;
   std::vector<std::array<double, 4>> colors;  // empty without COLOR_0

@@ -69,6 +69,7 @@ TEST(Three, ReadsPlainCompressedCharacterOnlyAndAnimatedFiles) {
   setPose(Pose::Startup, Quality::High);
   const std::string plain = dir.file("high.glb"), compressed = dir.file("high-c.glb");
   const std::string game = dir.file("game-c.glb"), wave = dir.file("wave-c.glb");
+  const std::string joined = dir.file("joined-c.glb");
   MeshOptions squeezed;
   squeezed.compress = true;
   ASSERT_EQ(exportMeshFrame(*figure().view, plain, MeshFormat::Glb), MeshExportResult::Written);
@@ -77,6 +78,10 @@ TEST(Three, ReadsPlainCompressedCharacterOnlyAndAnimatedFiles) {
   MeshOptions engine = squeezed;
   engine.game = engine.characterOnly = engine.humanoidNames = true;
   ASSERT_EQ(exportMeshFrame(*figure().view, game, MeshFormat::Glb, nullptr, engine),
+            MeshExportResult::Written);
+  MeshOptions one = engine;
+  one.join = true;
+  ASSERT_EQ(exportMeshFrame(*figure().view, joined, MeshFormat::Glb, nullptr, one),
             MeshExportResult::Written);
   setPose(Pose::Startup, Quality::Poor);
   PoseKey a;
@@ -101,7 +106,7 @@ TEST(Three, ReadsPlainCompressedCharacterOnlyAndAnimatedFiles) {
   for (const Piece& p : storedPieces(model)) triangles += p.indices.size() / 3;
   const std::set<std::string> names = sanitizedNames(model);
 
-  std::map<std::string, json> report = threeReport({plain, compressed, game, wave});
+  std::map<std::string, json> report = threeReport({plain, compressed, game, wave, joined});
   for (const std::string& file : {plain, compressed, game, wave}) {
     SCOPED_TRACE(file);
     const json& r = report[file];
@@ -120,6 +125,14 @@ TEST(Three, ReadsPlainCompressedCharacterOnlyAndAnimatedFiles) {
       }
     }
   }
+  // Joined: one skinned mesh a material, the same triangles as apart.
+  const json& together = report[joined];
+  ASSERT_TRUE(together.is_object() && !together.contains("error")) << together.dump();
+  EXPECT_EQ(together["skinned"], together["meshes"]);
+  EXPECT_LE(together["meshes"].get<int>(), 8);
+  EXPECT_EQ(together["triangles"], report[game]["triangles"]);
+  EXPECT_EQ(together["colours"], 1) << "the painted pieces' primitive";
+  EXPECT_NEAR(together["high"].get<double>(), 1.62, 0.01);
   EXPECT_EQ(report[plain]["triangles"], triangles);
   EXPECT_EQ(report[compressed]["triangles"], triangles);
   EXPECT_LE(report[game]["triangles"].get<int>(), kGameTriangles);
