@@ -170,7 +170,8 @@ class GltfBuilder {
       painted = painted || piece->vertexColors;
       oneJoint = oneJoint && piece->group == first.group;
     }
-    // A lone piece as it is; several joined, unpainted ones in their colour.
+    // A lone piece as it is; several joined, unpainted ones in their colour
+    // (the pieces of a primitive share one).
     MeshGeometry joined;
     std::vector<unsigned char> joints;
     if (pieces.size() > 1) {
@@ -183,7 +184,7 @@ class GltfBuilder {
         for (std::size_t v = 0; v < g.vertexCount(); ++v) {
           if (painted && piece->vertexColors)
             joined.colors.insert(joined.colors.end(), &g.colors[4 * v], &g.colors[4 * v + 4]);
-          else if (painted)
+          else if (painted)  // the main colour, which the material holds
             joined.colors.insert(joined.colors.end(), piece->color.begin(), piece->color.end());
           joints.insert(joints.end(), {static_cast<unsigned char>(piece->group), 0, 0, 0});
         }
@@ -202,11 +203,15 @@ class GltfBuilder {
     // Float normals: assimp 5.2 reads KHR_mesh_quantization's bytes as floats.
     p.attributes["NORMAL"] = floats(unitNormals(g.normals), 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
     if (painted) {
-      // Linear light in normalized bytes.
+      // Linear light in normalized bytes, as a share of the material's base
+      // colour, which readers multiply them by: the paint where they do, the
+      // piece's main colour where they read the material alone.
+      const Color base = linearColor(mainColor(first));
       std::vector<unsigned char> linear(g.colors.size());
       for (std::size_t i = 0; i < linear.size(); ++i) {
         const float c = i % 4 == 3 ? g.colors[i] : linearFromSrgb(g.colors[i]);
-        linear[i] = static_cast<unsigned char>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255));
+        const float share = base[i % 4] > 0 ? c / base[i % 4] : c;
+        linear[i] = static_cast<unsigned char>(std::lround(std::clamp(share, 0.0f, 1.0f) * 255));
       }
       p.attributes["COLOR_0"] =
           bytes4(linear, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, true);
@@ -221,7 +226,7 @@ class GltfBuilder {
     const unsigned char weights[4] = {255, 0, 0, 0};  // 1 as a normalized byte
     p.attributes["WEIGHTS_0"] = sameBytes4(kWeightsKey, weights, g.vertexCount(), true);
     p.indices = indices(g.triangles, g.vertexCount());
-    p.material = material(painted ? kPaintedBase : first.color);
+    p.material = material(mainColor(first));
     return p;
   }
 
@@ -372,7 +377,7 @@ class GltfBuilder {
     std::vector<Color> keys;
     std::vector<std::vector<const WorldPiece*>> groups;
     for (const WorldPiece& piece : skeleton.pieces) {
-      const Color key = piece.vertexColors ? kPaintedBase : piece.color;
+      const Color key = mainColor(piece);
       std::size_t g = std::find(keys.begin(), keys.end(), key) - keys.begin();
       if (g == keys.size()) {
         keys.push_back(key);

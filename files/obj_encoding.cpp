@@ -58,7 +58,7 @@ void encodeObj(const std::vector<WorldPiece>& pieces, const std::vector<std::str
                double ground, const std::string& mtlName, std::string& obj, std::string& mtl) {
   std::vector<Color> materials;
   auto materialOf = [&](const WorldPiece& p) {
-    const Color c = p.vertexColors ? kPaintedBase : p.color;
+    const Color c = mainColor(p);
     for (std::size_t i = 0; i < materials.size(); ++i)
       if (materials[i] == c) return i;
     materials.push_back(c);

@@ -120,7 +120,8 @@ TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsCo
   }
 
   // The program's own colours (display values), within 3 of 255, under
-  // flat lighting: materials, and the head's paint.
+  // flat lighting: materials, and the head's paint, a share of its skin
+  // (Blender's Solid view leaves a painted piece's material colour grey).
   const struct {
     const char* picture;
     const char* piece;
@@ -128,7 +129,8 @@ TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsCo
   } colours[] = {
       {"MATERIAL", "trunk", 0.1, 0.1, 1},         {"MATERIAL", "left upper arm", 1, 0.1, 0.1},
       {"MATERIAL", "right forearm", 1, 0.1, 0.1}, {"MATERIAL", "left ear", 1, 0.75, 0.5},
-      {"MATERIAL", "left hand", 1, 1, 1},         {"VERTEX", "head", 1, 0.75, 0.5}};
+      {"MATERIAL", "left hand", 1, 1, 1},
+      {"VERTEX", "head", 1, 1, 1}};  // the paint as a share of the skin
   for (const auto& c : colours) {
     SCOPED_TRACE(std::string(c.picture) + " " + c.piece);
     const json& sample = report["samples"][c.picture][c.piece];

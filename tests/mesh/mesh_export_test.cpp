@@ -674,7 +674,9 @@ TEST(MeshExport, ObjReadsBackWithTheGltfPiecesCountsAndColours) {
       double scene[3];
       toScene.applyPoint(piece.positions[v].data(), scene);
       for (int k = 0; k < 3; ++k) {
-        const double colour = piece.colors.empty() ? piece.baseColor[k] : piece.colors[v][k];
+        // The glTF's vertex colours a share of its material's.
+        const double colour =
+            piece.baseColor[k] * (piece.colors.empty() ? 1 : piece.colors[v][k]);
         // The glTF's bytes are within half a step of 1/255 of the colour.
         ASSERT_NEAR(linearFromSrgb(attrib.colors[3 * (vertexBase + v) + k]), colour, 3e-3)
             << "vertex " << v;

@@ -338,14 +338,16 @@ TEST(MeshColours, BaseColoursAndVertexColoursAreLinearLight) {
     EXPECT_NEAR(p.baseColor[2], c.b, 1e-6);
     EXPECT_EQ(p.baseColor[3], 1);
   }
-  // The head's paint: its unpainted skin and the moustache's black, in
-  // normalized bytes.
+  // The head's material is its main colour, skin; its paint, in normalized
+  // bytes, a share of it: 1 on the unpainted skin, 0 on the moustache.
   const Piece& head = byName["head"];
   ASSERT_FALSE(head.colors.empty());
+  EXPECT_NEAR(head.baseColor[0], 1, 1e-6);
+  EXPECT_NEAR(head.baseColor[1], skin, 1e-6);
+  EXPECT_NEAR(head.baseColor[2], 0.2140411, 1e-6);
   std::size_t skinned = 0, black = 0;
   for (const auto& c : head.colors) {
-    skinned += std::fabs(c[0] - 1) < 1e-6 && std::fabs(c[1] - skin) < 0.5 / 255 &&
-               std::fabs(c[2] - 0.2140411) < 0.5 / 255;
+    skinned += c[0] == 1 && c[1] == 1 && c[2] == 1;
     black += c[0] == 0 && c[1] == 0 && c[2] == 0;
   }
   EXPECT_GT(skinned, head.colors.size() / 2);

@@ -131,7 +131,7 @@ TEST(Three, ReadsPlainCompressedCharacterOnlyAndAnimatedFiles) {
   EXPECT_EQ(together["skinned"], together["meshes"]);
   EXPECT_LE(together["meshes"].get<int>(), 8);
   EXPECT_EQ(together["triangles"], report[game]["triangles"]);
-  EXPECT_EQ(together["colours"], 1) << "the painted pieces' primitive";
+  EXPECT_EQ(together["colours"], 2) << "the skin's with the head, the white's with the eyes";
   EXPECT_NEAR(together["high"].get<double>(), 1.62, 0.01);
   EXPECT_EQ(report[plain]["triangles"], triangles);
   EXPECT_EQ(report[compressed]["triangles"], triangles);
