@@ -98,8 +98,11 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
     };
     errno = 0;
     if (glb) {
-      const MeshExportResult result = exportTickAnimation(
-          *view, std::max(1, keys.lastTick()), poseTick, animationName.c_str(), name);
+      std::vector<int> times;
+      for (const PoseKey& key : keys.keys()) times.push_back(key.milliseconds);
+      const MeshExportResult result =
+          exportTickAnimation(*view, std::max(1, keys.lastTick()), poseTick, animationName.c_str(),
+                              name, {}, {}, keyTicksOf(times));
       if (result == MeshExportResult::ShapeChanged)
         failure = "the figure changed its make-up during the animation";
       else if (result != MeshExportResult::Written)

@@ -12,6 +12,7 @@
 #include "common/transform.h"
 #include "common/vec3d.h"
 #include "files/glb_compression.h"
+#include "files/key_reduction.h"
 #include "files/mesh_encoding.h"
 #include "files/mesh_names.h"
 #include "view/camera.h"
@@ -462,10 +463,11 @@ bool encodeGlb(const FigureSkeleton& skeleton, const JointPose& pose, const Mesh
 
 SkeletonAnimation::SkeletonAnimation(std::size_t joints) : tracks_(2 * joints) {}
 
-void SkeletonAnimation::addKey(double seconds, const JointPose& pose) {
+void SkeletonAnimation::addKey(double seconds, const JointPose& pose, bool programKey) {
   assert(pose.size() * 2 == tracks_.size() && "a pose of the animation's skeleton");
   const std::size_t key = times_.size();
   times_.push_back(static_cast<float>(seconds));
+  programKeys_.push_back(programKey);
   for (std::size_t j = 0; j < pose.size(); ++j) {
     // Rotations stay in one hemisphere from key to key, so that
     // interpolation takes the short way.
@@ -513,18 +515,33 @@ bool encodeAnimatedGlb(const FigureSkeleton& skeleton, const JointPose& firstPos
   std::vector<int> roots;
   b.addScene(skeleton, firstPose, camera, options, roots);
 
-  // One shared input, one channel per joint's rotation or translation that
-  // moves.
-  const int input = b.floats(animation.times_, 1, 0, true);
+  // One channel per joint's rotation or translation that moves, keyed where
+  // it needs to be; one input per set of keyframes.
+  std::map<std::vector<std::size_t>, int> inputs;
+  KeyTolerance tolerance;
+  tolerance.distance = 0.00001 / kMetresPerUnit;  // joints move in figure units
   tinygltf::Animation a;
   a.name = name;
   for (std::size_t t = 0; t < animation.tracks_.size(); ++t) {
     const SkeletonAnimation::Track& track = animation.tracks_[t];
     if (track.values.empty()) continue;
     const bool rotation = t % 2 == 0;
+    const int size = rotation ? 4 : 3;
+    const std::vector<std::size_t> kept =
+        keptTicks(track.values, size, track.jumps, animation.programKeys_, tolerance);
+    auto input = inputs.find(kept);
+    if (input == inputs.end()) {
+      std::vector<float> times;
+      for (std::size_t k : kept) times.push_back(animation.times_[k]);
+      input = inputs.emplace(kept, b.floats(times, 1, 0, true)).first;
+    }
+    std::vector<float> values;
+    values.reserve(kept.size() * size);
+    for (std::size_t k : kept)
+      values.insert(values.end(), &track.values[k * size], &track.values[k * size] + size);
     tinygltf::AnimationSampler sampler;
-    sampler.input = input;
-    sampler.output = b.floats(track.values, rotation ? 4 : 3, 0, false);
+    sampler.input = input->second;
+    sampler.output = b.floats(values, size, 0, false);
     sampler.interpolation = track.jumps ? "STEP" : "LINEAR";
     a.samplers.push_back(sampler);
     tinygltf::AnimationChannel channel;

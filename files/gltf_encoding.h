@@ -32,7 +32,10 @@ class SkeletonAnimation {
  public:
   explicit SkeletonAnimation(std::size_t jointCount);
   // pose at seconds, after every key before; may throw std::bad_alloc.
-  void addKey(double seconds, const JointPose& pose);
+  // programKey: one of the program's own keys, which the file keeps as a
+  // keyframe; the ticks between are kept only where glTF's interpolation
+  // would miss them.
+  void addKey(double seconds, const JointPose& pose, bool programKey = true);
   std::size_t keyCount() const { return times_.size(); }
 
  private:
@@ -47,6 +50,7 @@ class SkeletonAnimation {
     void add(std::size_t key, const double* value, int size);
   };
   std::vector<float> times_;
+  std::vector<bool> programKeys_;
   std::vector<Track> tracks_;  // joint j's rotation at 2j, its translation at 2j + 1
 };
 
@@ -56,7 +60,9 @@ bool encodeGlb(const FigureSkeleton& skeleton, const JointPose& pose, const Mesh
                std::vector<unsigned char>& out, const MeshOptions& options = {});
 // The figure with its joints in scenePose and one animation called name of
 // at least two keys, one channel per joint rotation or translation that
-// moves, sharing one input.
+// moves, each keyed at the program's keys and where else it needs to be
+// within 0.01 degrees and 0.00001 m of every key given; channels of the same
+// keyframes share an input.
 bool encodeAnimatedGlb(const FigureSkeleton& skeleton, const JointPose& scenePose,
                        const SkeletonAnimation& animation, const std::string& name,
                        const MeshCamera& camera, std::vector<unsigned char>& out,

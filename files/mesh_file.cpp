@@ -1,6 +1,8 @@
 #include "files/mesh_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -208,7 +210,11 @@ MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
                                      const std::function<void(int tick)>& poseTick,
                                      const char* animationName, const std::string& path,
                                      const std::function<void(int, int)>& progress,
-                                     const MeshOptions& options) {
+                                     const MeshOptions& options,
+                                     const std::vector<int>& keyTicks) {
+  const auto programKey = [&keyTicks](int tick) {
+    return keyTicks.empty() || std::find(keyTicks.begin(), keyTicks.end(), tick) != keyTicks.end();
+  };
   try {
     poseTick(0);
     FigureSkeleton skeleton;
@@ -218,11 +224,11 @@ MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
     // The scene stands in the first tick's pose.
     const JointPose first = pose;
     SkeletonAnimation animation(skeleton.joints.size());
-    animation.addKey(0, first);
+    animation.addKey(0, first, programKey(0));
     for (int k = 1; k <= ticks; ++k) {
       poseTick(k);
       if (!recordPose(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
-      animation.addKey(k * kSecondsPerTick, pose);
+      animation.addKey(k * kSecondsPerTick, pose, programKey(k));
       if (progress) progress(k, ticks);
     }
     std::vector<unsigned char> bytes;
@@ -243,4 +249,10 @@ std::string animationNameOf(const std::string& animationFile) {
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos) name.erase(dot);
   return name.empty() ? "animation" : name;
+}
+
+std::vector<int> keyTicksOf(const std::vector<int>& milliseconds) {
+  std::vector<int> ticks;
+  for (int ms : milliseconds) ticks.push_back(static_cast<int>(std::lround(ms / 1000.0 / kSecondsPerTick)));
+  return ticks;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "draw/figure_skeleton.h"
 #include "files/mesh_options.h"
@@ -60,13 +61,19 @@ MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string
 // Any animation as one animated .glb named animationName: poseTick(k) sets
 // the controls of tick k, from 0 to ticks (at least 1), before that frame is
 // drawn and recorded; its joints' pose is one key (recordPose) on the
-// skeleton of tick 0. progress as for the walk. Leaves the view at the last
-// tick.
+// skeleton of tick 0. keyTicks, the ticks of the program's own keys, are the
+// file's keyframes, with the other ticks only where glTF's interpolation
+// misses them; empty, every tick is a key. progress as for the walk. Leaves
+// the view at the last tick.
 MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
                                      const std::function<void(int tick)>& poseTick,
                                      const char* animationName, const std::string& path,
                                      const std::function<void(int, int)>& progress = {},
-                                     const MeshOptions& options = {});
+                                     const MeshOptions& options = {},
+                                     const std::vector<int>& keyTicks = {});
+
+// The ticks nearest the times of keys, for exportTickAnimation.
+std::vector<int> keyTicksOf(const std::vector<int>& milliseconds);
 
 // The animation's name for a file: its base name without its ending
 // ("keys/wave.anim" gives "wave"), "animation" when that leaves nothing.

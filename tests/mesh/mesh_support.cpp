@@ -152,6 +152,39 @@ Channels readChannels(const tinygltf::Model& model, const tinygltf::Animation& a
   return out;
 }
 
+Channels sampleChannels(const tinygltf::Model& model, const tinygltf::Animation& animation,
+                        double seconds) {
+  Channels out;
+  for (const tinygltf::AnimationChannel& c : animation.channels) {
+    const tinygltf::AnimationSampler& sampler = animation.samplers[c.sampler];
+    const std::vector<float> times = readFloats(model, sampler.input);
+    const std::vector<float> values = readFloats(model, sampler.output);
+    const std::size_t size = values.size() / times.size();
+    std::size_t a = 0;
+    while (a + 1 < times.size() && times[a + 1] <= seconds) ++a;
+    const std::size_t b = std::min(a + 1, times.size() - 1);
+    const double s = b == a || sampler.interpolation == "STEP"
+                         ? 0
+                         : std::clamp((seconds - times[a]) / (times[b] - times[a]), 0.0, 1.0);
+    const float* p = &values[a * size];
+    const float* q = &values[b * size];
+    std::vector<float>& v = out[{c.target_node, c.target_path}];
+    double wp = 1 - s, wq = s;
+    if (size == 4) {
+      double dot = 0;
+      for (int k = 0; k < 4; ++k) dot += static_cast<double>(p[k]) * q[k];
+      const double angle = std::acos(std::min(1.0, std::fabs(dot)));
+      if (angle > 1e-9) {
+        wp = std::sin((1 - s) * angle) / std::sin(angle);
+        wq = std::sin(s * angle) / std::sin(angle);
+      }
+      if (dot < 0) wq = -wq;
+    }
+    for (std::size_t k = 0; k < size; ++k) v.push_back(static_cast<float>(wp * p[k] + wq * q[k]));
+  }
+  return out;
+}
+
 Transform localMatrix(const tinygltf::Model& model, int n, const Channels* channels, std::size_t k) {
   const tinygltf::Node& node = model.nodes[n];
   Transform m;

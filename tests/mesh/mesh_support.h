@@ -61,6 +61,10 @@ std::vector<float> readNumbers(const tinygltf::Model& model, int accessor);
 // Animated values by (target node, path), one key after another.
 using Channels = std::map<std::pair<int, std::string>, std::vector<float>>;
 Channels readChannels(const tinygltf::Model& model, const tinygltf::Animation& animation);
+// Every channel's value at seconds, as glTF's samplers give it (STEP, or
+// LINEAR with slerp for rotations), as the one key of each.
+Channels sampleChannels(const tinygltf::Model& model, const tinygltf::Animation& animation,
+                        double seconds);
 
 // Node n's own matrix; with channels, its animated values at key k.
 Transform localMatrix(const tinygltf::Model& model, int n, const Channels* channels = nullptr,

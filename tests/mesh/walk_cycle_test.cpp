@@ -12,6 +12,7 @@
 #include "draw/draw_state.h"
 #include "common/pose_keys.h"
 #include "draw/figure_recording.h"
+#include "draw/figure_skeleton.h"
 #include "files/pose_open.h"
 #include "files/mesh_file.h"
 #include "files/mesh_names.h"
@@ -239,13 +240,40 @@ TEST_F(KeyedAnimation, EveryTickReplaysTheStaticExportOfItsTimeOnTheMovingJoints
   for (const auto& [target, values] : channels) paths.insert(target.second);
   EXPECT_EQ(paths, (std::set<std::string>{"rotation", "translation"}));
   EXPECT_EQ(channels.size(), 2u) << "a channel only where a joint moves";
+  // Each channel keyed at the program's keys, 0 s and 0.2 s.
+  for (const tinygltf::AnimationChannel& c : a.channels) {
+    const std::vector<float> times = readFloats(*model_, a.samplers[c.sampler].input);
+    EXPECT_EQ(times.front(), 0);
+    EXPECT_FLOAT_EQ(times.back(), 0.2f);
+  }
 
+  // glTF's interpolation at every tick: the joints within 0.01 degrees and
+  // 0.00001 m (the root scales figure units by 0.1) of the frame's, and so
+  // every vertex within a fifth of a millimetre.
   for (int k = 0; k <= keys_.lastTick(); ++k) {
+    SCOPED_TRACE("tick " + std::to_string(k));
     poseTick(k);
-    ASSERT_LT(
-        worstDistance(evaluate(*model_, static_cast<std::size_t>(k), channels), staticPieces()),
-        1e-5)
-        << "tick " << k;
+    const Channels sampled = sampleChannels(*model_, a, k * kSecondsPerTick);
+    FigureSkeleton skeleton;
+    JointPose pose;
+    ASSERT_TRUE(recordSkeleton(*figure().view, skeleton, pose));
+    for (const auto& [target, value] : sampled) {
+      const RigidTransform& joint = pose[target.first - 1];
+      if (target.second == "translation") {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(value[c], joint.translation[c], 1e-4);
+      } else {
+        // The angle from the chord, which an arc cosine of the dot product
+        // would lose in float's rounding.
+        double dot = 0, chord = 0;
+        for (int c = 0; c < 4; ++c) dot += value[c] * joint.rotation[c];
+        for (int c = 0; c < 4; ++c) {
+          const double d = value[c] - (dot < 0 ? -1 : 1) * joint.rotation[c];
+          chord += d * d;
+        }
+        EXPECT_LT(4 * std::asin(std::sqrt(chord) / 2) * 180 / M_PI, 0.01);
+      }
+    }
+    EXPECT_LT(worstDistance(evaluate(*model_, 0, sampled), staticPieces()), 2e-3);
   }
   Validation v;
   ASSERT_TRUE(validate(path(), v));
