@@ -157,8 +157,7 @@ TEST(Assimp, ConvertsACharacterOnlyFileToObjFbxAndDae) {
   options.game = true;
   options.humanoidNames = true;
   const std::string glb = dir.file("alone.glb");
-  ASSERT_EQ(exportMeshFrame(*figure().view, glb, MeshFormat::Glb, nullptr, options),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportGlb(glb, options));
   AssimpInfo info = assimpInfo(glb);
   EXPECT_EQ(info.counts["Meshes"], 34);
   EXPECT_EQ(info.counts["Cameras"], 0);
@@ -169,8 +168,7 @@ TEST(Assimp, ConvertsACharacterOnlyFileToObjFbxAndDae) {
   // Joined, the figure is a mesh a material under one node.
   options.join = true;
   const std::string joined = dir.file("joined.glb");
-  ASSERT_EQ(exportMeshFrame(*figure().view, joined, MeshFormat::Glb, nullptr, options),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportGlb(joined, options));
   AssimpInfo one = assimpInfo(joined);
   EXPECT_GE(one.counts["Meshes"], 4);
   EXPECT_LE(one.counts["Meshes"], 8);

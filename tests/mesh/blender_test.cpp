@@ -54,14 +54,12 @@ TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsCo
   const std::string alone = dir.file("alone.glb");
   MeshOptions options;
   options.characterOnly = options.game = options.humanoidNames = true;
-  ASSERT_EQ(exportMeshFrame(*figure().view, alone, MeshFormat::Glb, nullptr, options),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportGlb(alone, options));
   // And joined: one mesh object of the figure's materials.
   const std::string joined = dir.file("joined.glb");
   MeshOptions one;
   one.join = one.characterOnly = true;
-  ASSERT_EQ(exportMeshFrame(*figure().view, joined, MeshFormat::Glb, nullptr, one),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportGlb(joined, one));
   const json report = blenderReport(path, true, {alone, joined});
   ASSERT_TRUE(report.is_object());
   {
@@ -159,23 +157,8 @@ TEST(Blender, AnimationsArriveAsOneActionOnTheirBones) {
   const std::string walk = dir.file("walk.glb");
   ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, walk), MeshExportResult::Written);
 
-  setPose(Pose::Startup, Quality::Poor);
-  PoseKey a;
-  a.values = snapshotOf(figure().controls);
-  PoseKey b = a;
-  b.milliseconds = 200;
-  b.values[LeftArmSwing] = 60;
-  b.values[PosX] = 2;
-  PoseKeys keys;
-  ASSERT_TRUE(keys.assign({a, b}));
   const std::string keyed = dir.file("keys.glb");
-  ASSERT_EQ(exportTickAnimation(
-                *figure().view, keys.lastTick(),
-                [&](int tick) {
-                  applyKeys(keys, tick * kMillisecondsPerTick, *figure().view, figure().controls);
-                },
-                "animation", keyed),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportSwing(keyed, "animation", 2));
 
   const struct {
     std::string path;

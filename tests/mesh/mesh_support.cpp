@@ -8,7 +8,10 @@
 #include <cstring>
 #include <sstream>
 
+#include "common/pose_keys.h"
 #include "draw/draw_state.h"
+#include "files/mesh_file.h"
+#include "files/pose_open.h"
 #include "model/zemmo_model.h"
 #include "tests/support/scratch.h"
 
@@ -66,6 +69,29 @@ bool loadGlb(const std::string& path, tinygltf::Model& model, std::string& error
                                               static_cast<unsigned>(bytes.size()));
   if (!warning.empty()) error += warning;
   return ok;
+}
+
+bool exportGlb(const std::string& path, const MeshOptions& options) {
+  return exportMeshFrame(*figure().view, path, MeshFormat::Glb, nullptr, options) ==
+         MeshExportResult::Written;
+}
+
+bool exportSwing(const std::string& path, const char* name, double dx,
+                 const MeshOptions& options) {
+  setPose(Pose::Startup, Quality::Poor);
+  PoseKey a;
+  a.values = snapshotOf(figure().controls);
+  PoseKey b = a;
+  b.milliseconds = 200;
+  b.values[LeftArmSwing] = 60;
+  b.values[PosX] += dx;
+  PoseKeys keys;
+  if (!keys.assign({a, b})) return false;
+  const auto poseTick = [&](int tick) {
+    applyKeys(keys, tick * kMillisecondsPerTick, *figure().view, figure().controls);
+  };
+  return exportTickAnimation(*figure().view, keys.lastTick(), poseTick, name, path, {},
+                             options) == MeshExportResult::Written;
 }
 
 std::vector<float> readFloats(const tinygltf::Model& model, int index) {

@@ -15,6 +15,7 @@
 #include "common/controls.h"
 #include "common/draw_options.h"
 #include "draw/figure_recording.h"
+#include "files/mesh_options.h"
 #include "view/egl_context.h"
 
 class ModelerView;
@@ -54,6 +55,14 @@ struct Piece {
 };
 
 bool loadGlb(const std::string& path, tinygltf::Model& model, std::string& error);
+// The figure as it stands into path as a .glb shaped by options; true when
+// it was written.
+bool exportGlb(const std::string& path, const MeshOptions& options = {});
+// Two keys of the start-up pose, the second at 0.2 s with the left arm
+// swung by 60 degrees and the figure moved by dx, exported as one animated
+// .glb named name; true when it was written.
+bool exportSwing(const std::string& path, const char* name, double dx,
+                 const MeshOptions& options = {});
 std::vector<float> readFloats(const tinygltf::Model& model, int accessor);
 // Any accessor's values as floats, normalized integers as glTF maps them.
 std::vector<float> readNumbers(const tinygltf::Model& model, int accessor);

@@ -293,8 +293,7 @@ TEST(Skeleton, ACharacterOnlyFileHoldsNoCameraAndNoLights) {
   MeshOptions options;
   options.characterOnly = true;
   const std::string path = dir.file("alone.glb");
-  ASSERT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb, nullptr, options),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportGlb(path, options));
   tinygltf::Model model;
   std::string error;
   ASSERT_TRUE(loadGlb(path, model, error)) << error;

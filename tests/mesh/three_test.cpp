@@ -72,32 +72,15 @@ TEST(Three, ReadsPlainCompressedCharacterOnlyAndAnimatedFiles) {
   const std::string joined = dir.file("joined-c.glb");
   MeshOptions squeezed;
   squeezed.compress = true;
-  ASSERT_EQ(exportMeshFrame(*figure().view, plain, MeshFormat::Glb), MeshExportResult::Written);
-  ASSERT_EQ(exportMeshFrame(*figure().view, compressed, MeshFormat::Glb, nullptr, squeezed),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportGlb(plain));
+  ASSERT_TRUE(exportGlb(compressed, squeezed));
   MeshOptions engine = squeezed;
   engine.game = engine.characterOnly = engine.humanoidNames = true;
-  ASSERT_EQ(exportMeshFrame(*figure().view, game, MeshFormat::Glb, nullptr, engine),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportGlb(game, engine));
   MeshOptions one = engine;
   one.join = true;
-  ASSERT_EQ(exportMeshFrame(*figure().view, joined, MeshFormat::Glb, nullptr, one),
-            MeshExportResult::Written);
-  setPose(Pose::Startup, Quality::Poor);
-  PoseKey a;
-  a.values = snapshotOf(figure().controls);
-  PoseKey b = a;
-  b.milliseconds = 200;
-  b.values[LeftArmSwing] = 60;
-  PoseKeys keys;
-  ASSERT_TRUE(keys.assign({a, b}));
-  ASSERT_EQ(exportTickAnimation(
-                *figure().view, keys.lastTick(),
-                [&](int tick) {
-                  applyKeys(keys, tick * kMillisecondsPerTick, *figure().view, figure().controls);
-                },
-                "wave", wave, {}, engine),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportGlb(joined, one));
+  ASSERT_TRUE(exportSwing(wave, "wave", 0, engine));
 
   tinygltf::Model model;
   std::string error;
