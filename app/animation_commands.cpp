@@ -106,6 +106,7 @@ void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
   ModelerApplication* app = ModelerApplication::Instance();
   app->ReplaceKeys(keys);
   app->MarkKeysSaved();
+  animationName = animationNameOf(name);
 }
 
 void ModelerShell::SaveAnimationFile(Fl_Widget*, void*) { SaveKeys(); }
@@ -125,6 +126,7 @@ bool ModelerShell::SaveKeys() {
     return false;
   }
   app->MarkKeysSaved();
+  animationName = animationNameOf(name);
   return true;
 }
 
@@ -197,9 +199,11 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
         const ExportResult written = writeExport(*video, job);
         if (!written.written) failure = written.reason();
       } else if (glb) {
+        std::vector<int> times;
+        for (const PoseKey& key : keys.keys()) times.push_back(key.milliseconds);
         const MeshExportResult result = exportTickAnimation(
-            *view, lastTick, poseTick, "animation", name,
-            [&](int done, int) { stepped(done + 1L); });
+            *view, lastTick, poseTick, animationName.c_str(), name,
+            [&](int done, int) { stepped(done + 1L); }, {}, keyTicksOf(times));
         if (result == MeshExportResult::ShapeChanged)
           failure = "the figure changed its make-up during the animation";
         else if (result != MeshExportResult::Written)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/file_alert.h"
+#include "app/mesh_options_box.h"
 #include "app/modeler_application.h"
 #include "app/quality_prompt.h"
 #include "app/work_progress.h"
@@ -149,10 +150,13 @@ void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   static const std::string filter = chooserFilter(ExportCommand::Mesh);
   meshChooser = new Fl_File_Chooser(chooserStart(meshDirectory).c_str(), filter.c_str(),
                                     Fl_File_Chooser::CREATE, "Export Mesh As");
+  auto* options = new MeshOptionsBox(meshOptions);
+  meshChooser->add_extra(options);
   meshChooser->show();
   while (meshChooser->shown()) Fl::wait();
   const char* chosen = meshChooser->value(1);
   if (!chosen) return;
+  meshOptions = options->value();
   std::string name;
   const ExportFormat* format =
       formatToSaveOrAlert(ExportCommand::Mesh, chosen, meshChooser->filter(), name);
@@ -162,13 +166,8 @@ void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   if (format->id == OutputFormat::Obj && !mayReplace(mtlPathFor(name))) return;
   modelWindow->show();
   ExportJob job{*view, name};
-  WorkProgress progress("Export Mesh File", "piece");
-  job.progress = [&progress](int done, int count) { progress.step(done, count); };
-  try {
-    alertUnlessWritten(*format, job);
-  } catch (const WorkCancelled&) {
-    // Nothing was written: the OBJ's text is made before either file.
-  }
+  job.mesh = meshOptions;
+  alertUnlessWritten(*format, job);
 }
 
 void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {

@@ -71,6 +71,7 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFor
   job.quality = options.quality;
   job.samples = options.samples;
   job.ticks = options.frames;
+  job.mesh = options.mesh;
   job.frames = frames;
   job.poseFrame = pose;
   // A long walk or a video into one file says how far it has come.
@@ -138,6 +139,13 @@ int writeFrames(ModelerView& view, const RenderOptions& options, int first, int 
   return 0;
 }
 
+// The ticks of the keys, the keyframes of an animated file.
+std::vector<int> keyTicks(const PoseKeys& keys) {
+  std::vector<int> times;
+  for (const PoseKey& key : keys.keys()) times.push_back(key.milliseconds);
+  return keyTicksOf(times);
+}
+
 // The keys' ticks from time 0 to keys.lastTick(), or the one instant of
 // --time, in the output's format; every tick sets all the controls.
 int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& keys,
@@ -158,9 +166,9 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
     const int ticks = std::max(1, keys.lastTick());
     RenderProgress progress(ticks + 1L, "tick", stderr, isatty(STDERR_FILENO) == 1);
     errno = 0;
-    const MeshExportResult result =
-        exportTickAnimation(view, ticks, poseTick, "animation", options.output,
-                            [&progress](int done, int) { progress.step(done + 1L); });
+    const MeshExportResult result = exportTickAnimation(
+        view, ticks, poseTick, animationNameOf(options.animationFile).c_str(), options.output,
+        [&progress](int done, int) { progress.step(done + 1L); }, options.mesh, keyTicks(keys));
     const int error = errno;
     progress.end();
     errno = error;
