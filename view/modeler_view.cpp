@@ -8,6 +8,7 @@
 
 #include "draw/frame_recorder.h"
 #include "draw/ray_export.h"
+#include "view/test_probe.h"
 
 const ViewLight kViewLights[2] = {
     {GL_LIGHT0, {4, 2, -4, 0}, {1, 1, 1, 1}},
@@ -303,6 +304,7 @@ void ModelerView::flush() {
   if (ctrlHeld_ && pointerInside_ && valid() && context_valid()) updateHighlight();
   if (!highlight_.draggable()) {
     Fl_Gl_Window::flush();
+    test_probe::frameDrawn();
     return;
   }
   HighlightTint tint(*this);
@@ -314,6 +316,7 @@ void ModelerView::flush() {
     make_current();
     glMaterialfv(GL_FRONT, GL_EMISSION, kNoEmission);
   }
+  test_probe::frameDrawn();
 }
 
 void ModelerView::draw() {
@@ -332,9 +335,12 @@ void ModelerView::draw() {
   glLoadIdentity();
   // A window shrunk to no height still gets a finite projection.
   const int height = h() > 0 ? h() : 1;
+  // Applied after the perspective divide: a shift in pixels.
+  if (sampleX_ != 0 || sampleY_ != 0)
+    glTranslated(2 * sampleX_ / (w() > 0 ? w() : 1), 2 * sampleY_ / height, 0);
   const DepthRange depth = viewDepthRange(camera->getDolly());
-  gluPerspective(30, static_cast<double>(w()) / static_cast<double>(height), depth.nearPlane,
-                 depth.farPlane);
+  gluPerspective(kViewFieldOfViewDegrees, static_cast<double>(w()) / static_cast<double>(height),
+                 depth.nearPlane, depth.farPlane);
   camera->applyViewingTransform();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();

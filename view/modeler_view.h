@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tick.h"
 #include "view/camera.h"
 #include "view/framing.h"
 #include "view/piece_picker.h"
@@ -13,9 +14,6 @@
 #include "view/view_resources.h"
 
 class ControlValues;
-
-// The redraw timer's period: one animation tick, in seconds.
-constexpr double kSecondsPerTick = 0.025;
 
 // The OpenGL view of the "Model" window. It draws no scene of its own: a
 // model subclass calls ModelerView::draw first and then draws under the
@@ -104,6 +102,12 @@ class ModelerView : public Fl_Gl_Window {
   bool coarseDetail() const { return cameraMoving_ && !fullDetailWhileMoving && !fullDetailHeld_; }
   // Draws a frame at full detail whatever the camera does (a saved image).
   void drawFullDetail();
+  // The frames drawn from now on show the scene shifted by (x, y) pixels,
+  // right and up: one sample of a smoothed frame (files/frame_capture.h).
+  void setSampleOffset(double x, double y) {
+    sampleX_ = x;
+    sampleY_ = y;
+  }
 
   ModelerCamera* camera;
   // Every GL object kept between frames, in this view's context.
@@ -140,6 +144,7 @@ class ModelerView : public Fl_Gl_Window {
   int pointerX_ = 0, pointerY_ = 0;
   bool cameraMoving_ = false;
   bool fullDetailHeld_ = false;
+  double sampleX_ = 0, sampleY_ = 0;
 };
 
 // The two fixed directional lights (w = 0), in world coordinates.

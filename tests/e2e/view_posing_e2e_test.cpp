@@ -204,13 +204,8 @@ class ViewPosingE2e : public ::testing::Test {
   }
   // The program's frame once it shows what quorin-render drew.
   Image frameLike(Program& p, const Image& rendered) {
-    Image frame;
-    for (int i = 0; i < 50; ++i) {
-      frame = p.grabSettled(p.modelWindow());
-      if (e2e::fractionDiffering(frame, rendered, render_test::kChannelTolerance) < 0.005) break;
-      e2e::sleepSeconds(0.1);
-    }
-    return frame;
+    p.showsFrame(p.modelWindow(), rendered, render_test::kChannelTolerance, 0.005);
+    return p.grab(p.modelWindow());
   }
   void savePose(Program& p, const std::string& name) {
     p.key(p.mainWindow(), "ctrl+s");
@@ -226,6 +221,7 @@ class ViewPosingE2e : public ::testing::Test {
   std::vector<int> selectionAfter(Program& p, const std::vector<int>& want) {
     std::vector<int> now;
     for (int i = 0; i < 30; ++i) {
+      p.sync();
       now = selectedLines(p.grab(p.mainWindow()));
       if (now == want) break;
       e2e::sleepSeconds(0.1);
