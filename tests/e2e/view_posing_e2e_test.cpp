@@ -588,9 +588,9 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
     const Image shown = frameLike(p, base);
     ASSERT_LT(e2e::fractionDiffering(shown, base, render_test::kChannelTolerance), 0.005);
     p.key(p.mainWindow(), "ctrl+m");
-    EXPECT_LT(e2e::fractionDiffering(frameLike(p, mirrored), mirrored,
-                                     render_test::kChannelTolerance),
-              0.005);
+    EXPECT_LT(
+        e2e::fractionDiffering(frameLike(p, mirrored), mirrored, render_test::kChannelTolerance),
+        0.005);
     p.key(p.mainWindow(), "ctrl+z");
     EXPECT_LT(e2e::fractionDiffering(frameLike(p, base), shown, render_test::kChannelTolerance),
               0.005);

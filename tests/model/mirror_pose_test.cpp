@@ -46,9 +46,19 @@ TEST(MirrorPose, DrawsTheFigureReflected) {
   ZemmoModel model(0, 0, 340, 296, nullptr);
   const std::vector<std::vector<std::pair<int, double>>> poses = {
       {},
-      {{PosX, 2.5}, {PosY, 1}, {PosZ, -3}, {LeftArmSwing, 60}, {LeftUpperArm, -40},
-       {LeftLowerArm, 100}, {RightArmSwing, -20}, {RightUpperArm, 70}, {RightLowerArm, 5},
-       {LeftUpperLeg, 90}, {LeftLowerLeg, -110}, {RightUpperLeg, -25}, {RightLowerLeg, -5}},
+      {{PosX, 2.5},
+       {PosY, 1},
+       {PosZ, -3},
+       {LeftArmSwing, 60},
+       {LeftUpperArm, -40},
+       {LeftLowerArm, 100},
+       {RightArmSwing, -20},
+       {RightUpperArm, 70},
+       {RightLowerArm, 5},
+       {LeftUpperLeg, 90},
+       {LeftLowerLeg, -110},
+       {RightUpperLeg, -25},
+       {RightLowerLeg, -5}},
       {{PosX, -4.1}, {Height, 4.6}, {Chubbiness, 1.2}, {RightUpperLeg, 45}},
   };
   for (std::size_t pose = 0; pose < poses.size(); ++pose) {
@@ -61,8 +71,8 @@ TEST(MirrorPose, DrawsTheFigureReflected) {
     const auto was = placesOf(model, before), now = placesOf(model, after);
     int compared = 0;
     for (const auto& [name, place] : now) {
-      const bool sided = name.find("left ") != std::string::npos ||
-                         name.find("right ") != std::string::npos;
+      const bool sided =
+          name.find("left ") != std::string::npos || name.find("right ") != std::string::npos;
       const bool body = name == "piece trunk" || name == "piece hips" || name == "piece belly" ||
                         name == "piece shoulders" || name == "joint hips";
       const bool skip = name.find("hand") != std::string::npos ||

@@ -197,10 +197,10 @@ TEST(RenderTool, MirrorSwapsTheSidesAfterTheSettings) {
       runRender({pose, "--set", "0=0.7", "--mirror", "-o", dir + "/mirrored.pos"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string mirrored = readFile(dir + "/mirrored.pos");
-  for (const char* line : {"\n0 -0.700000\n", "\n5 -10.000000\n", "\n6 60.000000\n",
-                           "\n7 10.000000\n", "\n8 40.000000\n", "\n9 -20.000000\n",
-                           "\n10 90.000000\n", "\n11 -20.000000\n", "\n12 0.000000\n",
-                           "\n13 70.000000\n", "\n14 -80.000000\n"})
+  for (const char* line :
+       {"\n0 -0.700000\n", "\n5 -10.000000\n", "\n6 60.000000\n", "\n7 10.000000\n",
+        "\n8 40.000000\n", "\n9 -20.000000\n", "\n10 90.000000\n", "\n11 -20.000000\n",
+        "\n12 0.000000\n", "\n13 70.000000\n", "\n14 -80.000000\n"})
     EXPECT_NE(mirrored.find(line), std::string::npos) << line << " in\n" << mirrored;
 
   ASSERT_EQ(runRender({pose, "-o", dir + "/pose.png"}).status, 0);
