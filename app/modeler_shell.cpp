@@ -75,6 +75,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {"Reset Camera", 0, resetCameraCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Frame Figure", 0, frameFigureCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Full Detail While Moving", 0, fullDetailCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Smooth Edges in Saved Frames", 0, smoothEdgesCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"Animate", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Enable", 0, animateCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
@@ -85,6 +86,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {"Open Animation File", 0, openAnimationFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Save Animation File", 0, saveAnimationFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Export Animation", 0, exportAnimationCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Export Turntable", 0, exportTurntableCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
@@ -164,6 +166,11 @@ void fullDetailCallback(Fl_Widget* widget, void*) {
   // The toolkit has flipped the toggle of the item it passes on as picked.
   const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
   shellOf(widget)->view->fullDetailWhileMoving = item && item->value() != 0;
+}
+
+void smoothEdgesCallback(Fl_Widget* widget, void*) {
+  const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
+  shellOf(widget)->smoothEdges = item && item->value() != 0;
 }
 
 void frameFigureCallback(Fl_Widget* widget, void*) {

@@ -20,6 +20,7 @@
 #include "common/controls.h"
 #include "common/pose_keys.h"
 #include "common/safe_save.h"
+#include "common/turntable.h"
 #include "draw/draw_state.h"
 #include "files/export_writers.h"
 #include "files/animation_file.h"
@@ -57,12 +58,18 @@ void toolkitFatal(const char* format, ...) {
   std::exit(1);
 }
 
-// Draws the current pose into path in format. False after saying why.
+// Draws the current pose into path in format, or for a video format frames
+// frames, each posed by pose. False after saying why.
 bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFormat& format,
-                const std::string& path) {
+                const std::string& path, int frames = 0,
+                const std::function<void(int frame)>& pose = {}) {
   ExportJob job{view, path};
   job.quality = options.quality;
+  job.samples = options.samples;
   job.ticks = options.frames;
+  job.mesh = options.mesh;
+  job.frames = frames;
+  job.poseFrame = pose;
   // A long walk into one file says how far it has come, on a terminal.
   bool midLine = false;
   if (isatty(STDERR_FILENO) == 1)
@@ -117,6 +124,13 @@ int writeFrames(ModelerView& view, const RenderOptions& options, int first, int 
   return 0;
 }
 
+// The ticks of the keys, the keyframes of an animated file.
+std::vector<int> keyTicks(const PoseKeys& keys) {
+  std::vector<int> times;
+  for (const PoseKey& key : keys.keys()) times.push_back(key.milliseconds);
+  return keyTicksOf(times);
+}
+
 // The keys' ticks from time 0 to keys.lastTick(), or the one instant of
 // --time, in the output's format; every tick sets all the controls.
 int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& keys,
@@ -128,14 +142,35 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
     applyKeys(keys, *options.timeMs, view, controls);
     return writeFrame(view, options, exportFormat(options.format), options.output) ? 0 : 1;
   }
+  if (options.video)
+    return writeFrame(view, options, exportFormat(options.format), options.output,
+                      keys.lastTick() + 1, poseTick)
+               ? 0
+               : 1;
   if (options.animatedGlb) {
     errno = 0;
     return exportStatus(exportTickAnimation(view, std::max(1, keys.lastTick()), poseTick,
-                                            "animation", options.output),
+                                            animationNameOf(options.animationFile).c_str(),
+                                            options.output, {}, options.mesh, keyTicks(keys)),
                         options.output, "animation");
   }
   return writeFrames(view, options, options.shardIndex, keys.lastTick(), options.shardCount,
                      poseTick);
+}
+
+// One turn of the camera round the pose as it stands, into a video or the
+// output pattern.
+int renderTurntable(ModelerView& view, const RenderOptions& options) {
+  const float start = view.camera->getAzimuth();
+  const int frames = options.turntable;
+  const auto turn = [&](int frame) {
+    view.camera->setAzimuth(turntableAzimuth(start, frame, frames));
+  };
+  if (options.video)
+    return writeFrame(view, options, exportFormat(options.format), options.output, frames, turn)
+               ? 0
+               : 1;
+  return writeFrames(view, options, 0, frames - 1, 1, turn);
 }
 
 int render(const RenderOptions& options) {
@@ -211,15 +246,19 @@ int render(const RenderOptions& options) {
   }
   for (int i = 0; i < options.walk; ++i) view.animationTick();
   if (!keys.empty()) return renderAnimation(view, controls, keys, options);
+  if (options.turntable > 0) return renderTurntable(view, options);
 
   const ExportFormat& format = exportFormat(options.format);
+  const auto walkFrame = [&](int frame) {
+    if (frame > 0) view.animationTick();
+  };
+  if (options.video)
+    return writeFrame(view, options, format, options.output, options.frames, walkFrame) ? 0 : 1;
   if (options.frames == 0) return writeFrame(view, options, format, options.output) ? 0 : 1;
   if (options.walkCycle)
     return writeFrame(view, options, exportFormat(OutputFormat::WalkCycle), options.output) ? 0 : 1;
 
-  return writeFrames(view, options, 0, options.frames - 1, 1, [&](int frame) {
-    if (frame > 0) view.animationTick();
-  });
+  return writeFrames(view, options, 0, options.frames - 1, 1, walkFrame);
 }
 
 int run(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include "common/draw_options.h"
 #include "common/export_formats.h"
 #include "common/view_lens.h"
+#include "files/mesh_options.h"
 
 // The command line of quorin-render, as plain data, parsed without touching
 // the toolkit or GL so that every rule can be tested directly.
@@ -33,6 +34,9 @@ struct RenderOptions {
   int height = kViewHeight;
   DrawMode drawMode = DrawMode::Normal;
   Quality detail = Quality::Medium;      // the program's start-up quality
+  // --detail game sets mesh.game and draws at Poor; the flags of a .glb
+  // (--character-only, --humanoid-names, --compress, --join) the rest.
+  MeshOptions mesh;
   int walk = 0;                          // walk ticks before the first frame
   int frames = 0;                        // 0: one file; N: N frames, one walk tick apart
   std::vector<ControlSetting> settings;  // in command-line order, after the file
@@ -44,6 +48,13 @@ struct RenderOptions {
   std::string animationFile;
   std::optional<int> timeMs;  // --time SECONDS: that one instant, in milliseconds
   bool animatedGlb = false;
+  // The output is one video or GIF of all the frames (an Animation row of
+  // common/export_formats.h): the walk's --frames, an animation file's ticks.
+  bool video = false;
+  // --turntable SECONDS: frames of one turn of the camera round the pose, one
+  // a tick (common/turntable.h); 0 for none.
+  int turntable = 0;
+  int samples = 1;  // --samples N: each drawn frame's samples a pixel (1, 2, 4, 8 or 16)
   int shardIndex = 0;  // --shard I/N: only the ticks t with t % shardCount == shardIndex
   int shardCount = 1;
   bool help = false;                     // --help: print renderUsage() and do nothing else

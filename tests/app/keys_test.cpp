@@ -67,7 +67,8 @@ TEST_F(Keys, AnimateItemsFollowExportWalkCycleAndADivider) {
     labels.push_back(m->label());
   EXPECT_EQ(labels, (std::vector<std::string>{"Enable", "Export Walk Cycle", "Add Key",
                                               "Delete Key", "Play Keys", "Open Animation File",
-                                              "Save Animation File", "Export Animation"}));
+                                              "Save Animation File", "Export Animation",
+                                              "Export Turntable"}));
   EXPECT_EQ(item("Animate/Add Key")->shortcut(), FL_CTRL + 'k');
   EXPECT_TRUE(item("Animate/Play Keys")->flags & FL_MENU_TOGGLE);
 }

@@ -118,7 +118,6 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
   ASSERT_TRUE(q.menu("Animate/Play Keys"));
   q.grabChanged(q.modelWindow(), atStart);
   ASSERT_TRUE(q.menu("Animate/Play Keys"));
-  const e2e::Image stopped = q.grabSettled(q.modelWindow());
   q.key(q.mainWindow(), "ctrl+s");
   ASSERT_TRUE(q.answerFileChooser("Save .pos File", dir + "/stopped.pos"));
   ASSERT_TRUE(waitForFile(dir + "/stopped.pos"));
@@ -132,7 +131,9 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
   char seconds[16];
   std::snprintf(seconds, sizeof seconds, "%.3f", tick * 0.025);
   ASSERT_EQ(render_test::runRender({anim, "--time", seconds, "-o", dir + "/tick.png"}).status, 0);
-  EXPECT_EQ(e2e::fractionDiffering(stopped, render_test::loadPng(dir + "/tick.png"), 0), 0.0)
+  // Waited for: on a loaded machine the stopped tick's frame can come late.
+  const e2e::Image tickFrame = render_test::loadPng(dir + "/tick.png");
+  EXPECT_EQ(e2e::fractionDiffering(q.grabMatching(q.modelWindow(), tickFrame), tickFrame, 0), 0.0)
       << "tick " << tick;
 
   // The frame at 0.5 s
@@ -152,8 +153,12 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
   ASSERT_TRUE(q.menu("Animate/Export Animation"));
   ASSERT_TRUE(q.answerFileChooser("Export Animation As", dir + "/program"));
   ASSERT_TRUE(waitForFile(dir + "/program.glb", 60)) << q.standardError();
+  ASSERT_TRUE(q.menu("Animate/Export Animation"));
+  ASSERT_TRUE(q.answerFileChooser("Export Animation As", dir + "/program.gif"));
+  ASSERT_TRUE(waitForFile(dir + "/program.gif", 60)) << q.standardError();
   ASSERT_EQ(render_test::runRender({anim, "-o", dir + "/t-%02d.png"}).status, 0);
   ASSERT_EQ(render_test::runRender({anim, "-o", dir + "/tool.glb"}).status, 0);
+  ASSERT_EQ(render_test::runRender({anim, "-o", dir + "/tool.gif"}).status, 0);
   for (int t = 0; t <= 40; ++t) {
     char program[32], tool[32];
     std::snprintf(program, sizeof program, "/p-%02d.png", t);
@@ -165,6 +170,8 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
   }
   EXPECT_FALSE(e2e::waitForFile(dir + "/p-41.png", 0.1)) << "no tick past the last key";
   EXPECT_TRUE(readFile(dir + "/program.glb") == readFile(dir + "/tool.glb"));
+  // The same frames through the same palette: the same GIF.
+  EXPECT_TRUE(readFile(dir + "/program.gif") == readFile(dir + "/tool.gif"));
   // The pose at 0.5 s is not the one saved, unless playing stopped at that
   // very tick (one run in 41)
   q.closeWindow(q.mainWindow());

@@ -41,11 +41,12 @@ TEST(RenderOptions, EveryOptionInBothSpellings) {
         inlineValues
             ? std::vector<const char*>{"pose.pos",         "--output=f-%03d.jpg", "--quality=40",
                                        "--size=1920x1080", "--mode=wireframe",    "--detail=poor",
-                                       "--walk=7",         "--frames=124"}
+                                       "--walk=7",         "--frames=124",        "--samples=8"}
             : std::vector<const char*>{"--output", "f-%03d.jpg", "--quality", "40",
                                        "--size",   "1920x1080",  "--mode",    "wireframe",
                                        "--detail", "poor",       "--walk",    "7",
-                                       "--frames", "124",        "pose.pos"};
+                                       "--frames", "124",        "--samples", "8",
+                                       "pose.pos"};
     RenderOptions o;
     std::string error;
     ASSERT_TRUE(parse(args, o, error)) << error;
@@ -59,6 +60,28 @@ TEST(RenderOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.detail, Quality::Poor);
     EXPECT_EQ(o.walk, 7);
     EXPECT_EQ(o.frames, 124);
+    EXPECT_EQ(o.samples, 8);
+  }
+}
+
+// The mesh file's shape: --detail game draws at poor, and the .glb flags
+// are refused for any other file.
+TEST(RenderOptions, MeshFlagsShapeAGlbOnly) {
+  RenderOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"-o", "a.glb", "--detail", "game", "--character-only", "--humanoid-names",
+                     "--compress", "--join"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.detail, Quality::Poor);
+  EXPECT_TRUE(o.mesh.game && o.mesh.characterOnly && o.mesh.humanoidNames && o.mesh.compress &&
+              o.mesh.join);
+  ASSERT_TRUE(parse({"-o", "a.obj", "--detail=game"}, o, error)) << error;
+  EXPECT_TRUE(o.mesh.game);
+  EXPECT_FALSE(o.mesh.join);
+  for (const char* flag : {"--character-only", "--humanoid-names", "--compress", "--join"}) {
+    EXPECT_FALSE(parse({"-o", "a.obj", flag}, o, error)) << flag;
+    EXPECT_NE(error.find("shape a .glb file"), std::string::npos) << error;
   }
 }
 
@@ -118,6 +141,46 @@ TEST(RenderOptions, FramesIntoAGlbWithoutAPatternAreOneWalkCycle) {
   }
 }
 
+// A video's name holds every frame of the walk or of an animation file,
+// whatever its letter case and even with a % in it.
+TEST(RenderOptions, VideoNamesTakeTheWholeAnimation) {
+  const struct {
+    std::vector<const char*> args;
+    OutputFormat format;
+  } cases[] = {
+      {{"--frames", "12", "-o", "walk.mp4"}, OutputFormat::Mp4},
+      {{"--frames", "12", "-o", "100%.WEBM"}, OutputFormat::WebM},
+      {{"a.anim", "-o", "a.gif"}, OutputFormat::Gif},
+      {{"p.pos", "--turntable", "4", "-o", "t.gif"}, OutputFormat::Gif},
+      {{"a.anim", "-o", "a.html"}, OutputFormat::AnimatedWebPage},
+      {{"--frames", "3", "-o", "walk.HTML"}, OutputFormat::AnimatedWebPage},
+  };
+  for (const auto& c : cases) {
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, o, error)) << error;
+    EXPECT_TRUE(o.video);
+    EXPECT_EQ(o.format, c.format);
+    EXPECT_FALSE(o.walkCycle || o.animatedGlb);
+  }
+  // A web page without an animation shows the pose, as does one instant.
+  for (const std::vector<const char*>& args :
+       {std::vector<const char*>{"-o", "p.html"}, {"a.anim", "--time", "1", "-o", "p.html"}}) {
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse(args, o, error)) << error;
+    EXPECT_FALSE(o.video);
+    EXPECT_EQ(o.format, OutputFormat::WebPage);
+  }
+  // A turntable's frames, one a tick.
+  for (const auto& [seconds, frames] : {std::pair{"4", 160}, {"0.1", 4}, {"0.02", 1}}) {
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--turntable", seconds, "-o", "t-%d.png"}, o, error)) << error;
+    EXPECT_EQ(o.turntable, frames) << seconds;
+  }
+}
+
 // An animation file by its ending: an instant, a pattern of ticks (one
 // shard of them), or one animated .glb.
 TEST(RenderOptions, AnimationLines) {
@@ -168,10 +231,10 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"-o", ""}, "empty output file name"},
       {{"-o", "a.tga"},
        "cannot tell the format of 'a.tga': use a name ending in .png, .jpg, .jpeg, .ray, .glb, "
-       ".obj or .pos"},
+       ".obj, .pos or .html, or for an animation .mp4, .webm or .gif"},
       {{"-o", "png"},
-       "cannot tell the format of 'png': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj "
-       "or .pos"},
+       "cannot tell the format of 'png': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj, "
+       ".pos or .html, or for an animation .mp4, .webm or .gif"},
       {{"-o", "a.png", "--quality", "0"}, "--quality wants a whole number from 1 to 100, not '0'"},
       {{"-o", "a.png", "--quality", "101"},
        "--quality wants a whole number from 1 to 100, not '101'"},
@@ -187,7 +250,7 @@ TEST(RenderOptions, RefusesWithOneLine) {
        "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '640x480x2'"},
       {{"-o", "a.png", "--mode", "Normal"}, "--mode wants normal, flat or wireframe, not 'Normal'"},
       {{"-o", "a.png", "--detail", "ultra"},
-       "--detail wants high, medium, low or poor, not 'ultra'"},
+       "--detail wants high, medium, low, poor or game, not 'ultra'"},
       {{"-o", "a.png", "--walk", "-1"}, "--walk wants a whole number of ticks, not '-1'"},
       {{"-o", "a.png", "--walk", "99999999999"},
        "--walk wants a whole number of ticks, not '99999999999'"},
@@ -250,6 +313,29 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"a.anim", "-o", "f-%d.png", "--frames", "3"},
        "--walk, --frames and --set do not go with an animation file: its keys set every control "
        "on every tick"},
+      {{"-o", "a.mp4"},
+       "'a.mp4' holds an animation: give --frames N, --turntable SECONDS or an animation file "
+       "(NAME.anim)"},
+      {{"p.pos", "-o", "a.gif", "--walk", "3"},
+       "'a.gif' holds an animation: give --frames N, --turntable SECONDS or an animation file "
+       "(NAME.anim)"},
+      {{"-o", "a.png", "--samples", "3"}, "--samples wants 1, 2, 4, 8 or 16, not '3'"},
+      {{"-o", "a.png", "--samples", "32"}, "--samples wants 1, 2, 4, 8 or 16, not '32'"},
+      {{"-o", "t-%d.png", "--turntable", "0.01"},
+       "--turntable wants a number of seconds from 0.025 to 1000000, not '0.01'"},
+      {{"-o", "t.png", "--turntable", "4"},
+       "--turntable gives a frame a tick: use an output pattern with one %d, such as "
+       "turn-%04d.png, or a name ending in .mp4, .webm or .gif, not 't.png'"},
+      {{"-o", "t.mp4", "--turntable", "4", "--frames", "3"},
+       "--frames walks the figure; --turntable holds the pose: give one"},
+      {{"-o", "t.html", "--turntable", "4"},
+       "a web page's camera is its viewer's: --turntable writes videos, GIFs or frames"},
+      {{"a.anim", "-o", "t.mp4", "--turntable", "4"},
+       "--turntable turns the camera round a pose, not an animation file"},
+      {{"a.anim", "-o", "a.webm", "--time", "1"},
+       "--time is one instant; 'a.webm' is one animated file"},
+      {{"a.anim", "-o", "a.gif", "--shard", "0/2"},
+       "--shard splits the ticks into files; 'a.gif' is one animated file"},
       {{"a.anim", "b.pos", "-o", "f-%d.png"},
        "more than one position file given ('a.anim' and 'b.pos')"},
   };
