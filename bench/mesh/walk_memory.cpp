@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.1f %9.2f %9.2f  (%+.1f MB over the floor)\n", label.c_str(),
                 walk.megabytes, walk.seconds, walk.fileMegabytes, walk.megabytes - floor.megabytes);
   }
-  // Keyed animations, every control moving between two keys: 124 and 4000
-  // ticks (the second key at tick 123 or 3999) into one .glb.
+  // Keyed animations, every control easing between two keys (smooth, so
+  // that every tick is a key of the file): 124 and 4000 ticks (the second
+  // key at tick 123 or 3999) into one .glb.
   for (const char* last : {"3.075", "99.975"}) {
     const std::string anim = dir + "/keys.anim";
     std::FILE* f = std::fopen(anim.c_str(), "w");
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     std::fprintf(f, "QUORIN-ANIMATION 1\n");
     for (const char* time : {"0", last}) {
       const bool second = time == last;
-      std::fprintf(f, "key %s linear\n", time);
+      std::fprintf(f, "key %s smooth\n", time);
       const double startup[17] = {0, 0, 0, 3, 0.5, 0, 0, 20, 0, 0, 20, 0, 0, 0, 0, 0, 0};
       for (int i = 0; i < 17; ++i)
         std::fprintf(f, "%d %f\n", i, startup[i] + (second && i != 3 && i != 4 && i < 15 ? 30 : 0));
