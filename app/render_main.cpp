@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render_jobs.h"
 #include "app/render_options.h"
 #include "common/controls.h"
 #include "common/pose_keys.h"
@@ -102,7 +103,8 @@ int exportStatus(MeshExportResult result, const std::string& path, const char* m
 int writeFrames(ModelerView& view, const RenderOptions& options, int first, int last, int step,
                 const std::function<void(int frame)>& pose) {
   const ExportFormat& format = exportFormat(options.format);
-  const bool progress = isatty(STDERR_FILENO) == 1;
+  // Of jobs sharing the frames, the first speaks for them all.
+  const bool progress = isatty(STDERR_FILENO) == 1 && options.shardIndex == 0;
   const int count = first > last ? 0 : (last - first) / step + 1;
   int written = 0;
   for (int frame = first; frame <= last; frame += step) {
@@ -138,6 +140,8 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
                      poseTick);
 }
 
+int renderLoaded(const RenderOptions& options, const PositionFile& pose, const PoseKeys& keys);
+
 int render(const RenderOptions& options) {
   // Read the position file once, before the slow start-up
   PositionFile pose;
@@ -164,6 +168,23 @@ int render(const RenderOptions& options) {
     }
   }
 
+  if (options.jobs != 1) {
+    // Before any thread starts: each job is a fork of this process.
+    const int frames = keys.empty() ? options.frames : keys.lastTick() + 1;
+    const int count =
+        std::max(1, std::min(options.jobs == 0 ? usableCores() : options.jobs, frames));
+    return runJobs(count, [&](int index) {
+      RenderOptions share = options;
+      share.jobs = 1;
+      share.shardIndex = index;
+      share.shardCount = count;
+      return renderLoaded(share, pose, keys);
+    });
+  }
+  return renderLoaded(options, pose, keys);
+}
+
+int renderLoaded(const RenderOptions& options, const PositionFile& pose, const PoseKeys& keys) {
   // The program's model and control values; no window is shown
   Fl::fatal = toolkitFatal;
   ControlTable controls(characterControls(), ControlIndexCount);
@@ -217,9 +238,12 @@ int render(const RenderOptions& options) {
   if (options.walkCycle)
     return writeFrame(view, options, exportFormat(OutputFormat::WalkCycle), options.output) ? 0 : 1;
 
-  return writeFrames(view, options, 0, options.frames - 1, 1, [&](int frame) {
-    if (frame > 0) view.animationTick();
-  });
+  // A share of the frames walks through the others without drawing them.
+  int walked = 0;
+  return writeFrames(view, options, options.shardIndex, options.frames - 1, options.shardCount,
+                     [&](int frame) {
+                       for (; walked < frame; ++walked) view.animationTick();
+                     });
 }
 
 int run(int argc, char** argv) {

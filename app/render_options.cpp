@@ -224,7 +224,28 @@ const ValuedOption kValuedOptions[] = {
        return parseShard(value, o.shardIndex, o.shardCount) ||
               fail(error, "--shard wants I/N with 0 <= I < N, such as 0/4, not '" + value + "'");
      }},
+    {"--jobs", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       return parseCount(value, 0, 1024, o.jobs) ||
+              fail(error, "--jobs wants a number of processes from 0 (one a core) to 1024, not '" +
+                              value + "'");
+     }},
 };
+
+// Jobs share out the files of a pattern; one file cannot be shared.
+bool checkJobs(const RenderOptions& options, std::string& error) {
+  if (options.jobs == 1) return true;
+  if (options.shardCount > 1) return fail(error, "--jobs shares out the ticks itself: drop --shard");
+  const bool pattern = isFramePattern(options.output) && !options.timeMs && !options.walkCycle &&
+                       !options.animatedGlb &&
+                       (options.frames > 0 || !options.animationFile.empty());
+  if (!pattern)
+    return fail(error,
+                "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
+                "frame-%04d.png) among processes; '" +
+                    options.output + "' is one file");
+  return true;
+}
 
 }  // namespace
 
@@ -331,7 +352,8 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
   if (!outputFormatOf(options.output, options.format))
     return fail(error, "cannot tell the format of '" + options.output + "': use a name ending in " +
                            stillEndingsText());
-  if (!options.animationFile.empty()) return checkAnimationLine(options, error);
+  if (!options.animationFile.empty())
+    return checkAnimationLine(options, error) && checkJobs(options, error);
   if (options.timeMs || options.shardCount > 1)
     return fail(error, std::string(options.timeMs ? "--time" : "--shard") +
                            " needs an animation file (NAME.anim)");
@@ -342,7 +364,7 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     return fail(error,
                 "--frames wants an output pattern with one %d, such as walk-%04d.png, not '" +
                     options.output + "'");
-  return true;
+  return checkJobs(options, error);
 }
 
 const char* renderUsage() {
@@ -381,6 +403,8 @@ const char* renderUsage() {
            "  --time SECONDS     with ANIM.anim: only the pose at that time, to the millisecond\n"
            "  --shard I/N        with ANIM.anim and a pattern: only the ticks t with\n"
            "                     t mod N = I, so N runs together write every frame\n"
+           "  --jobs N           with a pattern: N processes share the frames on this\n"
+           "                     machine (0: one a core); the files are those of one run\n"
            "  -h, --help         show this text\n"
            "  --version          show the version\n"
            "\n"

@@ -45,6 +45,9 @@ struct RenderOptions {
   bool animatedGlb = false;
   int shardIndex = 0;  // --shard I/N: only the ticks t with t % shardCount == shardIndex
   int shardCount = 1;
+  // --jobs N: N processes share the ticks of a frame pattern, each writing
+  // the frames of one shard; 0 is one a core.
+  int jobs = 1;
   bool help = false;                     // --help: print renderUsage() and do nothing else
   bool version = false;                  // --version: print renderVersion() and do nothing else
 };

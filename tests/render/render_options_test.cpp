@@ -250,6 +250,23 @@ TEST(RenderOptions, RefusesWithOneLine) {
        "--shard splits the ticks into files; 'a.glb' is one animated file"},
       {{"a.anim", "-o", "a.png", "--time", "1", "--shard", "1/2"},
        "--shard splits the ticks; --time is one instant"},
+      // Jobs share out the files of a pattern, and nothing else.
+      {{"-o", "a.png", "--jobs", "2"},
+       "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
+       "frame-%04d.png) among processes; 'a.png' is one file"},
+      {{"--frames", "4", "-o", "walk.glb", "--jobs", "0"},
+       "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
+       "frame-%04d.png) among processes; 'walk.glb' is one file"},
+      {{"a.anim", "-o", "a.glb", "--jobs", "4"},
+       "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
+       "frame-%04d.png) among processes; 'a.glb' is one file"},
+      {{"a.anim", "--time", "1", "-o", "a.png", "--jobs", "4"},
+       "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
+       "frame-%04d.png) among processes; 'a.png' is one file"},
+      {{"a.anim", "-o", "f-%d.png", "--shard", "0/2", "--jobs", "2"},
+       "--jobs shares out the ticks itself: drop --shard"},
+      {{"a.anim", "-o", "f-%d.png", "--jobs", "-1"},
+       "--jobs wants a number of processes from 0 (one a core) to 1024, not '-1'"},
       {{"a.anim", "-o", "f-%d.png", "--set", "3=4"},
        "--walk, --frames and --set do not go with an animation file: its keys set every control "
        "on every tick"},
