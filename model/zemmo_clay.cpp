@@ -130,16 +130,32 @@ ZemmoClay::ZemmoClay(Sculpting when)
                                                        {sculptEye, &eye},   {sculptHair, &hair},
                                                        {sculptCap, &cap},   {sculptShoe, &shoe}};
   for (const auto& [recipe, piece] : recipes) {
+    ClayBuffer* arrays = arraysOf(*piece);
     try {
-      workers_.emplace_back(recipe, std::ref(*piece));
+      workers_.emplace_back([recipe = recipe, piece = piece, arrays] {
+        recipe(*piece);
+        if (arrays) arrays->prepare(*piece);
+      });
     } catch (const std::system_error&) {
-      recipe(*piece);  // no thread to be had: sculpt it here
+      recipe(*piece);  // no thread to be had: sculpt it here, prepare it when drawn
     }
   }
   if (when == Now) wait();
 }
 
 ZemmoClay::~ZemmoClay() { wait(); }
+
+ClayBuffer* ZemmoClay::arraysFor(const Clay& piece) {
+  wait();
+  return arraysOf(piece);
+}
+
+ClayBuffer* ZemmoClay::arraysOf(const Clay& piece) {
+  const Clay* buffered[] = {&head, &ear, &eye, &hair, &cap};
+  for (int i = 0; i < 5; ++i)
+    if (buffered[i] == &piece) return &arrays_[i];
+  return nullptr;
+}
 
 void ZemmoClay::wait() const {
   for (std::thread& worker : workers_) worker.join();

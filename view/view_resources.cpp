@@ -30,7 +30,7 @@ unsigned ViewResources::list(int slot) const {
   return found == lists_.end() ? 0 : found->second;
 }
 
-const ClayBuffer& ViewResources::buffer(Clay& clay) {
+const ClayBuffer& ViewResources::buffer(Clay& clay, ClayBuffer* prepared) {
   Clay* drawn = &clay;
   if (coarseFrame()) {
     auto found = coarser_.find(&clay);
@@ -38,7 +38,10 @@ const ClayBuffer& ViewResources::buffer(Clay& clay) {
     if (found->second) drawn = found->second.get();
   }
   ClayBuffer& buffer = buffers_[drawn];
-  if (!buffer.uploaded()) buffer.upload(*drawn);
+  if (!buffer.uploaded()) {
+    if (prepared && drawn == &clay && prepared->prepared()) buffer.takePrepared(*prepared);
+    buffer.upload(*drawn);
+  }
   return buffer;
 }
 

@@ -37,8 +37,9 @@ class ViewResources {
   // clay in buffer objects of the current context, uploaded on first use;
   // in a frame at navigation detail, its coarser mesh (coarserClay), made
   // on first use. Sculpting clay later needs release() (or a new context)
-  // to take effect.
-  const ClayBuffer& buffer(Clay& clay);
+  // to take effect. prepared, when given, holds arrays made ahead for the
+  // fine mesh, taken for its upload unless the clay has changed since.
+  const ClayBuffer& buffer(Clay& clay, ClayBuffer* prepared = nullptr);
 
   void forget();
   // The view's context must be current.
