@@ -210,7 +210,11 @@ int renderLoaded(const RenderOptions& options, const PositionFile& pose, const P
   // redraw, which applies a pending hug or jump pose before the walk moves
   // the limbs.
   view.applyPendingPoses();
-  view.prepareWithoutFrame();
+  // A single picture draws once: its lists would never be replayed. (A ray
+  // file holds what the lists' replay writes, so it keeps them.)
+  const bool drawnOnce = (keys.empty() ? options.frames == 0 : options.timeMs.has_value()) &&
+                         options.format != OutputFormat::Ray;
+  view.prepareWithoutFrame(drawnOnce);
   setDrawMode(options.drawMode);
   setQuality(options.detail);
   if (!options.positionFile.empty()) {
