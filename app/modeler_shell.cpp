@@ -9,6 +9,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 
+#include "app/controls_browser.h"
 #include "app/modeler_application.h"
 #include "app/timeline_strip.h"
 #include "draw/draw_state.h"
@@ -86,7 +87,7 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   menuBar = new Fl_Menu_Bar(0, 0, 395, 25);
   menuBar->menu(mainMenuItems);
 
-  controlsBrowser = new Fl_Browser(0, 25, 140, 300, "Controls");
+  controlsBrowser = new ControlsBrowser(0, 25, 140, 300, "Controls");
   controlsBrowser->type(FL_MULTI_BROWSER);
   controlsBrowser->textsize(10);
   controlsBrowser->callback(controlsBrowserCallback);
