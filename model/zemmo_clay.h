@@ -26,7 +26,8 @@ struct ZemmoClay {
   // shoe). They may be stale: check preparedFrom before use. Waits first.
   ClayBuffer* arraysFor(const Clay& piece);
 
-  Clay head, ear, eye, hair, cap, shoe;
+  // Empty until made on the sculpting threads.
+  Clay head{0, 0}, ear{0, 0}, eye{0, 0}, hair{0, 0}, cap{0, 0}, shoe{0, 0};
 
  private:
   ClayBuffer* arraysOf(const Clay& piece);  // without waiting
