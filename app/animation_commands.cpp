@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <string>
 
+#include "app/file_alert.h"
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
 #include "app/render_options.h"
+#include "app/unsaved_work.h"
 #include "common/export_formats.h"
 #include "common/file_names.h"
 #include "files/animation_file.h"
@@ -21,6 +23,7 @@
 #include "view/modeler_view.h"
 
 void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
+  if (!SettleUnsaved(UnsavedMoment::OpeningAnimation)) return;
   const char* chosen =
       fl_file_chooser("Open Animation File", "*.anim", chooserStart(animationDirectory).c_str(), 0);
   if (!chosen) return;
@@ -34,23 +37,48 @@ void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
     alertFileFailure("Error opening file.", name, reason);
     return;
   }
-  ModelerApplication::Instance()->ReplaceKeys(keys);
+  ModelerApplication* app = ModelerApplication::Instance();
+  app->ReplaceKeys(keys);
+  app->MarkKeysSaved();
 }
 
-void ModelerShell::SaveAnimationFile(Fl_Widget*, void*) {
+void ModelerShell::SaveAnimationFile(Fl_Widget*, void*) { SaveKeys(); }
+
+bool ModelerShell::SaveKeys() {
   const char* chosen =
       fl_file_chooser("Save Animation File", "*.anim", chooserStart(animationDirectory).c_str(), 0);
-  if (!chosen) return;
+  if (!chosen) return false;
   std::string name = chosen;
   if (lacksEnding(name)) name += ".anim";
   animationDirectory = directoryOf(name);
-  if (!mayReplace(name)) return;
+  if (!mayReplace(name)) return false;
+  ModelerApplication* app = ModelerApplication::Instance();
   errno = 0;
-  if (!saveAnimationFile(name, ModelerApplication::Instance()->Keys()))
+  if (!saveAnimationFile(name, app->Keys())) {
     alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
+    return false;
+  }
+  app->MarkKeysSaved();
+  return true;
 }
 
+namespace {
+
+// True, after an alert, when there is no key to export.
+bool refusedWithoutKeys(const PoseKeys& keys) {
+  if (!keys.empty()) return false;
+  fileAlert((std::string(kNothingSaved) +
+             "\nThere is nothing to export: the animation has no keys (Animate / Add Key).")
+                .c_str());
+  return true;
+}
+
+}  // namespace
+
 void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
+  ModelerApplication* app = ModelerApplication::Instance();
+  // Said before a name is asked for, which would be asked in vain.
+  if (refusedWithoutKeys(app->Keys())) return;
   Fl_File_Chooser chooser(chooserStart(meshDirectory).c_str(),
                           "glTF binary (*.glb)\tPNG frames (*.png)", Fl_File_Chooser::CREATE,
                           "Export Animation As");
@@ -64,18 +92,14 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   const bool glb = endsWithNoCase(name, ".glb") && name.find('%') == std::string::npos;
   const bool frames = endsWithNoCase(name, ".png") && isFramePattern(name);
   if (!glb && !frames) {
-    alertFileFailure("Save failed!", name,
+    alertFileFailure(kNothingSaved, name,
                      "not an animation export name: a .glb file, or PNG frames named by a "
                      "pattern with one %d such as frame-%04d.png");
     return;
   }
   meshDirectory = directoryOf(name);
-  ModelerApplication* app = ModelerApplication::Instance();
   const PoseKeys keys = app->Keys();
-  if (keys.empty()) {
-    alertFileFailure("Save failed!", name, "there is no key to export (Animate / Add Key)");
-    return;
-  }
+  if (refusedWithoutKeys(keys)) return;
   // One question for the frames: the first of them already there.
   for (int tick = 0; tick <= (glb ? 0 : keys.lastTick()); ++tick) {
     const std::string target = glb ? name : frameFileName(name, tick);

@@ -46,6 +46,8 @@ bool mayReplace(const std::string& path) {
   return fl_choice("Replace %s?", "Cancel", "Replace", nullptr, name.c_str()) == 1;
 }
 
+const char kNothingSaved[] = "Nothing was saved.";
+
 void alertFileFailure(const char* fixedText, const std::string& path, const std::string& reason) {
   const std::string text = std::string(fixedText) + "\n" + path + ": " + reason;
   fileAlert(text.c_str());
@@ -62,7 +64,7 @@ const ExportFormat* formatToSaveOrAlert(ExportCommand command, const char* chose
                                         const char* pattern, std::string& name) {
   const ExportFormat* format = formatToSave(command, chosen, pattern ? pattern : "", name);
   if (!format)
-    alertFileFailure("Save failed!", chosen,
+    alertFileFailure(kNothingSaved, chosen,
                      "this command writes only names ending in " + endingsText(command));
   return format;
 }

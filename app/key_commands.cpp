@@ -34,6 +34,13 @@ const PoseKeys& ModelerApplication::Keys() const {
   return keys ? *keys : none;
 }
 
+bool ModelerApplication::KeysChanged() const {
+  static const PoseKeys none;
+  return keys != savedKeys && Keys() != (savedKeys ? *savedKeys : none);
+}
+
+void ModelerApplication::MarkKeysSaved() { savedKeys = keys; }
+
 void ModelerApplication::SetKeyTime(int milliseconds) {
   keyTime = std::clamp(milliseconds, 0, kMaxKeyMilliseconds);
   if (!Keys().empty() && shell && shell->view) {
@@ -56,7 +63,7 @@ void ModelerApplication::RestoreKeys(const SharedKeys& restored) {
   if (shell && shell->timeline) shell->timeline->refresh();
 }
 
-void ModelerApplication::AddKey() {
+bool ModelerApplication::AddKey() {
   // The key holds the pose as drawn: a pending jump or hug first.
   if (shell && shell->view) shell->view->applyPendingPoses();
   PoseKey key;
@@ -64,8 +71,9 @@ void ModelerApplication::AddKey() {
   key.values = snapshotOf(*this);
   if (const PoseKey* old = Keys().at(keyTime)) key.ease = old->ease;
   PoseKeys changed = Keys();
-  changed.put(key);
+  if (!changed.put(key)) return false;
   ChangeKeys(changed);
+  return true;
 }
 
 bool ModelerApplication::DeleteKey() {

@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Browser.H>
-#include <FL/Fl_Float_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Pack.H>
@@ -15,8 +14,9 @@
 #include <cstdlib>
 
 #include "app/modeler_shell.h"
+#include "app/number_box.h"
 #include "app/timeline_strip.h"
-#include "common/c_locale.h"
+#include "common/number_text.h"
 #include "view/modeler_view.h"
 
 namespace {
@@ -27,9 +27,9 @@ class ControlSlider;
 
 // The text field over a value box clicked, one for all sliders: Return or
 // leaving it applies the value typed, Escape drops it.
-class ValueEditor : public Fl_Float_Input {
+class ValueEditor : public NumberBox {
  public:
-  ValueEditor() : Fl_Float_Input(0, 0, 0, 0) {
+  ValueEditor() : NumberBox(0, 0, 0, 0) {
     hide();
     when(FL_WHEN_ENTER_KEY_ALWAYS);
     callback([](Fl_Widget* w, void*) { static_cast<ValueEditor*>(w)->finish(true); });
@@ -40,7 +40,7 @@ class ValueEditor : public Fl_Float_Input {
       finish(false);
       return 1;
     }
-    const int used = Fl_Float_Input::handle(event);
+    const int used = NumberBox::handle(event);
     // Focus gone to no widget: the window lost it, and gets it back.
     if (event == FL_UNFOCUS && Fl::focus()) finish(true);
     return used;
@@ -143,14 +143,9 @@ void ValueEditor::finish(bool apply) {
   slider_ = nullptr;  // hiding unfocuses, which calls again
   if (apply) {
     double typed = 0;
-    char* end = nullptr;
-    {
-      const ScopedCLocale classic;  // a '.' is the decimal point whatever the locale
-      typed = std::strtod(value(), &end);
-    }
     // A value beyond the range is clamped, as dragging would, and rounded to
     // the step the slider keeps.
-    if (end != value() && *end == '\0' && std::isfinite(typed)) {
+    if (parseTypedNumber(value(), typed) && std::isfinite(typed)) {
       ModelerApplication* app = ModelerApplication::Instance();
       app->BeginStep();
       slider->value(slider->clamp(slider->round(typed)));
@@ -179,6 +174,7 @@ ModelerApplication::~ModelerApplication() {
   Fl::remove_timeout(RedrawTick);
   Fl::remove_timeout(OpenStartupFile);
   Fl::remove_handler(ShortcutHandler);
+  if (Fl::event_dispatch() == DispatchEvent) Fl::event_dispatch(nullptr);
   delete shell;
   delete[] labels;
   delete[] sliders;
@@ -235,6 +231,7 @@ int ModelerApplication::Run(int argc, char** argv) {
   Fl::visual(FL_DOUBLE);
   shell->Show(argc, argv);
   Fl::add_handler(ShortcutHandler);
+  Fl::event_dispatch(DispatchEvent);
   Fl::add_timeout(0, RedrawTick);
   if (!startupFile.empty()) Fl::add_timeout(0, OpenStartupFile);
   return Fl::run();
@@ -290,6 +287,14 @@ void ModelerApplication::OpenStartupFile(void*) {
   const std::string path = app->startupFile;
   app->startupFile.clear();
   app->shell->OpenPositionFileNamed(path);
+}
+
+int ModelerApplication::DispatchEvent(int event, Fl_Window* window) {
+  const int used = Fl::handle_(event, window);
+  // Handling may have run a whole dialog, or ended the program's windows.
+  ModelerApplication* app = gInstance;
+  if (app && app->shell && app->shell->view) app->shell->view->noteEvent(event);
+  return used;
 }
 
 int ModelerApplication::ShortcutHandler(int event) {

@@ -11,6 +11,7 @@
 class Fl_Box;
 class Fl_Value_Slider;
 class Fl_Widget;
+class Fl_Window;
 class ModelerShell;
 class ModelerView;
 
@@ -61,6 +62,10 @@ class ModelerApplication : public ControlValues, public PosingHost {
   // the start-up pose).
   bool PoseChanged() const;
   void MarkPoseSaved();
+  // Whether the keys differ from those last opened or saved (at start,
+  // none).
+  bool KeysChanged() const;
+  void MarkKeysSaved();
 
   // Keyed poses (app/key_commands.cpp). The current time is whole
   // milliseconds; adding, deleting, moving, easing and opening keys are one
@@ -71,8 +76,9 @@ class ModelerApplication : public ControlValues, public PosingHost {
   // the figure takes their pose at that time.
   void SetKeyTime(int milliseconds);
   // A key of the current pose at the current time, replacing one there
-  // (whose ease it keeps).
-  void AddKey();
+  // (whose ease it keeps). False, nothing changed, when a new key would pass
+  // kMaxKeys.
+  bool AddKey();
   // The key at the current time; false when there is none.
   bool DeleteKey();
   // The key at from to the time to, which becomes the current time; false
@@ -97,6 +103,9 @@ class ModelerApplication : public ControlValues, public PosingHost {
   static void RedrawTick(void* data);
   // Menu shortcuts from any window of the program, and ctrl+y for Redo.
   static int ShortcutHandler(int event);
+  // Every event of every window: handled, then shown to the view, whose
+  // ctrl highlight follows the keyboard and the dialogs wherever they are.
+  static int DispatchEvent(int event, Fl_Window* window);
 
   // ControlValues
   int count() const override { return controlCount; }
@@ -134,6 +143,7 @@ class ModelerApplication : public ControlValues, public PosingHost {
   void RestoreKeys(const SharedKeys& restored);
   void ChangeKeys(const PoseKeys& changed);
   SharedKeys keys;  // null: none
+  SharedKeys savedKeys;
   int keyTime = 0;
   bool playingKeys = false;
 };

@@ -7,11 +7,15 @@
 #include <FL/Fl_Pack.H>
 #include <FL/Fl_Scroll.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>
+
+#include <string>
 
 #include "app/controls_browser.h"
+#include "app/file_alert.h"
 #include "app/modeler_application.h"
 #include "app/timeline_strip.h"
+#include "app/unsaved_work.h"
+#include "app/window_placement.h"
 #include "draw/draw_state.h"
 #include "view/framing.h"
 #include "view/modeler_view.h"
@@ -29,6 +33,17 @@ void* choice(T value) {
 // The desktop entry's StartupWMClass: the desktop finds the entry's name
 // and icon for both windows by it.
 const char kWindowClass[] = "quorin-modeler";
+
+// The Model window types nothing, so the timeline's keys work there,
+// wherever the pointer is.
+class ModelWindow : public Fl_Window {
+ public:
+  ModelWindow(int w, int h, const char* title) : Fl_Window(w, h, title) {}
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && timelineKey(Fl::event_key())) return 1;
+    return Fl_Window::handle(event);
+  }
+};
 
 }  // namespace
 
@@ -103,7 +118,7 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   timeline = new TimelineStrip(0, 326, 395, kTimelineHeight);
   mainWindow->end();
 
-  modelWindow = new Fl_Window(340, 296, "Model");
+  modelWindow = new ModelWindow(340, 296, "Model");
   modelWindow->callback(windowCloseCallback, this);
   modelWindow->when(FL_WHEN_NEVER);
   modelWindow->xclass(kWindowClass);
@@ -117,6 +132,7 @@ void ModelerShell::Show(int argc, char** argv) {
     mainWindow->show(argc, argv);
   else
     mainWindow->show();
+  placeBeside(*mainWindow, *modelWindow);
   modelWindow->show();
   view->show();
 }
@@ -132,23 +148,10 @@ void hideBoth(ModelerShell* shell) {
   shell->modelWindow->hide();
 }
 
-// Ends the program, once a changed pose is saved or given up.
+// Ends the program, once a changed pose and changed keys are saved or
+// given up.
 void quit(ModelerShell* shell) {
-  if (ModelerApplication::Instance()->PoseChanged()) {
-    // Escape and the close box answer the rightmost button, Return the middle.
-    switch (fl_choice("The pose has changed since it was last opened or saved.\n"
-                      "Save it before quitting?",
-                      "Cancel", "Save", "&Discard")) {
-      case 1:
-        if (!shell->SavePose()) return;
-        break;
-      case 2:
-        break;
-      default:
-        return;
-    }
-  }
-  hideBoth(shell);
+  if (shell->SettleUnsaved(UnsavedMoment::Quitting)) hideBoth(shell);
 }
 
 void redrawView(Fl_Widget* widget) { shellOf(widget)->view->redraw(); }
@@ -170,7 +173,12 @@ void animateCallback(Fl_Widget* widget, void*) {
   ModelerApplication::Instance()->SetAnimating(item && item->value() != 0);
 }
 
-void addKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->AddKey(); }
+void addKeyCallback(Fl_Widget*, void*) {
+  if (!ModelerApplication::Instance()->AddKey())
+    fileAlert(("No key added: the animation holds " + std::to_string(kMaxKeys) +
+               " keys, the most it may hold. Delete one first.")
+                  .c_str());
+}
 void deleteKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->DeleteKey(); }
 
 void playKeysCallback(Fl_Widget* widget, void*) {

@@ -13,6 +13,7 @@ struct Fl_Menu_Item;
 class ModelerView;
 struct ExportFormat;
 enum class ExportCommand;
+enum class UnsavedMoment;
 struct ExportJob;
 class TimelineStrip;
 
@@ -40,6 +41,13 @@ class ModelerShell {
   // Animate's file commands (app/animation_commands.cpp).
   void OpenAnimationFile(Fl_Widget* widget, void* data);
   void SaveAnimationFile(Fl_Widget* widget, void* data);
+  // Save Animation File itself: true once the keys are saved.
+  bool SaveKeys();
+  // Before moment would lose what changed since it was last opened or saved
+  // (the pose, the keys or both): asks whether to save it (Save, Discard,
+  // Cancel); Save saves each through its own chooser. True when the command
+  // may go on: nothing changed, Discard, or everything saved.
+  bool SettleUnsaved(UnsavedMoment moment);
   void ExportAnimation(Fl_Widget* widget, void* data);
 
   Fl_Window* mainWindow;
@@ -70,6 +78,10 @@ bool mayReplace(const std::string& path);
 // The alert of a failed command: the fixed text, then a line naming the file
 // and the reason.
 void alertFileFailure(const char* fixedText, const std::string& path, const std::string& reason);
+// The fixed text of a command refused before it tried anything (a name whose
+// ending it cannot write, nothing to export); "Save failed!" stays for
+// writes that failed.
+extern const char kNothingSaved[];
 // Writes job in format and alerts with the result's own texts when it fails;
 // true when written.
 bool alertUnlessWritten(const ExportFormat& format, const ExportJob& job);

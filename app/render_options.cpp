@@ -12,6 +12,7 @@
 #include "common/controls.h"
 #include "common/file_names.h"
 #include "common/info_options.h"
+#include "common/number_text.h"
 #include "files/position_reader.h"
 
 namespace {
@@ -212,8 +213,9 @@ const ValuedOption kValuedOptions[] = {
      }},
     {"--time", "",
      [](const std::string& value, RenderOptions& o, std::string& error) {
+       // The forms of an animation file's key times, so hex is refused.
        double seconds = 0;
-       if (!parseNumber(value, seconds) || !(seconds >= 0))
+       if (!parseDecimal(value, seconds) || !(seconds >= 0 && seconds <= 1e6))
          return fail(error,
                      "--time wants a number of seconds from 0 to 1000000, not '" + value + "'");
        o.timeMs = static_cast<int>(std::lround(seconds * 1000));

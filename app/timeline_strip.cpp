@@ -2,7 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Check_Button.H>
-#include <FL/Fl_Float_Input.H>
+#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
@@ -12,36 +12,57 @@
 #include <cstring>
 
 #include "app/modeler_application.h"
-#include "common/c_locale.h"
+#include "app/number_box.h"
+#include "common/number_text.h"
 
 namespace {
 
 constexpr int kMargin = 6;      // between the track's ends and its extremes
 constexpr int kMarkRadius = 5;  // a key mark's half width, also its grip
+// Wide enough for the latest time, "1000000.000", whole.
+constexpr int kTimeBoxWidth = 84;
+// Zoomed in to the full, a tick takes this many pixels.
+constexpr double kMostPixelsPerTick = 16;
+
+// Seconds with three decimals, from whole milliseconds.
+std::string secondsText(int milliseconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d.%03d", milliseconds / 1000, milliseconds % 1000);
+  return text;
+}
 
 // Typed times; ctrl shortcuts other than the editing ones (select all, cut,
 // copy, paste) go on to the menus, so ctrl+z undoes a step, not the typing.
-class TimeBox : public Fl_Float_Input {
+// What is typed is held, whatever the time does, until Enter or leaving
+// takes it, or Escape drops it.
+class TimeBox : public NumberBox {
  public:
-  TimeBox(int x, int y, int w, int h) : Fl_Float_Input(x, y, w, h) {}
+  TimeBox(int x, int y, int w, int h) : NumberBox(x, y, w, h) {}
   int handle(int event) override {
     if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && Fl::event_state(FL_CTRL) &&
         !std::strchr("acvx", Fl::event_key()))
       return 0;
-    return Fl_Float_Input::handle(event);
+    if (event == FL_KEYBOARD && Fl::event_key() == FL_Escape && typing) {
+      typing = false;
+      static_cast<TimelineStrip*>(parent())->refresh(true);
+      return 1;
+    }
+    const std::string before = value();
+    const int used = NumberBox::handle(event);
+    if ((event == FL_KEYBOARD || event == FL_PASTE) && before != value()) typing = true;
+    // Focus gone to no widget: the window lost it, and gets it back.
+    if (event == FL_UNFOCUS && Fl::focus() && typing) do_callback();
+    return used;
   }
+  bool typing = false;
 };
 
 void timeTyped(Fl_Widget* widget, void*) {
   ModelerApplication* app = ModelerApplication::Instance();
-  const char* text = static_cast<Fl_Float_Input*>(widget)->value();
+  static_cast<TimeBox*>(widget)->typing = false;
   double seconds = 0;
-  char* end = nullptr;
-  {
-    ScopedCLocale c;
-    seconds = std::strtod(text, &end);
-  }
-  if (end != text && *end == '\0' && seconds >= 0 && seconds <= kMaxKeyMilliseconds / 1000.0)
+  if (parseTypedNumber(static_cast<Fl_Float_Input*>(widget)->value(), seconds) && seconds >= 0 &&
+      seconds <= kMaxKeyMilliseconds / 1000.0)
     app->SetKeyTime(static_cast<int>(std::lround(seconds * 1000)));
   // The time as the program holds it, or back to it after a bad number.
   static_cast<TimelineStrip*>(widget->parent())->refresh(true);
@@ -58,31 +79,62 @@ void smoothToggled(Fl_Widget* widget, void*) {
 
 TimelineStrip::TimelineStrip(int x, int y, int w, int h) : Fl_Group(x, y, w, h) {
   box(FL_FLAT_BOX);
-  timeBox = new TimeBox(x + 4, y + 6, 60, h - 12);
+  timeBox = new TimeBox(x + 4, y + 6, kTimeBoxWidth, h - 12);
   timeBox->textsize(11);
   timeBox->when(FL_WHEN_ENTER_KEY_ALWAYS);
   timeBox->callback(timeTyped);
-  smoothButton = new Fl_Check_Button(x + 68, y + 6, 72, h - 12, "Smooth");
+  const int after = x + 8 + kTimeBoxWidth;
+  smoothButton = new Fl_Check_Button(after, y + 6, 72, h - 12, "Smooth");
   smoothButton->labelsize(11);
   smoothButton->callback(smoothToggled);
-  track = new TimelineTrack(x + 145, y + 2, w - 149, h - 4);
+  track = new TimelineTrack(after + 77, y + 2, x + w - 4 - (after + 77), h - 4);
   end();
   resizable(track);
 }
 
+bool TimelineStrip::typing() const { return static_cast<const TimeBox*>(timeBox)->typing; }
+
 void TimelineStrip::refresh(bool retype) {
   const ModelerApplication* app = ModelerApplication::Instance();
   const int time = app->KeyTime();
-  char text[32];
-  std::snprintf(text, sizeof text, "%d.%03d", time / 1000, time % 1000);
-  if (retype || Fl::focus() != timeBox) timeBox->value(text);
+  if (retype || !typing()) timeBox->value(secondsText(time).c_str());
   const PoseKey* key = app->Keys().at(time);
   smoothButton->value(key && key->ease == KeyEase::Smooth);
   if (key)
     smoothButton->activate();
   else
     smoothButton->deactivate();
+  track->clearNotice();
+  track->follow(time);
   track->redraw();
+}
+
+bool timelineKey(int key) {
+  if (Fl::event_state(FL_CTRL | FL_ALT | FL_META)) return false;
+  ModelerApplication* app = ModelerApplication::Instance();
+  const PoseKeys& keys = app->Keys();
+  switch (key) {
+    case ' ':
+      app->SetPlayingKeys(!app->IsPlayingKeys());
+      return true;
+    case FL_Left:
+      app->SetKeyTime(tickBefore(app->KeyTime(), kMillisecondsPerTick));
+      return true;
+    case FL_Right:
+      app->SetKeyTime(tickAfter(app->KeyTime(), kMillisecondsPerTick, kMaxKeyMilliseconds));
+      return true;
+    case FL_Home:
+      app->SetKeyTime(keys.empty() ? 0 : keys.keys().front().milliseconds);
+      return true;
+    case FL_End:
+      app->SetKeyTime(keys.empty() ? 0 : keys.keys().back().milliseconds);
+      return true;
+    case FL_Delete:
+      if (!app->DeleteKey()) fl_beep(FL_BEEP_ERROR);
+      return true;
+    default:
+      return false;
+  }
 }
 
 TimelineTrack::TimelineTrack(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
@@ -97,50 +149,65 @@ int TimelineTrack::span() const {
   return std::max(2000, (latest / 1000 + 1) * 1000);
 }
 
+TimeWindow TimelineTrack::shown() const {
+  const double whole = span();
+  if (!(zoom_.length > 0) || zoom_.length >= whole) return TimeWindow{0, whole};
+  return panBy(zoom_, 0, whole);
+}
+
+int TimelineTrack::columns() const { return std::max(1, w() - 2 * kMargin); }
+
+void TimelineTrack::follow(int milliseconds) {
+  const TimeWindow window = shown();
+  if (frozenSpan_ > 0 || (milliseconds >= window.start && milliseconds <= window.start + window.length))
+    return;
+  zoom_ = panBy(window, milliseconds - window.length / 2 - window.start, span());
+}
+
+void TimelineTrack::clearNotice() {
+  if (notice_.empty()) return;
+  notice_.clear();
+  redraw();
+}
+
 int TimelineTrack::columnOf(int milliseconds) const {
-  const int width = std::max(1, w() - 2 * kMargin);
-  return x() + kMargin +
-         static_cast<int>(std::lround(static_cast<double>(milliseconds) / span() * width));
+  return x() + kMargin + rulerColumn(shown(), columns(), milliseconds);
 }
 
 int TimelineTrack::timeAt(int column) const {
-  const int width = std::max(1, w() - 2 * kMargin);
-  const double share = static_cast<double>(column - x() - kMargin) / width;
-  const int ticks = static_cast<int>(std::lround(share * span() / kMillisecondsPerTick));
-  return std::clamp(ticks * kMillisecondsPerTick, 0, span());
+  const TimeWindow window = shown();
+  const double at = window.start + static_cast<double>(column - x() - kMargin) / columns() *
+                                       window.length;
+  const double tick = kMillisecondsPerTick;
+  const double first = std::ceil(window.start / tick) * tick;
+  const double last = std::floor((window.start + window.length) / tick) * tick;
+  return static_cast<int>(std::clamp(std::round(at / tick) * tick, first, last));
 }
 
 void TimelineTrack::draw() {
   draw_box();
   const ModelerApplication* app = ModelerApplication::Instance();
   const int middle = y() + h() / 2;
+  const TimeWindow window = shown();
   fl_push_clip(x() + 2, y() + 2, w() - 4, h() - 4);
 
-  // Seconds along the line, labelled as far apart as their text needs
+  // The line, its marks and labels as far apart as the pixels allow
   fl_color(FL_DARK3);
-  fl_line(columnOf(0), middle, columnOf(span()), middle);
+  fl_line(std::max(x(), columnOf(0)), middle, std::min(x() + w(), columnOf(span())), middle);
   fl_font(FL_HELVETICA, 9);
-  const int seconds = span() / 1000;
-  const int pixelsPerSecond = std::max(1, columnOf(1000) - columnOf(0));
-  const int labelEvery = std::max(1, 24 / pixelsPerSecond);
-  for (int s = 0; s <= seconds; ++s) {
-    const int column = columnOf(s * 1000);
-    fl_color(FL_DARK3);
+  const Ruler ruler = layoutRuler(window, columns(), [](const std::string& text) {
+    return static_cast<int>(std::ceil(fl_width(text.c_str())));
+  });
+  for (int t : ruler.marks) {
+    const int column = columnOf(t);
     fl_line(column, middle - 3, column, middle + 3);
-    if (s % labelEvery != 0) continue;
-    char label[16];
-    std::snprintf(label, sizeof label, "%d", s);
-    fl_color(FL_BLACK);
-    // Right of its tick, or left of it where the track ends.
-    const int width = static_cast<int>(fl_width(label));
-    const int left = column + 2 + width < x() + w() - 2 ? column + 2 : column - 2 - width;
-    fl_draw(label, left, y() + h() - 4);
   }
+  fl_color(FL_BLACK);
+  for (const RulerLabel& label : ruler.labels)
+    fl_draw(label.text.c_str(), x() + kMargin + label.left, y() + h() - 4);
 
-  // The keys; the one being dragged where it goes
-  for (const PoseKey& key : app->Keys().keys()) {
-    const int at = key.milliseconds == movingKey_ ? movedTo_ : key.milliseconds;
-    const int column = columnOf(at);
+  // The keys in view, one mark a column; the one being dragged where it goes
+  const auto drawMark = [&](const PoseKey& key, int column) {
     const int r = kMarkRadius;
     if (key.ease == KeyEase::Smooth) {
       fl_color(FL_CYAN);
@@ -153,26 +220,75 @@ void TimelineTrack::draw() {
       fl_color(FL_BLACK);
       fl_loop(column, middle - r, column + r, middle, column, middle + r, column - r, middle);
     }
+  };
+  const PoseKeys& keys = app->Keys();
+  const double reach = (kMarkRadius + kMargin) * window.length / columns();
+  const PoseKey* moving = nullptr;
+  int lastColumn = x() - 100;
+  for (std::size_t i = keys.firstFrom(static_cast<int>(std::floor(window.start - reach)));
+       i < keys.size() && keys.keys()[i].milliseconds <= window.start + window.length + reach;
+       ++i) {
+    const PoseKey& key = keys.keys()[i];
+    if (key.milliseconds == movingKey_) {
+      moving = &key;
+      continue;
+    }
+    const int column = columnOf(key.milliseconds);
+    if (column == lastColumn) continue;
+    lastColumn = column;
+    drawMark(key, column);
   }
+  if (movingKey_ >= 0 && !moving) moving = keys.at(movingKey_);
+  if (moving) drawMark(*moving, columnOf(movedTo_));
 
   // The current time
   fl_color(FL_RED);
   const int now = columnOf(app->KeyTime());
   fl_line(now, y() + 2, now, y() + h() - 3);
+
+  // Why a move was refused, over the labels
+  if (!notice_.empty()) {
+    const int width = static_cast<int>(std::ceil(fl_width(notice_.c_str()))) + 4;
+    const int left = x() + w() - 3 - width;
+    fl_color(FL_BACKGROUND2_COLOR);
+    fl_rectf(left, y() + h() - 13, width, 10);
+    fl_color(FL_RED);
+    fl_draw(notice_.c_str(), left + 2, y() + h() - 4);
+  }
   fl_pop_clip();
+  if (Fl::focus() == this) draw_focus();
 }
 
 int TimelineTrack::handle(int event) {
   ModelerApplication* app = ModelerApplication::Instance();
   switch (event) {
     case FL_PUSH: {
+      if (Fl::visible_focus()) take_focus();
+      clearNotice();
+      if (Fl::event_button() == FL_MIDDLE_MOUSE) {
+        panning_ = true;
+        panFromX_ = Fl::event_x();
+        panFrom_ = shown();
+        return 1;
+      }
       if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
       frozenSpan_ = span();
-      // A mark under the pointer is taken; else the time goes there.
+      // The mark nearest the pointer, within its grip, is taken; else the
+      // time goes there.
       movingKey_ = -1;
-      for (const PoseKey& key : app->Keys().keys())
-        if (std::abs(columnOf(key.milliseconds) - Fl::event_x()) <= kMarkRadius)
-          movingKey_ = key.milliseconds;
+      int nearest = kMarkRadius + 1;
+      const PoseKeys& keys = app->Keys();
+      const TimeWindow window = shown();
+      const double pointer = window.start + static_cast<double>(Fl::event_x() - x() - kMargin) /
+                                                columns() * window.length;
+      const double reach = (kMarkRadius + 1) * window.length / columns();
+      for (std::size_t i = keys.firstFrom(static_cast<int>(std::floor(pointer - reach)));
+           i < keys.size() && keys.keys()[i].milliseconds <= pointer + reach; ++i) {
+        const int off = std::abs(columnOf(keys.keys()[i].milliseconds) - Fl::event_x());
+        if (off >= nearest) continue;
+        nearest = off;
+        movingKey_ = keys.keys()[i].milliseconds;
+      }
       if (movingKey_ >= 0) {
         movedTo_ = movingKey_;
         app->SetKeyTime(movingKey_);
@@ -182,22 +298,58 @@ int TimelineTrack::handle(int event) {
       return 1;
     }
     case FL_DRAG:
+    case FL_RELEASE:
+      if (panning_) {
+        const TimeWindow from = panFrom_;
+        zoom_ = panBy(from, (panFromX_ - Fl::event_x()) * from.length / columns(), span());
+        if (event == FL_RELEASE) panning_ = false;
+        redraw();
+        return 1;
+      }
+      // The release may come without the last motion: it has the last word.
       if (movingKey_ >= 0) {
         movedTo_ = timeAt(Fl::event_x());
         redraw();
-      } else {
+      } else if (frozenSpan_ > 0) {
         app->SetKeyTime(timeAt(Fl::event_x()));
       }
-      return 1;
-    case FL_RELEASE:
-      if (movingKey_ >= 0) {
+      if (event == FL_RELEASE) {
         const int from = movingKey_;
         movingKey_ = -1;
-        if (movedTo_ != from) app->MoveKey(from, movedTo_);
+        frozenSpan_ = 0;
+        if (from >= 0 && movedTo_ != from && !app->MoveKey(from, movedTo_)) {
+          fl_beep(FL_BEEP_ERROR);
+          notice_ = "Not moved: " + secondsText(movedTo_) + " s has a key";
+        }
+        redraw();
       }
-      frozenSpan_ = 0;
+      return 1;
+    case FL_MOUSEWHEEL: {
+      const double whole = span();
+      const TimeWindow window = shown();
+      const int dx = Fl::event_dx();
+      const int dy = Fl::event_dy();
+      if (dx != 0 || (dy != 0 && Fl::event_state(FL_SHIFT))) {
+        zoom_ = panBy(window, (dx != 0 ? dx : dy) * window.length / 8, whole);
+      } else if (dy != 0) {
+        const double anchor =
+            window.start +
+            std::clamp(static_cast<double>(Fl::event_x() - x() - kMargin) / columns(), 0.0, 1.0) *
+                window.length;
+        zoom_ = zoomAbout(window, anchor, std::pow(1.25, dy),
+                          columns() * kMillisecondsPerTick / kMostPixelsPerTick, whole);
+      } else {
+        return 0;
+      }
       redraw();
       return 1;
+    }
+    case FL_FOCUS:
+    case FL_UNFOCUS:
+      redraw();
+      return 1;
+    case FL_KEYBOARD:
+      return timelineKey(Fl::event_key()) ? 1 : 0;
     default:
       return Fl_Widget::handle(event);
   }

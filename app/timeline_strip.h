@@ -2,6 +2,10 @@
 
 #include <FL/Fl_Group.H>
 
+#include <string>
+
+#include "common/time_ruler.h"
+
 class Fl_Check_Button;
 class Fl_Float_Input;
 class TimelineTrack;
@@ -18,13 +22,23 @@ class TimelineStrip : public Fl_Group {
   // Shows the application's keys and current time again; the time box
   // keeps what is being typed into it unless retype.
   void refresh(bool retype = false);
+  // Whether the time box holds a time being typed, not yet taken.
+  bool typing() const;
 
   Fl_Float_Input* timeBox;
   Fl_Check_Button* smoothButton;
   TimelineTrack* track;
 };
 
-// The track's scale: 0 ms at the left end, span ms at the right end.
+// The keys of the timeline, in the Model window and on the track: space
+// plays and stops the keys, Left and Right step a tick, Home and End go to
+// the first and last key, Delete deletes the key at the current time.
+// False for any other key, and with ctrl, alt or meta held.
+bool timelineKey(int key);
+
+// The track's scale. It shows the span, 0 ms at the left end, unless the
+// wheel has zoomed it: then a part of it, which shift+wheel and a middle
+// drag pan.
 class TimelineTrack : public Fl_Widget {
  public:
   TimelineTrack(int x, int y, int w, int h);
@@ -34,12 +48,27 @@ class TimelineTrack : public Fl_Widget {
   // The whole seconds shown: at least 2, and a second beyond both the last
   // key and the current time. Fixed while a drag lasts.
   int span() const;
-  // Pixel column of a time, and the tick time nearest a pixel column.
+  // The part of the span shown.
+  TimeWindow shown() const;
+  // Pixel column of a time, and the tick time nearest a pixel column
+  // (within the part shown).
   int columnOf(int milliseconds) const;
   int timeAt(int column) const;
+  // Why the last key move was refused, shown on the track until the next
+  // change; empty when none.
+  const std::string& notice() const { return notice_; }
+  // Zoomed in, pans so that the time is in view, unless a drag lasts.
+  void follow(int milliseconds);
+  void clearNotice();
 
  private:
+  int columns() const;
   int frozenSpan_ = 0;  // the span while dragging, else 0
   int movingKey_ = -1;  // the time of the key being dragged, else -1
   int movedTo_ = 0;
+  TimeWindow zoom_{0, 0};  // length 0: the whole span
+  bool panning_ = false;
+  int panFromX_ = 0;
+  TimeWindow panFrom_;
+  std::string notice_;
 };

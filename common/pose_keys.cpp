@@ -17,6 +17,7 @@ bool operator==(const PoseKey& a, const PoseKey& b) {
 }
 
 bool PoseKeys::assign(std::vector<PoseKey> keys) {
+  if (keys.size() > kMaxKeys) return false;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (!inRange(keys[i].milliseconds)) return false;
     if (i > 0 && keys[i].milliseconds <= keys[i - 1].milliseconds) return false;
@@ -25,10 +26,16 @@ bool PoseKeys::assign(std::vector<PoseKey> keys) {
   return true;
 }
 
+std::size_t PoseKeys::firstFrom(int milliseconds) const {
+  return static_cast<std::size_t>(
+      std::lower_bound(keys_.begin(), keys_.end(), milliseconds,
+                       [](const PoseKey& k, int ms) { return k.milliseconds < ms; }) -
+      keys_.begin());
+}
+
 const PoseKey* PoseKeys::at(int milliseconds) const {
-  for (const PoseKey& key : keys_)
-    if (key.milliseconds == milliseconds) return &key;
-  return nullptr;
+  const std::size_t i = firstFrom(milliseconds);
+  return i < keys_.size() && keys_[i].milliseconds == milliseconds ? &keys_[i] : nullptr;
 }
 
 bool PoseKeys::put(const PoseKey& key) {
@@ -38,16 +45,16 @@ bool PoseKeys::put(const PoseKey& key) {
       [](const PoseKey& k, int milliseconds) { return k.milliseconds < milliseconds; });
   if (it != keys_.end() && it->milliseconds == key.milliseconds)
     *it = key;
-  else
+  else if (keys_.size() < kMaxKeys)
     keys_.insert(it, key);
+  else
+    return false;
   return true;
 }
 
 bool PoseKeys::remove(int milliseconds) {
-  auto it = std::find_if(keys_.begin(), keys_.end(),
-                         [&](const PoseKey& k) { return k.milliseconds == milliseconds; });
-  if (it == keys_.end()) return false;
-  keys_.erase(it);
+  if (!at(milliseconds)) return false;
+  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(firstFrom(milliseconds)));
   return true;
 }
 
@@ -62,12 +69,9 @@ bool PoseKeys::move(int from, int to) {
 }
 
 bool PoseKeys::setEase(int milliseconds, KeyEase ease) {
-  for (PoseKey& key : keys_) {
-    if (key.milliseconds != milliseconds) continue;
-    key.ease = ease;
-    return true;
-  }
-  return false;
+  if (!at(milliseconds)) return false;
+  keys_[firstFrom(milliseconds)].ease = ease;
+  return true;
 }
 
 PoseSnapshot PoseKeys::poseAt(int milliseconds) const {

@@ -14,6 +14,10 @@ constexpr int kTicksPerSecond = 1000 / kMillisecondsPerTick;
 // The latest time a key may have: 1000000 seconds, the bound of every
 // number of a position file.
 constexpr int kMaxKeyMilliseconds = 1000000000;
+// The most keys the program holds. Every animation file it could read
+// before this bound (4 MiB, some 47000 keys of the shortest text) still
+// opens; the file reader's limit is sized from it.
+constexpr std::size_t kMaxKeys = 50000;
 
 // How the controls move from a key to the next one.
 enum class KeyEase { Linear, Smooth };
@@ -32,7 +36,8 @@ class PoseKeys {
  public:
   PoseKeys() = default;
   // False, leaving this as it was, when keys are not in strictly increasing
-  // time order or a time lies outside 0 to kMaxKeyMilliseconds.
+  // time order, a time lies outside 0 to kMaxKeyMilliseconds, or there are
+  // more than kMaxKeys.
   bool assign(std::vector<PoseKey> keys);
 
   const std::vector<PoseKey>& keys() const { return keys_; }
@@ -40,9 +45,12 @@ class PoseKeys {
   std::size_t size() const { return keys_.size(); }
   // The key at exactly that time, or null.
   const PoseKey* at(int milliseconds) const;
+  // The first key at or after that time; size() when none.
+  std::size_t firstFrom(int milliseconds) const;
 
   // Adds key in its place; a key at the same time is replaced. False for a
-  // time outside 0 to kMaxKeyMilliseconds.
+  // time outside 0 to kMaxKeyMilliseconds, or for a new key when there are
+  // kMaxKeys already.
   bool put(const PoseKey& key);
   // False when there is no key at that time.
   bool remove(int milliseconds);

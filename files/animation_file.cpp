@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/number_text.h"
 #include "common/safe_save.h"
 #include "files/position_file.h"
 #include "files/position_reader.h"
@@ -36,12 +37,7 @@ std::vector<std::string_view> tokens(std::string_view line) {
   return out;
 }
 
-// The whole token as a number, whatever the locale; no sign '+', no hex.
-bool readDouble(std::string_view token, double& value) {
-  const char* end = token.data() + token.size();
-  const auto result = std::from_chars(token.data(), end, value);
-  return result.ec == std::errc() && result.ptr == end;
-}
+bool readDouble(std::string_view token, double& value) { return parseDecimal(token, value); }
 
 bool readIndex(std::string_view token, int& value) {
   const char* end = token.data() + token.size();
@@ -89,7 +85,8 @@ bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error
   int nextControl = ControlIndexCount;  // the control line the current key waits for
   bool header = false;
   std::size_t lineNumber = 0;
-  std::size_t start = 0;
+  // Some editors start a UTF-8 file with a byte-order mark.
+  std::size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
@@ -122,6 +119,9 @@ bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error
       if (!readDouble(t[1], seconds) || !(seconds >= 0 && seconds <= 1e6))
         return refuse(lineNumber, "a key's time is " + quoted(t[1]) +
                                       "; it must be a number of seconds from 0 to 1000000");
+      if (keys.size() == kMaxKeys)
+        return refuse(lineNumber, "more than " + std::to_string(kMaxKeys) +
+                                      " keys, the most the program holds");
       PoseKey key;
       key.milliseconds = static_cast<int>(std::lround(seconds * 1000));
       if (t[2] == "linear")

@@ -14,8 +14,16 @@
 // SECONDS is written with three decimals: a key's time is whole
 // milliseconds.
 
-// The most an animation file may hold: some 16000 keys.
-constexpr std::size_t kMaxAnimationFileBytes = 4 * 1024 * 1024;
+// The longest text the writer gives a key: "key 1000000.000 smooth\n" (23
+// bytes), then 17 control lines of at most "16 -1000000.000000\n" (18 bytes
+// for the ten one-digit indices, 19 for the rest), since every value lies
+// within kPositionValueLimit.
+constexpr std::size_t kMaxAnimationKeyBytes = 23 + 10 * 18 + 7 * 19;
+// The most an animation file may hold: the header line and kMaxKeys keys of
+// the longest text, so that whatever the program writes it reads back
+// (16800019 bytes, about 16 MiB).
+constexpr std::size_t kMaxAnimationFileBytes =
+    sizeof "QUORIN-ANIMATION 1\n" - 1 + kMaxKeys * kMaxAnimationKeyBytes;
 
 std::string formatAnimationFile(const PoseKeys& keys);
 
@@ -25,7 +33,8 @@ std::string formatAnimationFile(const PoseKeys& keys);
 // and error "line N: ..." (when given), for anything else, for two keys at
 // one time or out of order, for a key without all its control lines, and
 // for a number that is not finite or lies beyond kPositionValueLimit (a
-// time must lie from 0 to 1000000 seconds).
+// time must lie from 0 to 1000000 seconds), and for more than kMaxKeys
+// keys. A UTF-8 byte-order mark before the header is skipped.
 bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error = nullptr);
 
 // Reads path as readPositionFileText does (a regular file, within

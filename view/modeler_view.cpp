@@ -111,6 +111,7 @@ int ModelerView::handle(int event) {
     case FL_PUSH:
       pointerX_ = x;
       pointerY_ = y;
+      pointerInside_ = true;
       gesture_ = startGesture(button, ctrl, x, y);
       redraw();
       return 1;
@@ -133,6 +134,7 @@ int ModelerView::handle(int event) {
       // A drag held its highlight; now it follows the pointer and ctrl again.
       pointerX_ = x;
       pointerY_ = y;
+      pointerInside_ = x >= 0 && y >= 0 && x < w() && y < h();
       ctrlHeld_ = ctrl;
       updateHighlight();
       redraw();
@@ -140,6 +142,7 @@ int ModelerView::handle(int event) {
     case FL_DRAG:
       pointerX_ = x;
       pointerY_ = y;
+      pointerInside_ = x >= 0 && y >= 0 && x < w() && y < h();
       if (gesture_ == Gesture::Pose)
         dragPose(x, y);
       else
@@ -159,6 +162,7 @@ int ModelerView::handle(int event) {
     case FL_MOVE:
       pointerX_ = x;
       pointerY_ = y;
+      pointerInside_ = true;
       ctrlHeld_ = ctrl;
       if (updateHighlight()) {
         redraw();
@@ -166,17 +170,14 @@ int ModelerView::handle(int event) {
       }
       return event == FL_ENTER ? 1 : 0;
     case FL_LEAVE:
-      ctrlHeld_ = false;
+      pointerInside_ = false;
       if (updateHighlight()) redraw();
       return 1;
     case FL_KEYDOWN:
     case FL_KEYUP:
     case FL_SHORTCUT:
-      if (isCtrlKey(Fl::event_key())) {
-        // The key's own event does not count it in the state yet.
-        ctrlHeld_ = event != FL_KEYUP;
-        if (updateHighlight()) redraw();
-      }
+      // The key's own event does not count it in the state yet.
+      if (isCtrlKey(Fl::event_key())) setCtrlHeld(event != FL_KEYUP);
       return 0;
     default:
       return 0;
@@ -244,12 +245,43 @@ bool ModelerView::pickAt(int x, int y, PiecePicker::Result& out) {
       x, y, w(), h(), [this] { drawFullDetail(); }, out);
 }
 
+void ModelerView::noteEvent(int event) {
+  bool held = ctrlHeld_;
+  if ((event == FL_KEYDOWN || event == FL_KEYUP) && isCtrlKey(Fl::event_key()))
+    held = event == FL_KEYDOWN;
+  else if (event == FL_FOCUS || event == FL_UNFOCUS)
+    held = false;  // the release may come to a window that is not ours
+  if (Fl::modal() || Fl::grab()) held = false;
+  setCtrlHeld(held);
+}
+
+void ModelerView::setCtrlHeld(bool held) {
+  if (held == ctrlHeld_) return;
+  ctrlHeld_ = held;
+  if (held) queryPointer();
+  if (updateHighlight()) redraw();
+}
+
+void ModelerView::queryPointer() {
+  int x = 0, y = 0;
+  Fl::get_mouse(x, y);
+  x -= x_root();
+  y -= y_root();
+  pointerInside_ = x >= 0 && y >= 0 && x < w() && y < h();
+  if (!pointerInside_) return;
+  pointerX_ = x;
+  pointerY_ = y;
+}
+
 bool ModelerView::updateHighlight() {
   // A drag keeps the highlight of what it holds.
   if (poseDrag_) return false;
   PieceGrip grip;
   PiecePicker::Result hit;
-  if (ctrlHeld_ && posingHost && pickAt(pointerX_, pointerY_, hit)) grip = gripOf(hit.piece);
+  // A dialog or an open menu holds the keyboard and the pointer: no tint
+  // behind it.
+  const bool wanted = ctrlHeld_ && pointerInside_ && !Fl::modal() && !Fl::grab();
+  if (wanted && posingHost && pickAt(pointerX_, pointerY_, hit)) grip = gripOf(hit.piece);
   if (!grip.draggable()) grip = PieceGrip();
   if (grip == highlight_) return false;
   highlight_ = grip;
@@ -257,6 +289,9 @@ bool ModelerView::updateHighlight() {
 }
 
 void ModelerView::flush() {
+  // The figure may have moved under a pointer held still: an undo, a typed
+  // value, the walk, the keys playing.
+  if (ctrlHeld_ && pointerInside_ && valid() && context_valid()) updateHighlight();
   deferFirstLists_ = !context_valid();
   flushFrame();
   deferFirstLists_ = false;
@@ -321,8 +356,4 @@ void ModelerView::draw() {
   }
 }
 
-void ModelerView::animationTick() {
-  // The walk moves the limbs under a pointer held still.
-  updateHighlight();
-  redraw();
-}
+void ModelerView::animationTick() { redraw(); }

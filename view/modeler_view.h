@@ -34,6 +34,11 @@ class ModelerView : public Fl_Gl_Window {
   // piece turns its joint. While ctrl is held the piece under the pointer is
   // tinted.
   int handle(int event) override;
+  // An event of the program that went to any window, this one or another,
+  // after it was handled: the ctrl key pressed or released wherever the
+  // keyboard is, a window's focus gained or lost, a dialog or a menu up. The
+  // tint follows them; the owner of the event loop passes every event on.
+  void noteEvent(int event);
   // The window's frame: draw, with the highlight while there is one; after
   // the first frame in a context, the lists it went without.
   void flush() override;
@@ -115,6 +120,10 @@ class ModelerView : public Fl_Gl_Window {
   // The highlight for the pointer where it was last seen, with ctrl held or
   // not; true when it changed.
   bool updateHighlight();
+  void setCtrlHeld(bool held);
+  // Where the pointer is now, asked of the window system: after a key or a
+  // dialog, the last event's place may be stale.
+  void queryPointer();
 
   ControlValues* controlValues = nullptr;
   PosingHost* posingHost = nullptr;
@@ -124,6 +133,7 @@ class ModelerView : public Fl_Gl_Window {
   std::unique_ptr<PoseDrag> poseDrag_;
   PieceGrip highlight_;
   bool ctrlHeld_ = false;
+  bool pointerInside_ = false;
   int pointerX_ = 0, pointerY_ = 0;
   bool cameraMoving_ = false;
   bool fullDetailHeld_ = false;

@@ -27,6 +27,7 @@
 
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
+#include "app/unsaved_work.h"
 #include "common/controls.h"
 #include "app/file_alert.h"
 #include "common/file_names.h"
@@ -364,7 +365,7 @@ TEST_F(FileCommands, ImageFormatFollowsTheTypedName) {
     gAlerts.clear();
     ASSERT_TRUE(saveImageAs(dir + "/" + c.name, c.filter, c.prompt ? "" : nullptr));
     if (!*c.written) {
-      EXPECT_EQ(gAlerts, std::vector<std::string>{"Save failed!\n" + dir + "/" + c.name +
+      EXPECT_EQ(gAlerts, std::vector<std::string>{"Nothing was saved.\n" + dir + "/" + c.name +
                                                   ": this command writes only names ending in "
                                                   ".png, .jpg or .jpeg"});
       continue;
@@ -477,7 +478,7 @@ TEST_F(FileCommands, HostileExportsLoseNothing) {
     // sees the name.
     const std::string failure =
         meshEnding ? "Save failed!\n" + c.failed + ": " + c.reason
-                   : "Save failed!\n" + c.target +
+                   : "Nothing was saved.\n" + c.target +
                          ": this command writes only names ending in .glb or .obj";
     EXPECT_EQ(gAlerts,
               c.failed.empty() ? std::vector<std::string>{} : std::vector<std::string>{failure});
@@ -625,6 +626,96 @@ TEST_F(FileCommands, OddSaveTargets) {
     }
     odd.expectKept();
   }
+}
+
+// Work that would be lost is asked about first, in words that say what
+// changed; Cancel, or a chooser cancelled after Save, stops the command.
+TEST_F(FileCommands, UnsavedWorkIsAskedAboutFirst) {
+  const std::string pose =
+      "The pose has changed since it was last opened or saved.\nSave it before quitting?";
+  const std::string keys =
+      "The animation has changed since it was last opened or saved.\nSave it before quitting?";
+  const std::string both =
+      "The pose and the animation have changed since they were last opened or saved.\n"
+      "Save both before quitting?";
+  const std::string opening =
+      "The animation has changed since it was last opened or saved.\n"
+      "Save it before opening another?";
+  const auto startOver = [&] {
+    for (int i = 0; i < ControlIndexCount; ++i)
+      app->SetControlValue(i, characterControls()[i].value);
+    app->MarkPoseSaved();
+    app->ReplaceKeys(PoseKeys());
+    app->MarkKeysSaved();
+  };
+  // Settles with the windows answered in order; whether the command may go on.
+  const auto settle = [&](UnsavedMoment moment, std::vector<Answer>& answers) {
+    for (Answer& a : answers) Fl::add_timeout(0.05, answerWhenShown, &a);
+    Fl::add_timeout(0.02, heartbeat);
+    const bool goOn = shell->SettleUnsaved(moment);
+    Fl::remove_timeout(heartbeat);
+    for (Answer& a : answers) Fl::remove_timeout(answerWhenShown, &a);
+    return goOn;
+  };
+  const struct {
+    const char* what;
+    bool movePose, addKey;
+    UnsavedMoment moment;
+    const std::string* question;  // null: nothing to ask
+  } cases[] = {
+      {"a moved pose", true, false, UnsavedMoment::Quitting, &pose},
+      {"a new key", false, true, UnsavedMoment::Quitting, &keys},
+      {"both", true, true, UnsavedMoment::Quitting, &both},
+      {"a key, before opening keys", false, true, UnsavedMoment::OpeningAnimation, &opening},
+      {"a pose, before opening keys", true, false, UnsavedMoment::OpeningAnimation, nullptr},
+      {"nothing", false, false, UnsavedMoment::Quitting, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    startOver();
+    if (c.movePose) app->SetControlValue(Height, 4);
+    if (c.addKey) app->AddKey();
+    std::vector<Answer> a = {{c.question ? c.question->c_str() : "no question", "Cancel"}};
+    EXPECT_EQ(settle(c.moment, a), c.question == nullptr);
+    EXPECT_EQ(a[0].answered, c.question != nullptr);
+  }
+
+  startOver();
+  app->AddKey();
+  std::vector<Answer> cancelled = {{keys.c_str(), "Save"}, {"Save Animation File", "", -1, true}};
+  EXPECT_FALSE(settle(UnsavedMoment::Quitting, cancelled));
+  EXPECT_TRUE(cancelled[1].answered);
+  EXPECT_TRUE(app->KeysChanged());
+  std::vector<Answer> saved = {{keys.c_str(), "Save"}, {"Save Animation File", dir + "/k"}};
+  EXPECT_TRUE(settle(UnsavedMoment::Quitting, saved));
+  EXPECT_EQ(scratch::readFile(dir + "/k.anim").substr(0, 18), "QUORIN-ANIMATION 1");
+  EXPECT_FALSE(app->KeysChanged());
+  EXPECT_TRUE(gAlerts.empty());
+  startOver();
+}
+
+// Export Animation says there is nothing to export before it asks for a
+// name; a name it cannot write is refused under the same heading, which is
+// not the one of a write that failed.
+TEST_F(FileCommands, ExportAnimationRefusesBeforeTryingAnything) {
+  app->ReplaceKeys(PoseKeys());
+  std::vector<Answer> a = {{"Export Animation As", dir + "/a.glb"}};
+  run(&ModelerShell::ExportAnimation, a);
+  EXPECT_FALSE(a[0].answered) << "a name was asked for";
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"Nothing was saved.\nThere is nothing to export: "
+                                              "the animation has no keys (Animate / Add Key)."});
+  gAlerts.clear();
+  app->AddKey();
+  a = {{"Export Animation As", dir + "/a.txt"}};
+  run(&ModelerShell::ExportAnimation, a);
+  EXPECT_TRUE(a[0].answered);
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0].rfind("Nothing was saved.\n" + dir + "/a.txt: not an animation export", 0),
+            0u)
+      << gAlerts[0];
+  EXPECT_TRUE(otherFiles(dir, "").empty());
+  app->ReplaceKeys(PoseKeys());
+  app->MarkKeysSaved();
 }
 
 TEST(SaveImage, PlanarLayoutFlipsRowsAndSplitsChannels) {

@@ -112,7 +112,94 @@ TEST(PoseHistory, KeyStepsUndoTheKeysAndLeaveThePose) {
   EXPECT_EQ(change.keyList, nullptr);
   ASSERT_TRUE(h.redo(change));
   EXPECT_TRUE(change.keys);
-  EXPECT_EQ(change.keyList, one);
+  ASSERT_NE(change.keyList, nullptr);
+  EXPECT_EQ(*change.keyList, *one);
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<const PoseKeys> manyKeys(int count) {
+  std::vector<PoseKey> list;
+  for (int i = 0; i < count; ++i) list.push_back(key(i * 25, i));
+  auto keys = std::make_shared<PoseKeys>();
+  EXPECT_TRUE(keys->assign(std::move(list)));
+  return keys;
+}
+
+// Each edit as the application makes it: a changed copy of the keys.
+TEST(PoseHistory, KeyStepsHoldWhatChangedAndUndoToEveryListExactly) {
+  PoseHistory h;
+  std::vector<std::shared_ptr<const PoseKeys>> lists{manyKeys(2000)};
+  h.recordKeys(nullptr, lists.back());
+  const auto edit = [&](auto change) {
+    auto next = std::make_shared<PoseKeys>(*lists.back());
+    change(*next);
+    h.recordKeys(lists.back(), next);
+    lists.push_back(next);
+  };
+  edit([](PoseKeys& k) { k.put(key(12, 7)); });                   // add between two
+  edit([](PoseKeys& k) { k.put(key(25, 9, KeyEase::Smooth)); });  // replace
+  edit([](PoseKeys& k) { k.move(12, 1000000); });
+  edit([](PoseKeys& k) { k.setEase(500, KeyEase::Smooth); });
+  edit([](PoseKeys& k) { k.remove(0); });
+  edit([](PoseKeys& k) { k.assign({key(3, 1), key(4, 2)}); });  // another file opened
+  EXPECT_GT(h.bytes(), 2000 * sizeof(PoseKey)) << "the first step holds the whole list";
+  for (int i = 0; i < 300; ++i)  // 300 clicks on Smooth
+    edit([i](PoseKeys& k) { k.setEase(4, i % 2 ? KeyEase::Linear : KeyEase::Smooth); });
+  // The steps of whole lists have fallen away at the capacity.
+  EXPECT_LT(h.bytes(), 256 * 1024u) << "a click costs the key, not the list";
+  EXPECT_EQ(h.undoCount(), 256u);
+
+  // Back through the newest 256 lists and forward again
+  PoseHistory::Change change;
+  for (std::size_t i = lists.size() - 1; h.undo(change); --i) {
+    ASSERT_TRUE(change.keys);
+    ASSERT_NE(change.keyList, nullptr);
+    ASSERT_EQ(*change.keyList, *lists[i - 1]) << i;
+  }
+  for (std::size_t i = lists.size() - 256; h.redo(change); ++i)
+    ASSERT_EQ(*change.keyList, *lists[i]) << i;
+}
+
+// Whole lists replaced again and again: the oldest steps fall away at the
+// bound, the newest stays, even alone beyond it.
+TEST(PoseHistory, KeyStepsFallAwayPastTheByteBound) {
+  PoseHistory h(256, 200 * 1024);
+  std::shared_ptr<const PoseKeys> last;
+  for (int i = 0; i < 20; ++i) {
+    auto next = std::make_shared<PoseKeys>(*manyKeys(300));
+    next->setEase(0, i % 2 ? KeyEase::Smooth : KeyEase::Linear);
+    std::vector<PoseKey> shifted = next->keys();
+    for (PoseKey& k : shifted) k.values[1] = i;
+    ASSERT_TRUE(next->assign(shifted));
+    h.recordKeys(last, next);
+    last = next;
+    EXPECT_LE(h.bytes(), 200 * 1024u);
+  }
+  EXPECT_GE(h.undoCount(), 1u);
+  EXPECT_LT(h.undoCount(), 20u);
+  PoseHistory tiny(256, 1);
+  tiny.recordKeys(nullptr, manyKeys(10));
+  tiny.recordKeys(manyKeys(10), manyKeys(20));
+  EXPECT_EQ(tiny.undoCount(), 1u);
+  PoseHistory::Change change;
+  ASSERT_TRUE(tiny.undo(change));
+  EXPECT_EQ(*change.keyList, *manyKeys(10));
+}
+
+TEST(PoseKeys, HoldAtMostTheirBound) {
+  PoseKeys keys;
+  std::vector<PoseKey> full;
+  for (std::size_t i = 0; i <= kMaxKeys; ++i) full.push_back(key(static_cast<int>(i) * 25, 0));
+  EXPECT_FALSE(keys.assign(full));
+  full.pop_back();
+  ASSERT_TRUE(keys.assign(full));
+  EXPECT_FALSE(keys.put(key(kMaxKeyMilliseconds, 1))) << "a new key past the bound";
+  EXPECT_TRUE(keys.put(key(25, 1))) << "a key replaced";
+  EXPECT_TRUE(keys.move(0, kMaxKeyMilliseconds));
+  EXPECT_EQ(keys.size(), kMaxKeys);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/position_reader.h"
 #include "tests/support/comma_locale.h"
 #include "tests/support/scratch.h"
 
@@ -76,6 +77,7 @@ TEST(AnimationFile, LenientOnlyWhereNothingIsLost) {
       {"no keys", "QUORIN-ANIMATION 1\n", 0},
       {"no final line end", kGood.substr(0, kGood.size() - 1), 2},
       {"blank lines and CRLF", "\nQUORIN-ANIMATION 1\r\n\r\nkey 0 linear\r\n" + controlLines(0), 1},
+      {"a byte-order mark", "\xEF\xBB\xBF" + kGood, 2},
       {"a time rounds to the millisecond", "QUORIN-ANIMATION 1\nkey 0.0004 linear\n" +
                                                controlLines(0) + "key 1e-3 smooth\n" +
                                                controlLines(0), 2},
@@ -168,7 +170,7 @@ TEST(AnimationFile, FilesThatAreNoAnimationFileAreRefusedBeforeReading) {
       {fifo, "not a regular file but a FIFO"},
       {dir.path(), "not a regular file but a directory"},
       {dir.file("big.anim"),
-       "larger than 4 MiB (4194304 bytes), the most an animation file may hold"},
+       "larger than 16800019 bytes, the most an animation file may hold"},
       {dir.file("none.anim"), "No such file or directory"},
   };
   for (const auto& c : cases) {
@@ -177,6 +179,36 @@ TEST(AnimationFile, FilesThatAreNoAnimationFileAreRefusedBeforeReading) {
     EXPECT_FALSE(readAnimationFile(c.path, keys, reason));
     EXPECT_EQ(reason, c.reason);
   }
+}
+
+// The longest key the writer can write sizes the reader's limit, and the
+// reader refuses a key past the most the program holds.
+TEST(AnimationFile, WhatTheProgramCanHoldItWritesWithinTheReadersLimit) {
+  PoseKey longest;
+  longest.milliseconds = kMaxKeyMilliseconds;
+  longest.ease = KeyEase::Smooth;
+  longest.values.fill(-kPositionValueLimit);
+  PoseKeys one;
+  ASSERT_TRUE(one.put(longest));
+  const std::string header = "QUORIN-ANIMATION 1\n";
+  const std::string text = formatAnimationFile(one);
+  EXPECT_EQ(text.size(), header.size() + kMaxAnimationKeyBytes) << text;
+  EXPECT_EQ(kMaxAnimationFileBytes, header.size() + kMaxKeys * kMaxAnimationKeyBytes);
+
+  // kMaxKeys keys of the shortest text, and then one more
+  std::string shortest;
+  for (int i = 0; i < ControlIndexCount; ++i) shortest += std::to_string(i) + " 0\n";
+  std::string many = header;
+  for (std::size_t i = 0; i < kMaxKeys; ++i)
+    many += "key " + std::to_string(i) + " linear\n" + shortest;
+  PoseKeys keys;
+  std::string error;
+  ASSERT_TRUE(parseAnimationFile(many, keys, &error)) << error;
+  EXPECT_EQ(keys.size(), kMaxKeys);
+  many += "key 999999 linear\n" + shortest;
+  EXPECT_FALSE(parseAnimationFile(many, keys, &error));
+  EXPECT_EQ(error, "line " + std::to_string(2 + kMaxKeys * 18) +
+                       ": more than 50000 keys, the most the program holds");
 }
 
 class AnimationFileCommaLocale : public CommaLocaleTest {};

@@ -17,10 +17,10 @@ using e2e::waitForFile;
 using render_test::readFile;
 
 // The timeline strip under the sliders: the time box, and the track, whose
-// scale runs from 0 at x 151 to its span (2 s here) at x 385.
+// scale runs from 0 at x 175 to its span (2 s here) at x 385.
 constexpr int kStripMiddle = 326 + 18;
 constexpr int kTimeBoxX = 34;
-int trackColumn(int milliseconds) { return 151 + (milliseconds * 234 + 1000) / 2000; }
+int trackColumn(int milliseconds) { return 175 + (milliseconds * 210 + 1000) / 2000; }
 
 void typeTime(Program& p, const std::string& seconds) {
   p.click(p.mainWindow(), 1, kTimeBoxX, kStripMiddle);

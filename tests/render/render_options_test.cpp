@@ -236,6 +236,11 @@ TEST(RenderOptions, RefusesWithOneLine) {
        "--time wants a number of seconds from 0 to 1000000, not '-1'"},
       {{"a.anim", "-o", "a.png", "--time", "2e6"},
        "--time wants a number of seconds from 0 to 1000000, not '2e6'"},
+      // The forms of the animation file's times: no hex, no '+'
+      {{"a.anim", "-o", "a.png", "--time", "0x10"},
+       "--time wants a number of seconds from 0 to 1000000, not '0x10'"},
+      {{"a.anim", "-o", "a.png", "--time", "+1"},
+       "--time wants a number of seconds from 0 to 1000000, not '+1'"},
       {{"a.anim", "-o", "f-%d.png", "--shard", "4/4"},
        "--shard wants I/N with 0 <= I < N, such as 0/4, not '4/4'"},
       {{"a.anim", "-o", "f-%d.png", "--shard", "1"},

@@ -263,17 +263,8 @@ Program::Program(const std::vector<std::string>& args, const std::string& workdi
   mainWindow_ = findWindow("Quorin Modeler", 20);
   modelWindow_ = findWindow("Model", 20);
   if (!started()) return;
-  XMoveWindow(dpy(display_), modelWindow_, 420, 0);
-  XMoveWindow(dpy(display_), mainWindow_, 0, 0);
-  XSync(dpy(display_), False);
-  for (int i = 0; i < 50; ++i) {
-    int x, y, w, h;
-    windowGeometry(modelWindow_, x, y, w, h);
-    if (x == 420) break;
-    sleepSeconds(0.05);
-  }
   // The first frames: the view shows more than its clear colour and has
-  // stopped changing. The program saw its move before it drew them.
+  // stopped changing.
   const double end = now() + 10;
   Image frame = grabSettled(modelWindow_);
   while (now() < end && !frame.empty() && fractionDiffering(frame, uniform(frame)) == 0.0)

@@ -34,9 +34,8 @@ std::string modelerPath();
 class Program {
  public:
   // Starts the program in workdir (the current directory when empty) and
-  // waits until both windows are shown; then moves the "Model" window to the
-  // right of the main window, since without a window manager both open at
-  // the same spot.
+  // waits until both windows are shown, where the program put them, and the
+  // view has drawn its first frames.
   explicit Program(const std::vector<std::string>& args = {}, const std::string& workdir = "",
                    const std::string& path = modelerPath());
   ~Program();  // kills the program if it still runs
