@@ -22,6 +22,49 @@
 #include "files/pose_open.h"
 #include "view/modeler_view.h"
 
+bool mayReplaceFrames(const std::string& name, bool pattern, int last) {
+  // One question for the frames: the first of them already there.
+  for (int frame = 0; frame <= (pattern ? last : 0); ++frame) {
+    const std::string target = pattern ? frameFileName(name, frame) : name;
+    if (access(target.c_str(), F_OK) != 0) continue;
+    return mayReplace(target);
+  }
+  return true;
+}
+
+bool chooseAnimationName(const char* title, const std::string& start, const std::string& filter,
+                         const char* first, const char* second, std::string& name) {
+  Fl_File_Chooser chooser(start.c_str(), filter.c_str(), Fl_File_Chooser::CREATE, title);
+  chooser.show();
+  while (chooser.shown()) Fl::wait();
+  const char* chosen = chooser.value(1);
+  if (!chosen) return false;
+  name = chosen;
+  // A name typed without an ending gets the chosen filter's.
+  if (lacksEnding(name)) {
+    const int index = chooser.filter_value();
+    name += index == 0                ? std::string(first)
+            : index == 1 && second    ? std::string(second)
+                                      : std::string(chooser.filter()).substr(1);
+  }
+  return true;
+}
+
+std::string writePngFrames(ModelerView& view, std::string& name, int count, int samples,
+                           const std::function<void(int frame)>& pose) {
+  for (int frame = 0; frame < count; ++frame) {
+    pose(frame);
+    ExportJob job{view, frameFileName(name, frame)};
+    job.samples = samples;
+    const ExportResult written = writeExport(exportFormat(OutputFormat::Png), job);
+    if (!written.written) {
+      name = job.path;
+      return written.reason();
+    }
+  }
+  return "";
+}
+
 void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
   if (!SettleUnsaved(UnsavedMoment::OpeningAnimation)) return;
   const char* chosen =
@@ -79,34 +122,27 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   ModelerApplication* app = ModelerApplication::Instance();
   // Said before a name is asked for, which would be asked in vain.
   if (refusedWithoutKeys(app->Keys())) return;
-  Fl_File_Chooser chooser(chooserStart(meshDirectory).c_str(),
-                          "glTF binary (*.glb)\tPNG frames (*.png)", Fl_File_Chooser::CREATE,
-                          "Export Animation As");
-  chooser.show();
-  while (chooser.shown()) Fl::wait();
-  const char* chosen = chooser.value(1);
-  if (!chosen) return;
-  std::string name = chosen;
-  // A name typed without an ending gets the chosen filter's.
-  if (lacksEnding(name)) name += chooser.filter_value() == 1 ? "-%04d.png" : ".glb";
+  static const std::string filter =
+      "glTF binary (*.glb)\tPNG frames (*.png)\t" + chooserFilter(ExportCommand::Animation);
+  std::string name;
+  if (!chooseAnimationName("Export Animation As", chooserStart(meshDirectory), filter, ".glb",
+                           "-%04d.png", name))
+    return;
+  const ExportFormat* video = formatNamed(ExportCommand::Animation, name);
   const bool glb = endsWithNoCase(name, ".glb") && name.find('%') == std::string::npos;
   const bool frames = endsWithNoCase(name, ".png") && isFramePattern(name);
-  if (!glb && !frames) {
+  if (!glb && !frames && !video) {
     alertFileFailure(kNothingSaved, name,
-                     "not an animation export name: a .glb file, or PNG frames named by a "
-                     "pattern with one %d such as frame-%04d.png");
+                     "not an animation export name: a .glb file, a video or web page (" +
+                         endingsText(ExportCommand::Animation) +
+                         "), or PNG frames named by a pattern with one %d such as "
+                         "frame-%04d.png");
     return;
   }
   meshDirectory = directoryOf(name);
   const PoseKeys keys = app->Keys();
   if (refusedWithoutKeys(keys)) return;
-  // One question for the frames: the first of them already there.
-  for (int tick = 0; tick <= (glb ? 0 : keys.lastTick()); ++tick) {
-    const std::string target = glb ? name : frameFileName(name, tick);
-    if (access(target.c_str(), F_OK) != 0) continue;
-    if (!mayReplace(target)) return;
-    break;
-  }
+  if (!mayReplaceFrames(name, frames, keys.lastTick())) return;
 
   // Every tick from 0 to the last key, on the view as it is shown; the
   // controls are put back afterwards.
@@ -118,7 +154,14 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
       applyKeys(keys, tick * kMillisecondsPerTick, *view, *app);
     };
     errno = 0;
-    if (glb) {
+    if (video) {
+      ExportJob job{*view, name};
+      job.frames = keys.lastTick() + 1;
+      job.poseFrame = poseTick;
+      job.samples = savedFrameSamples();
+      const ExportResult written = writeExport(*video, job);
+      if (!written.written) failure = written.reason();
+    } else if (glb) {
       const MeshExportResult result =
           exportTickAnimation(*view, std::max(1, keys.lastTick()), poseTick, "animation", name);
       if (result == MeshExportResult::ShapeChanged)
@@ -126,16 +169,7 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
       else if (result != MeshExportResult::Written)
         failure = systemReason(errno, "the file could not be written");
     } else {
-      for (int tick = 0; tick <= keys.lastTick() && failure.empty(); ++tick) {
-        poseTick(tick);
-        const std::string frame = frameFileName(name, tick);
-        const ExportResult written =
-            writeExport(exportFormat(OutputFormat::Png), ExportJob{*view, frame});
-        if (!written.written) {
-          failure = written.reason();
-          name = frame;
-        }
-      }
+      failure = writePngFrames(*view, name, keys.lastTick() + 1, savedFrameSamples(), poseTick);
     }
   }
   view->markPosesApplied();

@@ -90,7 +90,7 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
   // Read before the prompt opens, so the prompt is never in the picture.
   modelWindow->show();
   ExportJob job{*view, name};
-  job.pixels = captureFrame(*view, job.width, job.height);
+  job.pixels = captureSmoothFrame(*view, savedFrameSamples(), job.width, job.height);
 
   if (format->id == OutputFormat::Jpeg) {
     QualityPrompt* dialog = new QualityPrompt();
@@ -164,13 +164,21 @@ void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
 }
 
 void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
-  static const std::string filter = chooserFilter(ExportCommand::WalkCycle);
+  static const std::string filter =
+      chooserFilter(ExportCommand::WalkCycle) + "\t" + chooserFilter(ExportCommand::Animation);
   const char* chosen = fl_file_chooser("Export Walk Cycle As", filter.c_str(),
                                        chooserStart(meshDirectory).c_str(), 0);
   if (!chosen) return;
-  std::string name;
-  const ExportFormat* format = formatToSaveOrAlert(ExportCommand::WalkCycle, chosen, "", name);
-  if (!format) return;
+  std::string name = chosen;
+  const ExportFormat* format = formatNamed(ExportCommand::Animation, name);
+  if (!format) format = formatToSave(ExportCommand::WalkCycle, chosen, "", name);
+  if (!format) {
+    alertFileFailure(kNothingSaved, chosen,
+                     "this command writes only names ending in " +
+                         endingsText(ExportCommand::WalkCycle) + ", " +
+                         endingsText(ExportCommand::Animation));
+    return;
+  }
   meshDirectory = directoryOf(name);
   if (!mayReplace(name)) return;
   // One loop from the walk's own pose (a first tick puts every walking limb
@@ -183,6 +191,12 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
     view->animationTick();
     ExportJob job{*view, name};
     job.ticks = kWalkCycleTicks;
+    // A video holds the loop's frames, the first not repeated at the end.
+    job.frames = kWalkCycleTicks;
+    job.samples = savedFrameSamples();
+    job.poseFrame = [this](int frame) {
+      if (frame > 0) view->animationTick();
+    };
     result = writeExport(*format, job);
   }
   view->redraw();

@@ -18,6 +18,7 @@
 #include "app/timeline_strip.h"
 #include "common/number_text.h"
 #include "view/modeler_view.h"
+#include "view/test_probe.h"
 
 namespace {
 
@@ -229,6 +230,7 @@ int ModelerApplication::Run(int argc, char** argv) {
     return -1;
   }
   Fl::visual(FL_DOUBLE);
+  test_probe::installIfAsked();
   shell->Show(argc, argv);
   Fl::add_handler(ShortcutHandler);
   Fl::event_dispatch(DispatchEvent);

@@ -11,8 +11,6 @@
 #include <string>
 
 #include "app/controls_browser.h"
-#include "app/file_alert.h"
-#include "app/modeler_application.h"
 #include "app/timeline_strip.h"
 #include "app/unsaved_work.h"
 #include "app/window_placement.h"
@@ -78,6 +76,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {"Reset Camera", 0, resetCameraCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Frame Figure", 0, frameFigureCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Full Detail While Moving", 0, fullDetailCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Smooth Edges in Saved Frames", 0, smoothEdgesCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"Animate", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Enable", 0, animateCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
@@ -88,6 +87,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {"Open Animation File", 0, openAnimationFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Save Animation File", 0, saveAnimationFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Export Animation", 0, exportAnimationCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Export Turntable", 0, exportTurntableCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
@@ -118,11 +118,12 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   timeline = new TimelineStrip(0, 326, 395, kTimelineHeight);
   mainWindow->end();
 
-  modelWindow = new ModelWindow(340, 296, "Model");
+  modelWindow = new ModelWindow(kViewWidth, kViewHeight, "Model");
   modelWindow->callback(windowCloseCallback, this);
   modelWindow->when(FL_WHEN_NEVER);
   modelWindow->xclass(kWindowClass);
-  view = new ModelerView(0, 0, 340, 295, "ModelerView");
+  // A placeholder: the application's factory replaces it with the model's.
+  view = new ModelerView(0, 0, kViewWidth, kViewHeight, "ModelerView");
   Fl_Group::current()->resizable(view);
   modelWindow->end();
 }
@@ -143,59 +144,9 @@ ModelerShell* shellOf(Fl_Widget* widget) {
 
 namespace {
 
-void hideBoth(ModelerShell* shell) {
-  shell->mainWindow->hide();
-  shell->modelWindow->hide();
-}
-
-// Ends the program, once a changed pose and changed keys are saved or
-// given up.
-void quit(ModelerShell* shell) {
-  if (shell->SettleUnsaved(UnsavedMoment::Quitting)) hideBoth(shell);
-}
-
 void redrawView(Fl_Widget* widget) { shellOf(widget)->view->redraw(); }
 
 }  // namespace
-
-void windowCloseCallback(Fl_Widget* widget, void*) {
-  // The toolkit also calls a window's callback for Escape (FL_SHORTCUT);
-  // only the window system's close button closes.
-  if (Fl::event() != FL_CLOSE) return;
-  quit(static_cast<ModelerShell*>(widget->user_data()));
-}
-
-void exitCallback(Fl_Widget* widget, void*) { quit(shellOf(widget)); }
-
-void animateCallback(Fl_Widget* widget, void*) {
-  // The toolkit has flipped the toggle of the item it passes on as picked.
-  const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
-  ModelerApplication::Instance()->SetAnimating(item && item->value() != 0);
-}
-
-void addKeyCallback(Fl_Widget*, void*) {
-  if (!ModelerApplication::Instance()->AddKey())
-    fileAlert(("No key added: the animation holds " + std::to_string(kMaxKeys) +
-               " keys, the most it may hold. Delete one first.")
-                  .c_str());
-}
-void deleteKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->DeleteKey(); }
-
-void playKeysCallback(Fl_Widget* widget, void*) {
-  const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
-  ModelerApplication::Instance()->SetPlayingKeys(item && item->value() != 0);
-}
-
-void controlsBrowserCallback(Fl_Widget* widget, void*) {
-  ModelerShell* shell = shellOf(widget);
-  ModelerApplication* app = ModelerApplication::Instance();
-  for (int i = 0; i < app->ControlCount(); ++i) {
-    if (shell->controlsBrowser->selected(i + 1))
-      app->ShowControl(i);
-    else
-      app->HideControl(i);
-  }
-}
 
 void drawModeCallback(Fl_Widget* widget, void* data) {
   setDrawMode(static_cast<DrawMode>(reinterpret_cast<fl_intptr_t>(data)));
@@ -207,10 +158,6 @@ void qualityCallback(Fl_Widget* widget, void* data) {
   redrawView(widget);
 }
 
-void undoCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Undo(); }
-void redoCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Redo(); }
-void resetPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->ResetPose(); }
-
 void resetCameraCallback(Fl_Widget* widget, void*) {
   resetCamera(*shellOf(widget)->view->camera);
   redrawView(widget);
@@ -220,6 +167,11 @@ void fullDetailCallback(Fl_Widget* widget, void*) {
   // The toolkit has flipped the toggle of the item it passes on as picked.
   const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
   shellOf(widget)->view->fullDetailWhileMoving = item && item->value() != 0;
+}
+
+void smoothEdgesCallback(Fl_Widget* widget, void*) {
+  const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
+  shellOf(widget)->smoothEdges = item && item->value() != 0;
 }
 
 void frameFigureCallback(Fl_Widget* widget, void*) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class Fl_Browser;
@@ -49,6 +50,8 @@ class ModelerShell {
   // may go on: nothing changed, Discard, or everything saved.
   bool SettleUnsaved(UnsavedMoment moment);
   void ExportAnimation(Fl_Widget* widget, void* data);
+  // Animate / Export Turntable (app/turntable_command.cpp).
+  void ExportTurntable(Fl_Widget* widget, void* data);
 
   Fl_Window* mainWindow;
   Fl_File_Chooser* imageChooser;           // the latest Save Image File chooser, or null
@@ -60,6 +63,10 @@ class ModelerShell {
   Fl_Window* modelWindow;
   ModelerView* view;
   TimelineStrip* timeline;  // under the sliders
+  // View / Smooth Edges in Saved Frames: the frames the commands save (not
+  // the screen's) take this many samples a pixel (files/frame_capture.h).
+  bool smoothEdges = false;
+  int savedFrameSamples() const { return smoothEdges ? 8 : 1; }
 
   // Where each kind of file chooser starts: the directory last used for
   // that kind; empty until then (the working directory).
@@ -74,6 +81,22 @@ std::string chooserStart(const std::string& lastDirectory);
 // is an existing regular file, reached through links. True when nothing is
 // there to replace or the person chose Replace.
 bool mayReplace(const std::string& path);
+
+// Before an animated export to name, a pattern of frames 0 to last when
+// pattern is set: asks mayReplace of the first of its files already there.
+bool mayReplaceFrames(const std::string& name, bool pattern, int last);
+// Shows a chooser titled title for a new file, starting in start, with
+// filter's patterns, and waits. False when cancelled; else name is the
+// name chosen with, when it has no ending, the ending the current filter
+// gives: frames (a PNG pattern) for the first, the pattern's own for the
+// rest, or for the second too when second is given.
+bool chooseAnimationName(const char* title, const std::string& start, const std::string& filter,
+                         const char* first, const char* second, std::string& name);
+// Writes count PNG frames of view to the pattern name, each of samples
+// samples a pixel, pose(k) setting frame k before it is drawn. The first failure's reason, with name set to that
+// frame's file; empty when all were written.
+std::string writePngFrames(ModelerView& view, std::string& name, int count, int samples,
+                           const std::function<void(int frame)>& pose);
 
 // The alert of a failed command: the fixed text, then a line naming the file
 // and the reason.
@@ -123,6 +146,8 @@ void resetCameraCallback(Fl_Widget* widget, void* data);
 void frameFigureCallback(Fl_Widget* widget, void* data);
 // View / Full Detail While Moving: the camera's motion keeps full detail.
 void fullDetailCallback(Fl_Widget* widget, void* data);
+// View / Smooth Edges in Saved Frames.
+void smoothEdgesCallback(Fl_Widget* widget, void* data);
 void exportMeshFileCallback(Fl_Widget* widget, void* data);
 void exportWalkCycleCallback(Fl_Widget* widget, void* data);
 // The keyed-pose items of the Animate menu.
@@ -133,3 +158,4 @@ void playKeysCallback(Fl_Widget* widget, void* data);
 void openAnimationFileCallback(Fl_Widget* widget, void* data);
 void saveAnimationFileCallback(Fl_Widget* widget, void* data);
 void exportAnimationCallback(Fl_Widget* widget, void* data);
+void exportTurntableCallback(Fl_Widget* widget, void* data);

@@ -21,6 +21,7 @@
 #include "common/controls.h"
 #include "common/pose_keys.h"
 #include "common/safe_save.h"
+#include "common/turntable.h"
 #include "draw/draw_state.h"
 #include "files/export_writers.h"
 #include "files/animation_file.h"
@@ -58,12 +59,17 @@ void toolkitFatal(const char* format, ...) {
   std::exit(1);
 }
 
-// Draws the current pose into path in format. False after saying why.
+// Draws the current pose into path in format, or for a video format frames
+// frames, each posed by pose. False after saying why.
 bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFormat& format,
-                const std::string& path) {
+                const std::string& path, int frames = 0,
+                const std::function<void(int frame)>& pose = {}) {
   ExportJob job{view, path};
   job.quality = options.quality;
+  job.samples = options.samples;
   job.ticks = options.frames;
+  job.frames = frames;
+  job.poseFrame = pose;
   // A long walk into one file says how far it has come, on a terminal.
   bool midLine = false;
   if (isatty(STDERR_FILENO) == 1)
@@ -130,6 +136,11 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
     applyKeys(keys, *options.timeMs, view, controls);
     return writeFrame(view, options, exportFormat(options.format), options.output) ? 0 : 1;
   }
+  if (options.video)
+    return writeFrame(view, options, exportFormat(options.format), options.output,
+                      keys.lastTick() + 1, poseTick)
+               ? 0
+               : 1;
   if (options.animatedGlb) {
     errno = 0;
     return exportStatus(exportTickAnimation(view, std::max(1, keys.lastTick()), poseTick,
@@ -138,6 +149,21 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
   }
   return writeFrames(view, options, options.shardIndex, keys.lastTick(), options.shardCount,
                      poseTick);
+}
+
+// One turn of the camera round the pose as it stands, into a video or the
+// output pattern.
+int renderTurntable(ModelerView& view, const RenderOptions& options) {
+  const float start = view.camera->getAzimuth();
+  const int frames = options.turntable;
+  const auto turn = [&](int frame) {
+    view.camera->setAzimuth(turntableAzimuth(start, frame, frames));
+  };
+  if (options.video)
+    return writeFrame(view, options, exportFormat(options.format), options.output, frames, turn)
+               ? 0
+               : 1;
+  return writeFrames(view, options, 0, frames - 1, 1, turn);
 }
 
 int renderLoaded(const RenderOptions& options, const PositionFile& pose, const PoseKeys& keys);
@@ -212,8 +238,9 @@ int renderLoaded(const RenderOptions& options, const PositionFile& pose, const P
   view.applyPendingPoses();
   // A single picture draws once: its lists would never be replayed. (A ray
   // file holds what the lists' replay writes, so it keeps them.)
-  const bool drawnOnce = (keys.empty() ? options.frames == 0 : options.timeMs.has_value()) &&
-                         options.format != OutputFormat::Ray;
+  const bool drawnOnce = (keys.empty() ? options.frames == 0 && options.turntable == 0
+                                       : options.timeMs.has_value()) &&
+                         !options.video && options.format != OutputFormat::Ray;
   view.prepareWithoutFrame(drawnOnce);
   setDrawMode(options.drawMode);
   setQuality(options.detail);
@@ -236,8 +263,14 @@ int renderLoaded(const RenderOptions& options, const PositionFile& pose, const P
   }
   for (int i = 0; i < options.walk; ++i) view.animationTick();
   if (!keys.empty()) return renderAnimation(view, controls, keys, options);
+  if (options.turntable > 0) return renderTurntable(view, options);
 
   const ExportFormat& format = exportFormat(options.format);
+  const auto walkFrame = [&](int frame) {
+    if (frame > 0) view.animationTick();
+  };
+  if (options.video)
+    return writeFrame(view, options, format, options.output, options.frames, walkFrame) ? 0 : 1;
   if (options.frames == 0) return writeFrame(view, options, format, options.output) ? 0 : 1;
   if (options.walkCycle)
     return writeFrame(view, options, exportFormat(OutputFormat::WalkCycle), options.output) ? 0 : 1;

@@ -13,6 +13,7 @@
 #include "common/file_names.h"
 #include "common/info_options.h"
 #include "common/number_text.h"
+#include "common/turntable.h"
 #include "files/position_reader.h"
 
 namespace {
@@ -110,6 +111,12 @@ bool parseCamera(const std::string& text, CameraSetting& camera) {
   return true;
 }
 
+// ".mp4, .webm or .gif": the endings only an animation has.
+std::string videoEndingsText() {
+  return exportFormat(OutputFormat::Mp4).ending() + ", " + exportFormat(OutputFormat::WebM).ending() +
+         " or " + exportFormat(OutputFormat::Gif).ending();
+}
+
 bool fail(std::string& error, const std::string& message) {
   error = message;
   return false;
@@ -119,10 +126,18 @@ bool fail(std::string& error, const std::string& message) {
 // known: an instant (--time), every tick into a pattern, possibly one shard
 // of them, or every tick into one animated .glb.
 bool checkAnimationLine(RenderOptions& options, std::string& error) {
+  if (options.turntable > 0)
+    return fail(error, "--turntable turns the camera round a pose, not an animation file");
   if (options.walk > 0 || options.frames > 0 || !options.settings.empty())
     return fail(error,
                 "--walk, --frames and --set do not go with an animation file: its keys "
                 "set every control on every tick");
+  if (options.video) {
+    if (options.timeMs || options.shardCount > 1)
+      return fail(error, std::string(options.timeMs ? "--time is one instant" : "--shard splits the ticks into files") +
+                             "; '" + options.output + "' is one animated file");
+    return true;
+  }
   const bool pattern = isFramePattern(options.output);
   if (options.timeMs) {
     if (options.shardCount > 1)
@@ -193,10 +208,9 @@ const ValuedOption kValuedOptions[] = {
      [](const std::string& value, RenderOptions& o, std::string& error) {
        ControlSetting setting{};
        if (!parseSetting(value, setting))
-         return fail(error,
-                     "--set wants NAME=VALUE with a control's name or index (0 to 16) and a "
-                     "number from -1000000 to 1000000, not '" +
-                         value + "'");
+         return fail(error, "--set wants NAME=VALUE with a control's name or index (0 to " +
+                                std::to_string(ControlIndexCount - 1) +
+                                ") and a number from -1000000 to 1000000, not '" + value + "'");
        o.settings.push_back(setting);
        return true;
      }},
@@ -221,6 +235,19 @@ const ValuedOption kValuedOptions[] = {
        o.timeMs = static_cast<int>(std::lround(seconds * 1000));
        return true;
      }},
+    {"--turntable", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       double seconds = 0;
+       if (parseNumber(value, seconds)) o.turntable = turntableFrames(seconds);
+       return o.turntable > 0 ||
+              fail(error, "--turntable wants a number of seconds from 0.025 to 1000000, not '" +
+                              value + "'");
+     }},
+    {"--samples", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       return (parseCount(value, 1, 16, o.samples) && (o.samples & (o.samples - 1)) == 0) ||
+              fail(error, "--samples wants 1, 2, 4, 8 or 16, not '" + value + "'");
+     }},
     {"--shard", "",
      [](const std::string& value, RenderOptions& o, std::string& error) {
        return parseShard(value, o.shardIndex, o.shardCount) ||
@@ -238,6 +265,9 @@ const ValuedOption kValuedOptions[] = {
 bool checkJobs(const RenderOptions& options, std::string& error) {
   if (options.jobs == 1) return true;
   if (options.shardCount > 1) return fail(error, "--jobs shares out the ticks itself: drop --shard");
+  if (options.turntable > 0)
+    return fail(error, "--jobs shares the frames of the walk or of an animation file, not of "
+                       "--turntable");
   const bool pattern = isFramePattern(options.output) && !options.timeMs && !options.walkCycle &&
                        !options.animatedGlb &&
                        (options.frames > 0 || !options.animationFile.empty());
@@ -351,14 +381,41 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
 
   // Whole-line rules
   if (options.output.empty()) return fail(error, "no output file given (-o OUT)");
-  if (!outputFormatOf(options.output, options.format))
+  const ExportFormat* animated = formatNamed(ExportCommand::Animation, options.output);
+  // A web page holds an animation when there is one, else the posed figure.
+  const bool animating = options.frames > 0 || options.turntable > 0 ||
+                         (!options.animationFile.empty() && !options.timeMs);
+  if (animated && animated->id == OutputFormat::AnimatedWebPage && !animating) animated = nullptr;
+  if (animated) {
+    options.format = animated->id;
+    options.video = true;
+  } else if (!outputFormatOf(options.output, options.format)) {
     return fail(error, "cannot tell the format of '" + options.output + "': use a name ending in " +
-                           stillEndingsText());
+                           stillEndingsText() + ", or for an animation " + videoEndingsText());
+  }
   if (!options.animationFile.empty())
     return checkAnimationLine(options, error) && checkJobs(options, error);
   if (options.timeMs || options.shardCount > 1)
     return fail(error, std::string(options.timeMs ? "--time" : "--shard") +
                            " needs an animation file (NAME.anim)");
+  if (options.turntable > 0) {
+    if (options.format == OutputFormat::AnimatedWebPage)
+      return fail(error, "a web page's camera is its viewer's: --turntable writes videos, GIFs "
+                         "or frames");
+    if (options.frames > 0)
+      return fail(error, "--frames walks the figure; --turntable holds the pose: give one");
+    if (!options.video && !isFramePattern(options.output))
+      return fail(error,
+                  "--turntable gives a frame a tick: use an output pattern with one %d, such as "
+                  "turn-%04d.png, or a name ending in " +
+                      videoEndingsText() + ", not '" + options.output + "'");
+    return checkJobs(options, error);
+  }
+  if (options.video && options.frames == 0)
+    return fail(error, "'" + options.output +
+                           "' holds an animation: give --frames N, --turntable SECONDS or an "
+                           "animation file (NAME.anim)");
+  if (options.video) return checkJobs(options, error);
   // One animated glTF file holds the whole walk.
   options.walkCycle = options.frames > 0 && options.format == OutputFormat::Glb &&
                       options.output.find('%') == std::string::npos;
@@ -396,13 +453,20 @@ const char* renderUsage() {
            "  --camera E,A,D,X,Y,Z  set the camera after POSFILE and --set: elevation and\n"
            "                     azimuth in radians, dolly, look-at point x, y, z\n"
            "  --quality N        JPEG quality, 1 to 100 (default 95)\n"
-           "  --size WxH         image size in pixels (default 340x296, the view's size)\n"
+           "  --size WxH         image size in pixels (default " +
+           std::to_string(kViewWidth) + "x" + std::to_string(kViewHeight) +
+           ", the view's size)\n"
            "  --mode MODE        normal, flat or wireframe (default normal)\n"
            "  --detail LEVEL     high, medium, low or poor tessellation (default medium)\n"
            "  --walk N           advance the walk cycle N ticks before drawing (default 0)\n"
            "  --frames N         write N frames, one walk tick apart: frame i, counted\n"
            "                     from 0, shows the walk after WALK + i ticks\n"
            "  --time SECONDS     with ANIM.anim: only the pose at that time, to the millisecond\n"
+           "  --turntable SECONDS  turn the camera once round the pose over SECONDS, one\n"
+           "                     frame a tick, into a pattern or a video: frame k has the\n"
+           "                     azimuth + 2 pi k / N, the other camera settings held\n"
+           "  --samples N        smooth edges: N samples a pixel, 1, 2, 4, 8 or 16\n"
+           "                     (default 1); each frame is drawn N times\n"
            "  --shard I/N        with ANIM.anim and a pattern: only the ticks t with\n"
            "                     t mod N = I, so N runs together write every frame\n"
            "  --jobs N           with a pattern: N processes share the frames on this\n"
@@ -412,9 +476,13 @@ const char* renderUsage() {
            "\n"
            "Position files are plain text. The first line holds seven numbers: the\n"
            "camera's elevation and azimuth (radians), dolly, twist and look-at x, y, z.\n"
-           "Then come lines of a control index (0 to 16, in the Controls list's order)\n"
+           "Then come lines of a control index (0 to " +
+           std::to_string(ControlIndexCount - 1) +
+           ", in the Controls list's order)\n"
            "and its value, such as \"3 4.500000\" for a Height of 4.5. A file that lists\n"
-           "all 17 controls (as the program saves them) restores that pose exactly. A\n"
+           "all " +
+           std::to_string(ControlIndexCount) +
+           " controls (as the program saves them) restores that pose exactly. A\n"
            "file may also list only some controls: the rest keep their values, and a\n"
            "Jump (16) or Hug (15) line poses the figure as moving that slider would;\n"
            "--set does the same. Every number lies between -1000000 and 1000000; a file\n"
@@ -429,6 +497,13 @@ const char* renderUsage() {
            "it writes one file a tick, 40 ticks a second from 0 s to the first tick at\n"
            "or after the last key, each named by its tick; with a .glb name and no\n"
            "pattern one animated glTF file of those ticks; with --time one instant.\n"
+           "\n"
+           "A name ending in .mp4, .webm or .gif with --frames N, --turntable or an\n"
+           "animation file\n"
+           "gets one video or GIF of all the frames, 40 a second; --quality sets the\n"
+           "video's quality. An .mp4 of odd width or height is widened by a pixel.\n"
+           "A name ending in .html is a web page that shows the figure with three.js:\n"
+           "with --frames N or an animation file its animation, else the pose.\n"
            "The camera is not keyed: --camera sets it.\n"
            "Progress goes to standard error when it is a terminal.\n"
            "Exit status: 0 when everything was written, 1 when rendering or writing failed,\n"

@@ -6,6 +6,7 @@
 
 #include "common/draw_options.h"
 #include "common/export_formats.h"
+#include "common/view_lens.h"
 
 // The command line of quorin-render, as plain data, parsed without touching
 // the toolkit or GL so that every rule can be tested directly.
@@ -28,8 +29,8 @@ struct RenderOptions {
   std::string output;        // the file to write; with frames > 0 a pattern with one %d
   OutputFormat format = OutputFormat::Png;  // of a still frame: never WalkCycle
   int quality = 95;  // JPEG quality, 1 to 100
-  int width = 340;   // the interactive view's size
-  int height = 296;
+  int width = kViewWidth;  // the interactive view's size
+  int height = kViewHeight;
   DrawMode drawMode = DrawMode::Normal;
   Quality detail = Quality::Medium;      // the program's start-up quality
   int walk = 0;                          // walk ticks before the first frame
@@ -43,6 +44,13 @@ struct RenderOptions {
   std::string animationFile;
   std::optional<int> timeMs;  // --time SECONDS: that one instant, in milliseconds
   bool animatedGlb = false;
+  // The output is one video or GIF of all the frames (an Animation row of
+  // common/export_formats.h): the walk's --frames, an animation file's ticks.
+  bool video = false;
+  // --turntable SECONDS: frames of one turn of the camera round the pose, one
+  // a tick (common/turntable.h); 0 for none.
+  int turntable = 0;
+  int samples = 1;  // --samples N: each drawn frame's samples a pixel (1, 2, 4, 8 or 16)
   int shardIndex = 0;  // --shard I/N: only the ticks t with t % shardCount == shardIndex
   int shardCount = 1;
   // --jobs N: N processes share the ticks of a frame pattern, each writing

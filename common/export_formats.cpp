@@ -8,6 +8,10 @@
 
 namespace {
 
+bool isStill(const ExportFormat& format) {
+  return format.command != ExportCommand::WalkCycle && format.command != ExportCommand::Animation;
+}
+
 #define QUORIN_FORMAT_ROW(id, command, endings, label, what, writer) \
   {OutputFormat::id, ExportCommand::command, endings, label, what},
 const ExportFormat kFormats[] = {QUORIN_EXPORT_FORMATS(QUORIN_FORMAT_ROW)};
@@ -54,7 +58,7 @@ const ExportFormat* formatNamed(ExportCommand command, const std::string& name) 
 
 const ExportFormat* stillFormatNamed(const std::string& name) {
   for (const ExportFormat& format : kFormats)
-    if (format.command != ExportCommand::WalkCycle && format.named(name)) return &format;
+    if (isStill(format) && format.named(name)) return &format;
   return nullptr;
 }
 
@@ -113,7 +117,7 @@ std::string endingsText(ExportCommand command) {
 std::string stillEndingsText() {
   std::vector<std::string> endings;
   for (const ExportFormat& format : kFormats) {
-    if (format.command == ExportCommand::WalkCycle) continue;
+    if (!isStill(format)) continue;
     for (const std::string& ending : endingsOf(format)) {
       bool seen = false;
       for (const std::string& e : endings) seen = seen || e == ending;

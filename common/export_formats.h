@@ -20,7 +20,15 @@
       "the posed figure as Wavefront OBJ, with its .mtl beside it", writeObj)             \
   ROW(Position, Position, ".pos", "", "a position file of the pose drawn", writePosition) \
   ROW(WalkCycle, WalkCycle, ".glb", "",                                                   \
-      "with --frames N and no %d: one animated glTF file of N walk ticks", writeWalkCycle)
+      "with --frames N and no %d: one animated glTF file of N walk ticks", writeWalkCycle) \
+  ROW(Mp4, Animation, ".mp4", "H.264 video",                                              \
+      "an animation as H.264 video, 40 frames a second (size made even)", writeMp4)       \
+  ROW(WebM, Animation, ".webm", "VP9 video", "an animation as VP9 video", writeWebm)      \
+  ROW(Gif, Animation, ".gif", "animated GIF", "an animation as a looping GIF", writeGif)     \
+  ROW(WebPage, Mesh, ".html", "web page", "the posed figure as a web page (three.js inside)",   \
+      writeWebPage)                                                                           \
+  ROW(AnimatedWebPage, Animation, ".html", "web page",                                        \
+      "with --frames N or an animation file: the animation as a web page", writeAnimatedWebPage)
 
 #define QUORIN_FORMAT_ID(id, command, endings, label, what, writer) id,
 enum class OutputFormat { QUORIN_EXPORT_FORMATS(QUORIN_FORMAT_ID) };
@@ -29,8 +37,9 @@ enum class OutputFormat { QUORIN_EXPORT_FORMATS(QUORIN_FORMAT_ID) };
 constexpr int kExportFormatCount = 0 QUORIN_EXPORT_FORMATS(QUORIN_FORMAT_ONE);
 #undef QUORIN_FORMAT_ONE
 
-// The commands that write files, each with a chooser of its own.
-enum class ExportCommand { Image, Ray, Mesh, Position, WalkCycle };
+// The commands that write files, each with a chooser of its own. Animation:
+// the frames of any animation as one file, offered by every animated export.
+enum class ExportCommand { Image, Ray, Mesh, Position, WalkCycle, Animation };
 
 struct ExportFormat {
   OutputFormat id;
@@ -49,8 +58,8 @@ const ExportFormat& exportFormat(OutputFormat id);
 
 // The format of command that name's ending tells; null for none.
 const ExportFormat* formatNamed(ExportCommand command, const std::string& name);
-// The format of a still frame (any command but the walk cycle's) that
-// name's ending tells; null for none.
+// The format of a still frame (any command but the walk cycle's and the
+// animations') that name's ending tells; null for none.
 const ExportFormat* stillFormatNamed(const std::string& name);
 
 // The ending a chosen name is written with: that of the command's format

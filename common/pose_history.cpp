@@ -6,18 +6,6 @@
 
 #include "common/pose_keys.h"
 
-PoseSnapshot snapshotOf(const ControlValues& controls) {
-  PoseSnapshot s{};
-  const int n = std::min(controls.count(), static_cast<int>(s.size()));
-  for (int i = 0; i < n; ++i) s[static_cast<std::size_t>(i)] = controls.get(i);
-  return s;
-}
-
-void restoreSnapshot(const PoseSnapshot& s, ControlValues& controls) {
-  const int n = std::min(controls.count(), static_cast<int>(s.size()));
-  for (int i = 0; i < n; ++i) controls.set(i, s[static_cast<std::size_t>(i)]);
-}
-
 PoseHistory::PoseHistory(std::size_t capacity, std::size_t maxBytes)
     : capacity_(capacity > 0 ? capacity : 1), maxBytes_(maxBytes) {}
 

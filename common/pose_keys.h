@@ -2,15 +2,12 @@
 
 #include <vector>
 
-#include "common/pose_history.h"
+#include "common/pose_snapshot.h"
+#include "common/tick.h"
 
 // Keyed poses: an animation made of complete poses at chosen times. The
 // camera is not keyed.
 
-// Times are whole milliseconds; the timer's tick is 25 of them, so a tick's
-// time is exact.
-constexpr int kMillisecondsPerTick = 25;
-constexpr int kTicksPerSecond = 1000 / kMillisecondsPerTick;
 // The latest time a key may have: 1000000 seconds, the bound of every
 // number of a position file.
 constexpr int kMaxKeyMilliseconds = 1000000000;

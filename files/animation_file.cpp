@@ -14,6 +14,22 @@ namespace {
 
 const char kHeader[] = "QUORIN-ANIMATION 1";
 
+// The controls the character had when this format was made. A key of such a
+// file still opens once controls are added: the added ones take their
+// start-up values.
+constexpr int kFirstFormatControls = 17;
+static_assert(ControlIndexCount >= kFirstFormatControls, "controls are only ever added");
+
+// Whether a key that got lines for controls 0 to lines - 1 is whole; if so
+// the controls it lacks are set to their start-up values.
+bool completeKey(PoseKey& key, int lines) {
+  if (lines != ControlIndexCount && lines != kFirstFormatControls) return false;
+  const ControlSpec* specs = characterControls();
+  for (int i = lines; i < ControlIndexCount; ++i)
+    key.values[static_cast<std::size_t>(i)] = specs[i].value;
+  return true;
+}
+
 // Seconds with three decimals, from whole milliseconds: no rounding.
 std::string secondsText(int milliseconds) {
   char text[32];
@@ -109,7 +125,7 @@ bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error
 
     // A key line
     if (t[0] == "key") {
-      if (nextControl < ControlIndexCount)
+      if (!keys.empty() && !completeKey(keys.back(), nextControl))
         return refuse(lineNumber, "the key at " + secondsText(keys.back().milliseconds) +
                                       " s has no line for control " + std::to_string(nextControl));
       if (t.size() != 3)
@@ -169,7 +185,7 @@ bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error
   if (!header)
     return refuse(lineNumber + 1, "not an animation file: it does not start with " +
                                       std::string(kHeader));
-  if (nextControl < ControlIndexCount)
+  if (!keys.empty() && !completeKey(keys.back(), nextControl))
     return refuse(lineNumber + 1, "the file ends before control " + std::to_string(nextControl) +
                                       " of the key at " + secondsText(keys.back().milliseconds) +
                                       " s");

@@ -25,7 +25,7 @@ ExportResult writeImage(const ExportJob& job, const char* extension) {
   int width = job.width, height = job.height;
   const std::vector<unsigned char>* pixels = &job.pixels;
   if (pixels->empty()) {
-    drawn = captureFrame(job.view, width, height);
+    drawn = captureSmoothFrame(job.view, job.samples, width, height);
     pixels = &drawn;
   }
   errno = 0;

@@ -16,7 +16,12 @@ struct ExportJob {
   ModelerView& view;
   std::string path;
   int quality = 95;  // JPEG, as saveImage takes it
+  int samples = 1;   // a drawn frame's samples a pixel (captureSmoothFrame)
   int ticks = 0;     // the walk cycle's length
+  // An animation's frames, for the video writers: frames of them, frame k
+  // posed by poseFrame(k) (when given) before it is drawn.
+  int frames = 0;
+  std::function<void(int frame)> poseFrame;
   // Hears (ticks done, ticks) as an animated export goes; may be empty.
   std::function<void(int, int)> progress;
   // A frame read back already (width x height RGB, rows bottom-up), as the
@@ -51,3 +56,11 @@ ExportResult writeGlb(const ExportJob& job);
 ExportResult writeObj(const ExportJob& job);
 ExportResult writePosition(const ExportJob& job);
 ExportResult writeWalkCycle(const ExportJob& job);
+// files/video_export.cpp
+ExportResult writeMp4(const ExportJob& job);
+ExportResult writeWebm(const ExportJob& job);
+ExportResult writeGif(const ExportJob& job);
+// files/web_page_export.cpp: the posed figure, or the job's animation (the
+// walk when ticks is set, else frames posed by poseFrame), as a web page.
+ExportResult writeWebPage(const ExportJob& job);
+ExportResult writeAnimatedWebPage(const ExportJob& job);

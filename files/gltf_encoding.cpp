@@ -9,15 +9,13 @@
 
 #include "common/transform.h"
 #include "common/vec3d.h"
+#include "common/view_lens.h"
 #include "files/mesh_encoding.h"
 #include "view/camera.h"
 #include "view/modeler_view.h"
 
 namespace {
 
-constexpr double kFieldOfViewDegrees = 30;
-constexpr double kNear = 1;
-constexpr double kFar = 100;
 // A rotation channel that turns further than this between two keys jumps
 // rather than moves: its sampler steps instead of interpolating.
 constexpr double kJumpDegrees = 45;
@@ -167,10 +165,10 @@ class GltfBuilder {
     tinygltf::Camera camera;
     camera.name = "camera";
     camera.type = "perspective";
-    camera.perspective.yfov = kFieldOfViewDegrees * kPi / 180;
+    camera.perspective.yfov = kViewFieldOfViewDegrees * kPi / 180;
     camera.perspective.aspectRatio = c.aspect;
-    camera.perspective.znear = kNear * kMetresPerUnit;
-    camera.perspective.zfar = kFar * kMetresPerUnit;
+    camera.perspective.znear = kViewNearPlane * kMetresPerUnit;
+    camera.perspective.zfar = kViewFarPlane * kMetresPerUnit;
     model.cameras.push_back(camera);
     // Where the view's own look-at transform puts it, so that a dolly of 0
     // gives the rigid transform the view draws with.

@@ -7,20 +7,33 @@ struct GripRow {
   int upDown[2];     // left and right side's control
   int leftRight[2];  // or -1
   int upSign;        // a drag upward raises the bone: the shin bends back as its value falls
+  Limb reach[2];     // a ctrl-drag places this limb's end instead
 };
 
 const GripRow kLimbRows[] = {
-    {"shoulder joint", {LeftUpperArm, RightUpperArm}, {LeftArmSwing, RightArmSwing}, 1},
-    {"upper arm", {LeftUpperArm, RightUpperArm}, {LeftArmSwing, RightArmSwing}, 1},
-    {"elbow", {LeftUpperArm, RightUpperArm}, {LeftArmSwing, RightArmSwing}, 1},
-    {"forearm", {LeftLowerArm, RightLowerArm}, {-1, -1}, 1},
-    {"hand", {LeftLowerArm, RightLowerArm}, {-1, -1}, 1},
-    {"hip joint", {LeftUpperLeg, RightUpperLeg}, {-1, -1}, 1},
-    {"thigh", {LeftUpperLeg, RightUpperLeg}, {-1, -1}, 1},
-    {"knee", {LeftUpperLeg, RightUpperLeg}, {-1, -1}, 1},
-    {"shin", {LeftLowerLeg, RightLowerLeg}, {-1, -1}, -1},
-    {"ankle", {LeftLowerLeg, RightLowerLeg}, {-1, -1}, -1},
-    {"shoe", {LeftLowerLeg, RightLowerLeg}, {-1, -1}, -1},
+    {"shoulder joint",
+     {LeftUpperArm, RightUpperArm},
+     {LeftArmSwing, RightArmSwing},
+     1,
+     {Limb::NoLimb, Limb::NoLimb}},
+    {"upper arm",
+     {LeftUpperArm, RightUpperArm},
+     {LeftArmSwing, RightArmSwing},
+     1,
+     {Limb::NoLimb, Limb::NoLimb}},
+    {"elbow",
+     {LeftUpperArm, RightUpperArm},
+     {LeftArmSwing, RightArmSwing},
+     1,
+     {Limb::NoLimb, Limb::NoLimb}},
+    {"forearm", {LeftLowerArm, RightLowerArm}, {-1, -1}, 1, {Limb::NoLimb, Limb::NoLimb}},
+    {"hand", {LeftLowerArm, RightLowerArm}, {-1, -1}, 1, {Limb::LeftArm, Limb::RightArm}},
+    {"hip joint", {LeftUpperLeg, RightUpperLeg}, {-1, -1}, 1, {Limb::NoLimb, Limb::NoLimb}},
+    {"thigh", {LeftUpperLeg, RightUpperLeg}, {-1, -1}, 1, {Limb::NoLimb, Limb::NoLimb}},
+    {"knee", {LeftUpperLeg, RightUpperLeg}, {-1, -1}, 1, {Limb::NoLimb, Limb::NoLimb}},
+    {"shin", {LeftLowerLeg, RightLowerLeg}, {-1, -1}, -1, {Limb::NoLimb, Limb::NoLimb}},
+    {"ankle", {LeftLowerLeg, RightLowerLeg}, {-1, -1}, -1, {Limb::NoLimb, Limb::NoLimb}},
+    {"shoe", {LeftLowerLeg, RightLowerLeg}, {-1, -1}, -1, {Limb::LeftLeg, Limb::RightLeg}},
 };
 
 const char* const kBodyPieces[] = {"shoulders", "trunk", "hips", "belly"};
@@ -51,6 +64,7 @@ PieceGrip pieceGrip(const std::string& piece) {
     grip.upDown = row.upDown[side];
     grip.upSign = row.upSign;
     grip.leftRight = row.leftRight[side];
+    grip.reach = row.reach[side];
     // The list order: Forward/Back comes before Up/Down.
     if (grip.leftRight >= 0) grip.selection.push_back(grip.leftRight);
     grip.selection.push_back(grip.upDown);

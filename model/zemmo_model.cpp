@@ -10,6 +10,7 @@
 #include "draw/gl_errors.h"
 #include "draw/primitives.h"
 #include "model/figure_bounds.h"
+#include "model/limb_reach.h"
 
 ModelerView* createModel(int x, int y, int w, int h, const char* label) {
   return new ZemmoModel(x, y, w, h, label);
@@ -96,12 +97,21 @@ std::vector<BoundingSphere> ZemmoModel::sceneBounds() {
   return recordingBounds(traceFigure());
 }
 
-FigureRecording ZemmoModel::traceFigure() {
+FigureRecording ZemmoModel::traceFigure() { return traceFigure(values()); }
+
+FigureRecording ZemmoModel::traceFigure(const ControlValues& at) {
   clay.wait();
   MeshRecorder recorder;
   const RecordingScope trace(recorder, false);
-  figure_.draw(figureFromControls(values()));
+  figure_.draw(figureFromControls(at));
   return recorder.recording();
+}
+
+std::unique_ptr<LimbPlacer> ZemmoModel::placerFor(Limb limb) {
+  LimbReach reach;
+  const auto trace = [this](const ControlValues& at) { return traceFigure(at); };
+  if (!reach.build(limb, trace, values(), characterControls())) return nullptr;
+  return std::unique_ptr<LimbPlacer>(new ReachPlacer(std::move(reach)));
 }
 
 void ZemmoModel::animationTick() {

@@ -36,6 +36,8 @@ class ZemmoModel : public ModelerView {
   // pieces with the transforms and joints they are drawn under. Poses not
   // yet applied stay so.
   FigureRecording traceFigure();
+  FigureRecording traceFigure(const ControlValues& values);
+  std::unique_ptr<LimbPlacer> placerFor(Limb limb) override;
   PieceGrip gripOf(const std::string& piece) const override { return pieceGrip(piece); }
 
   void updateJumpPose() { ::updateJumpPose(values(), pose); }

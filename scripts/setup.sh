@@ -7,9 +7,11 @@ cd "$(dirname "$0")/.."
 
 build_pkgs=(build-essential cmake pkg-config libfltk1.3-dev fluid libgl-dev libglu1-mesa-dev
   libgl1-mesa-dri libegl-dev libpng-dev libjpeg-dev zlib1g-dev libx11-dev
-  libtinygltf-dev nlohmann-json3-dev libstb-dev)
+  libtinygltf-dev nlohmann-json3-dev libstb-dev
+  libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libavutil-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip fonts-dejavu-core clang
-  libclang-rt-14-dev util-linux locales libtinyobjloader-dev parallel blender python3-numpy assimp-utils)
+  libclang-rt-14-dev util-linux locales libtinyobjloader-dev parallel blender python3-numpy assimp-utils
+  ffmpeg chromium)
 
 bench_pkgs=(libbenchmark-dev xvfb xauth fonts-dejavu-core valgrind)
 
@@ -23,9 +25,10 @@ for arg in "$@"; do
   esac
 done
 
-# The tests read glTF files with the Khronos validator, an npm package run
-# with node; Debian's node and npm serve unless the machine has its own.
-if [ $tests -eq 1 ] && ! command -v npm >/dev/null; then pkgs+=(nodejs npm); fi
+# The web pages carry three.js, an npm package, and the tests read glTF
+# files with the Khronos validator, another, run with node; Debian's node
+# and npm serve unless the machine has its own.
+if ! command -v npm >/dev/null; then pkgs+=(nodejs npm); fi
 
 missing=()
 for p in "${pkgs[@]}"; do
@@ -49,6 +52,11 @@ if [ ! -f third_party/cimg/usr/include/CImg.h ] && [ ! -f /usr/include/CImg.h ];
   mkdir -p third_party/cimg
   dpkg -x "$tmp"/cimg-dev_*.deb third_party/cimg
   rm -rf "$tmp"
+fi
+
+# three.js goes where the build looks for it, third_party/node_modules.
+if [ ! -f third_party/node_modules/three/build/three.core.js ]; then
+  npm install --prefix third_party --no-audit --no-fund --loglevel=error three@0.188.0
 fi
 
 # The validator goes where the tests look for it, third_party/node_modules.

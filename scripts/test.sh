@@ -9,8 +9,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --test
 
 jobs=$(nproc)
-# Tests on a display of one's own share it, so they run one at a time.
-test_jobs=$jobs
+# A GUI test spends a third of its time waiting on its X server and its
+# program; twice as many tests as cores keep the cores busy. Tests on a
+# display of one's own share it, so they run one at a time.
+test_jobs=$((jobs * 2))
 [ -n "${QUORIN_KEEP_DISPLAY:-}" ] && test_jobs=1
 
 # A private X server for the run command's check, unless one is given.

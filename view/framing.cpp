@@ -10,13 +10,12 @@ namespace {
 
 // Past this distance of the eye the depth range grows with it.
 constexpr double kFixedRangeDistance = 50;
-constexpr double kNear = 1, kFar = 100;
 
 }  // namespace
 
 DepthRange viewDepthRange(float dolly) {
   const double scale = std::max(1.0, std::fabs(static_cast<double>(dolly)) / kFixedRangeDistance);
-  return {kNear * scale, kFar * scale};
+  return {kViewNearPlane * scale, kViewFarPlane * scale};
 }
 
 void resetCamera(ModelerCamera& camera) {
@@ -74,7 +73,8 @@ void frameSpheres(ModelerCamera& camera, const std::vector<BoundingSphere>& sphe
     // The near plane is at 1, or at distance / 50 beyond 50.
     const double front = s.radius - depth;
     const double needNear =
-        std::max(kNear + front, front * kFixedRangeDistance / (kFixedRangeDistance - kNear));
+        std::max(kViewNearPlane + front,
+                 front * kFixedRangeDistance / (kFixedRangeDistance - kViewNearPlane));
     distance = std::max({distance, needX, needY, needNear});
   }
   // The far plane, at 100 or twice the distance: a sphere beyond it moves the

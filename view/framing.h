@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/view_lens.h"
 #include "view/camera.h"
 
 // Camera moves the View menu and the mouse wheel make: plain arithmetic on
@@ -13,11 +14,8 @@ struct BoundingSphere {
   double radius;
 };
 
-// The view's vertical field of view, in degrees (ModelerView's projection).
-constexpr double kViewFieldOfViewDegrees = 30.0;
-
-// The view's near and far planes for a camera at dolly: 1 and 100 while the
-// eye is at most 50 from the look-at point. Farther out both grow with the
+// The view's near and far planes for a camera at dolly: kViewNearPlane and
+// kViewFarPlane while the eye is at most 50 from the look-at point. Farther out both grow with the
 // distance, keeping their ratio (and so the depth precision), so that a tall
 // figure framed from afar stays between them.
 struct DepthRange {

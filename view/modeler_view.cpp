@@ -8,6 +8,7 @@
 
 #include "draw/frame_recorder.h"
 #include "draw/ray_export.h"
+#include "view/test_probe.h"
 
 const ViewLight kViewLights[2] = {
     {GL_LIGHT0, {4, 2, -4, 0}, {1, 1, 1, 1}},
@@ -200,13 +201,22 @@ ModelerView::Gesture ModelerView::startGesture(int button, bool ctrl, int x, int
   if (ctrl && posingHost && controlValues && pickAt(x, y, hit)) {
     const PieceGrip grip = gripOf(hit.piece);
     if (grip.draggable()) {
+      WindowTransform transform;
+      std::copy(hit.projection, hit.projection + 16, transform.projection);
+      std::copy(hit.viewport, hit.viewport + 4, transform.viewport);
+      std::unique_ptr<LimbPlacer> placer;
+      if (grip.reach != Limb::NoLimb) placer = placerFor(grip.reach);
+      if (placer) {
+        posingHost->selectControls(placer->controls());
+        posingHost->beginPoseStep();
+        reachDrag_.reset(new ReachDrag(std::move(placer), x, y, transform));
+        highlight_ = grip;
+        return Gesture::Pose;
+      }
       posingHost->selectControls(grip.selection);
       posingHost->beginPoseStep();
       std::vector<double> start;
       for (int i = 0; i < controlValues->count(); ++i) start.push_back(controlValues->get(i));
-      WindowTransform transform;
-      std::copy(hit.projection, hit.projection + 16, transform.projection);
-      std::copy(hit.viewport, hit.viewport + 4, transform.viewport);
       poseDrag_.reset(
           new PoseDrag(grip, posingHost->controlSpecs(), start, x, y, transform, hit.depth));
       highlight_ = grip;
@@ -218,13 +228,16 @@ ModelerView::Gesture ModelerView::startGesture(int button, bool ctrl, int x, int
 }
 
 void ModelerView::dragPose(int x, int y) {
-  if (!poseDrag_) return;
-  for (const auto& value : poseDrag_->valuesAt(x, y)) controlValues->set(value.first, value.second);
+  const auto values = reachDrag_  ? reachDrag_->valuesAt(x, y)
+                      : poseDrag_ ? poseDrag_->valuesAt(x, y)
+                                  : std::vector<std::pair<int, double>>();
+  for (const auto& value : values) controlValues->set(value.first, value.second);
 }
 
 void ModelerView::endPose() {
-  if (!poseDrag_) return;
+  if (!poseDrag_ && !reachDrag_) return;
   poseDrag_.reset();
+  reachDrag_.reset();
   posingHost->endPoseStep();
 }
 
@@ -275,7 +288,7 @@ void ModelerView::queryPointer() {
 
 bool ModelerView::updateHighlight() {
   // A drag keeps the highlight of what it holds.
-  if (poseDrag_) return false;
+  if (poseDrag_ || reachDrag_) return false;
   PieceGrip grip;
   PiecePicker::Result hit;
   // A dialog or an open menu holds the keyboard and the pointer: no tint
@@ -307,6 +320,7 @@ void ModelerView::flush() {
 void ModelerView::flushFrame() {
   if (!highlight_.draggable()) {
     Fl_Gl_Window::flush();
+    test_probe::frameDrawn();
     return;
   }
   HighlightTint tint(*this);
@@ -318,6 +332,7 @@ void ModelerView::flushFrame() {
     make_current();
     glMaterialfv(GL_FRONT, GL_EMISSION, kNoEmission);
   }
+  test_probe::frameDrawn();
 }
 
 void ModelerView::draw() {
@@ -337,9 +352,12 @@ void ModelerView::draw() {
   glLoadIdentity();
   // A window shrunk to no height still gets a finite projection.
   const int height = h() > 0 ? h() : 1;
+  // Applied after the perspective divide: a shift in pixels.
+  if (sampleX_ != 0 || sampleY_ != 0)
+    glTranslated(2 * sampleX_ / (w() > 0 ? w() : 1), 2 * sampleY_ / height, 0);
   const DepthRange depth = viewDepthRange(camera->getDolly());
-  gluPerspective(30, static_cast<double>(w()) / static_cast<double>(height), depth.nearPlane,
-                 depth.farPlane);
+  gluPerspective(kViewFieldOfViewDegrees, static_cast<double>(w()) / static_cast<double>(height),
+                 depth.nearPlane, depth.farPlane);
   camera->applyViewingTransform();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tick.h"
 #include "view/camera.h"
 #include "view/framing.h"
 #include "view/piece_picker.h"
@@ -13,9 +14,6 @@
 #include "view/view_resources.h"
 
 class ControlValues;
-
-// The redraw timer's period: one animation tick, in seconds.
-constexpr double kSecondsPerTick = 0.025;
 
 // The OpenGL view of the "Model" window. It draws no scene of its own: a
 // model subclass calls ModelerView::draw first and then draws under the
@@ -73,6 +71,12 @@ class ModelerView : public Fl_Gl_Window {
     (void)piece;
     return {};
   }
+  // What places the limb's end from the current control values; null when
+  // the model cannot (the base view), and the drag turns the grip's joint.
+  virtual std::unique_ptr<LimbPlacer> placerFor(Limb limb) {
+    (void)limb;
+    return nullptr;
+  }
 
   // The piece the current frame shows at window pixel (x, y), y counted down
   // from the top, by drawing the frame again; the view must be shown. False
@@ -100,6 +104,12 @@ class ModelerView : public Fl_Gl_Window {
   bool coarseDetail() const { return cameraMoving_ && !fullDetailWhileMoving && !fullDetailHeld_; }
   // Draws a frame at full detail whatever the camera does (a saved image).
   void drawFullDetail();
+  // The frames drawn from now on show the scene shifted by (x, y) pixels,
+  // right and up: one sample of a smoothed frame (files/frame_capture.h).
+  void setSampleOffset(double x, double y) {
+    sampleX_ = x;
+    sampleY_ = y;
+  }
 
   ModelerCamera* camera;
   // Every GL object kept between frames, in this view's context.
@@ -131,12 +141,14 @@ class ModelerView : public Fl_Gl_Window {
   int pressX_ = 0, pressY_ = 0;
   bool leftPressed_ = false;
   std::unique_ptr<PoseDrag> poseDrag_;
+  std::unique_ptr<ReachDrag> reachDrag_;
   PieceGrip highlight_;
   bool ctrlHeld_ = false;
   bool pointerInside_ = false;
   int pointerX_ = 0, pointerY_ = 0;
   bool cameraMoving_ = false;
   bool fullDetailHeld_ = false;
+  double sampleX_ = 0, sampleY_ = 0;
 };
 
 // The two fixed directional lights (w = 0), in world coordinates.

@@ -15,7 +15,7 @@ constexpr double kDegreesPerPixel = 1.0;
 
 bool PieceGrip::operator==(const PieceGrip& other) const {
   return selection == other.selection && upDown == other.upDown && upSign == other.upSign &&
-         leftRight == other.leftRight && movesFigure == other.movesFigure;
+         leftRight == other.leftRight && movesFigure == other.movesFigure && reach == other.reach;
 }
 
 double sliderValue(const ControlSpec& spec, double value) {
@@ -103,4 +103,47 @@ std::vector<std::pair<int, double>> PoseDrag::valuesAt(int x, int y) const {
   shift(PosX, point[0] - grab_[0]);
   shift(PosY, point[1] - grab_[1]);
   return out;
+}
+
+ReachDrag::ReachDrag(std::unique_ptr<LimbPlacer> placer, int pressX, int pressY,
+                     const WindowTransform& transform)
+    : placer_(std::move(placer)), transform_(transform) {
+  placer_->startCentre(centre_);
+  // The plane faces the camera along the ray through the press.
+  double nearPoint[3], farPoint[3];
+  if (!transform_.unproject(pressX, pressY, 0, nearPoint) ||
+      !transform_.unproject(pressX, pressY, 1, farPoint))
+    return;
+  double length = 0;
+  for (int i = 0; i < 3; ++i) {
+    normal_[i] = farPoint[i] - nearPoint[i];
+    length += normal_[i] * normal_[i];
+  }
+  length = std::sqrt(length);
+  if (!(length > 0)) return;
+  for (double& v : normal_) v /= length;
+  valid_ = onPlane(pressX, pressY, pressPoint_);
+}
+
+bool ReachDrag::onPlane(int x, int y, double out[3]) const {
+  double nearPoint[3], farPoint[3];
+  if (!transform_.unproject(x, y, 0, nearPoint) || !transform_.unproject(x, y, 1, farPoint))
+    return false;
+  double along = 0, distance = 0;
+  for (int i = 0; i < 3; ++i) {
+    along += (farPoint[i] - nearPoint[i]) * normal_[i];
+    distance += (centre_[i] - nearPoint[i]) * normal_[i];
+  }
+  if (!(std::fabs(along) > 1e-12)) return false;
+  const double t = distance / along;
+  for (int i = 0; i < 3; ++i) out[i] = nearPoint[i] + t * (farPoint[i] - nearPoint[i]);
+  return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
+}
+
+std::vector<std::pair<int, double>> ReachDrag::valuesAt(int x, int y) {
+  double point[3];
+  if (!valid_ || !onPlane(x, y, point)) return {};
+  double target[3];
+  for (int i = 0; i < 3; ++i) target[i] = centre_[i] + point[i] - pressPoint_[i];
+  return placer_->reach(target);
 }

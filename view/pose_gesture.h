@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ class PosingHost {
   virtual void endPoseStep() = 0;
 };
 
+// A limb whose end (hand or shoe) a ctrl-drag places.
+enum class Limb { NoLimb, LeftArm, RightArm, LeftLeg, RightLeg };
+
 // What a click or a ctrl-drag on one piece of the figure works on.
 struct PieceGrip {
   std::vector<int> selection;  // the controls a click selects; empty: a click changes nothing
@@ -29,8 +33,11 @@ struct PieceGrip {
   int upSign = 1;              // +1 when a drag upward raises the value, -1 when it lowers it
   int leftRight = -1;          // the control a horizontal drag turns, or -1
   bool movesFigure = false;    // a drag moves the figure in x and y (PosX, PosY)
+  Limb reach = Limb::NoLimb;   // a drag places this limb's end; upDown serves when it cannot
 
-  bool draggable() const { return upDown >= 0 || leftRight >= 0 || movesFigure; }
+  bool draggable() const {
+    return upDown >= 0 || leftRight >= 0 || movesFigure || reach != Limb::NoLimb;
+  }
   bool operator==(const PieceGrip& other) const;
 };
 
@@ -87,4 +94,39 @@ class PoseDrag {
   int forwardSign_ = 1;
   double grab_[3] = {0, 0, 0};
   bool grabbed_ = false;  // grab_ could be unprojected
+};
+
+// What a drag that places a limb's end needs of the model.
+class LimbPlacer {
+ public:
+  virtual ~LimbPlacer() = default;
+  // The controls the placing sets, for the Controls list.
+  virtual std::vector<int> controls() const = 0;
+  // The end's centre at the drag's start, in world coordinates.
+  virtual void startCentre(double out[3]) const = 0;
+  // The control values that bring the end's centre nearest target, each
+  // search starting from the last answer.
+  virtual std::vector<std::pair<int, double>> reach(const double target[3]) = 0;
+};
+
+// A ctrl-drag on a hand or a shoe: the end's centre moves with the pointer
+// in the plane through it that faces the camera, keeping the offset from
+// the press, so the end does not jump when the press is off its centre.
+class ReachDrag {
+ public:
+  ReachDrag(std::unique_ptr<LimbPlacer> placer, int pressX, int pressY,
+            const WindowTransform& transform);
+  std::vector<std::pair<int, double>> valuesAt(int x, int y);
+  const LimbPlacer& placer() const { return *placer_; }
+
+ private:
+  // Where the pointer's ray meets the plane; false when it runs along it.
+  bool onPlane(int x, int y, double out[3]) const;
+
+  std::unique_ptr<LimbPlacer> placer_;
+  WindowTransform transform_;
+  double centre_[3] = {0, 0, 0};
+  double normal_[3] = {0, 0, 1};
+  double pressPoint_[3] = {0, 0, 0};
+  bool valid_ = false;
 };

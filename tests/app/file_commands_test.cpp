@@ -35,6 +35,7 @@
 #include "files/frame_capture.h"
 #include "files/position_file.h"
 #include "files/save_image.h"
+#include "tests/support/fl_wait.h"
 #include "tests/files/decode.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/hostile_exports.h"
@@ -170,7 +171,7 @@ std::vector<std::string> otherFiles(const std::string& dir, const std::string& k
   return names;
 }
 
-const char* const kStartupFile = kStartupPositionFile;
+const std::string& kStartupFile = kStartupPositionFile;
 
 class FileCommands : public ::testing::Test {
  protected:
@@ -183,7 +184,8 @@ class FileCommands : public ::testing::Test {
       initialised = true;
     }
     shell = app->Shell();
-    while (!shell->view->shown() || !shell->mainWindow->shown()) Fl::wait(0.05);
+    fl_test::waitUntil([&] { return shell->view->shown() && shell->mainWindow->shown(); },
+                       "both windows shown");
     pump(0.2);
     // Start-up pose, whatever an earlier test in this process left.
     *shell->view->camera = ModelerCamera();
@@ -479,7 +481,7 @@ TEST_F(FileCommands, HostileExportsLoseNothing) {
     const std::string failure =
         meshEnding ? "Save failed!\n" + c.failed + ": " + c.reason
                    : "Nothing was saved.\n" + c.target +
-                         ": this command writes only names ending in .glb or .obj";
+                         ": this command writes only names ending in .glb, .obj or .html";
     EXPECT_EQ(gAlerts,
               c.failed.empty() ? std::vector<std::string>{} : std::vector<std::string>{failure});
     expectExportOutcome(c, before);

@@ -22,6 +22,7 @@
 #include "app/timeline_strip.h"
 #include "common/controls.h"
 #include "view/modeler_view.h"
+#include "tests/support/fl_wait.h"
 
 // After the test framework: it brings X11's None.
 #include <FL/fl_draw.H>
@@ -39,7 +40,8 @@ class Keys : public ::testing::Test {
     app->Init(makeView, characterControls(), ControlIndexCount);
     shell = app->Shell();
     shell->Show();
-    while (!shell->view->shown() || !shell->mainWindow->shown()) Fl::wait(0.05);
+    fl_test::waitUntil([&] { return shell->view->shown() && shell->mainWindow->shown(); },
+                       "both windows shown");
   }
   void TearDown() override {
     // The marks live in the menu table, which outlives the application.
@@ -65,7 +67,8 @@ TEST_F(Keys, AnimateItemsFollowExportWalkCycleAndADivider) {
     labels.push_back(m->label());
   EXPECT_EQ(labels, (std::vector<std::string>{"Enable", "Export Walk Cycle", "Add Key",
                                               "Delete Key", "Play Keys", "Open Animation File",
-                                              "Save Animation File", "Export Animation"}));
+                                              "Save Animation File", "Export Animation",
+                                              "Export Turntable"}));
   EXPECT_EQ(item("Animate/Add Key")->shortcut(), FL_CTRL + 'k');
   EXPECT_TRUE(item("Animate/Play Keys")->flags & FL_MENU_TOGGLE);
 }

@@ -12,13 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
 #include "common/controls.h"
+#include "common/view_lens.h"
 #include "view/modeler_view.h"
+#include "tests/support/fl_wait.h"
 
 namespace {
 
@@ -49,7 +52,8 @@ class Shell : public ::testing::Test {
     app->Init(makeCountingView, characterControls(), ControlIndexCount);
     shell = app->Shell();
     shell->Show();
-    while (!shell->view->shown() || !shell->mainWindow->shown()) Fl::wait(0.05);
+    fl_test::waitUntil([&] { return shell->view->shown() && shell->mainWindow->shown(); },
+                       "both windows shown");
     pump(0.2);
   }
 
@@ -87,15 +91,15 @@ TEST(ModelerApplication, RunBeforeInitRefuses) {
 }
 
 TEST_F(Shell, InitBuildsTheControlsInTableOrderAllHidden) {
-  EXPECT_EQ(app->ControlCount(), 17);
+  EXPECT_EQ(app->ControlCount(), ControlIndexCount);
   EXPECT_EQ(app->ControlValue(Height), 3);
   EXPECT_EQ(app->ControlValue(Chubbiness), 0.5);
   EXPECT_EQ(app->ControlValue(LeftLowerArm), 20);
   EXPECT_EQ(app->ControlValue(RightLowerArm), 20);
   EXPECT_EQ(app->ControlValue(PosX), 0);
   EXPECT_EQ(app->ControlValue(Jump), 0);
-  ASSERT_EQ(shell->controlsBrowser->size(), 17);
-  for (int i = 0; i < 17; ++i) {
+  ASSERT_EQ(shell->controlsBrowser->size(), ControlIndexCount);
+  for (int i = 0; i < ControlIndexCount; ++i) {
     EXPECT_STREQ(shell->controlsBrowser->text(i + 1), characterControls()[i].name);
     EXPECT_FALSE(shell->controlsBrowser->selected(i + 1));
   }
@@ -106,8 +110,8 @@ TEST_F(Shell, InitBuildsTheControlsInTableOrderAllHidden) {
   EXPECT_EQ(height->minimum(), 1);
   EXPECT_EQ(height->maximum(), 5);
   EXPECT_NEAR(height->step(), 0.100000001, 1e-15);
-  EXPECT_EQ(shell->view->w(), 340);
-  EXPECT_EQ(shell->view->h(), 296);
+  EXPECT_EQ(shell->view->w(), kViewWidth);
+  EXPECT_EQ(shell->view->h(), kViewHeight);
 }
 
 TEST_F(Shell, ListSelectionShowsPairsInTableOrder) {
@@ -116,9 +120,9 @@ TEST_F(Shell, ListSelectionShowsPairsInTableOrder) {
   EXPECT_EQ(shownRows(), (std::vector<std::string>{"X Position", "slider", "Height", "slider"}));
   select(1, false);
   EXPECT_EQ(shownRows(), (std::vector<std::string>{"Height", "slider"}));
-  for (int line = 1; line <= 17; ++line) select(line, true);
-  EXPECT_EQ(shownRows().size(), 34u);
-  EXPECT_EQ(shell->controlsPack->h(), 680);
+  for (int line = 1; line <= ControlIndexCount; ++line) select(line, true);
+  EXPECT_EQ(shownRows().size(), 2u * ControlIndexCount);
+  EXPECT_EQ(shell->controlsPack->h(), 40 * ControlIndexCount);
 }
 
 TEST_F(Shell, SetControlValueKeepsOutOfRangeValuesAndLeavesTheViewAlone) {
@@ -250,9 +254,11 @@ TEST_F(Shell, EditMenuSitsBetweenFileAndViewWithItsShortcuts) {
 
 // The value box prints the step's decimals; the value keeps its own.
 TEST_F(Shell, ValueBoxesShowTheDecimalsOfTheirStep) {
-  const char* expected[ControlIndexCount] = {"0.0", "0.0", "0.0", "3.0", "0.5", "0", "0", "20", "0",
-                                             "0",   "20",  "0",   "0",   "0",   "0", "0", "0"};
-  for (int i = 0; i < ControlIndexCount; ++i) {
+  // The controls the character has had from the start.
+  const char* const expected[] = {"0.0", "0.0", "0.0", "3.0", "0.5", "0", "0", "20", "0",
+                                  "0",   "20",  "0",   "0",   "0",   "0", "0", "0"};
+  static_assert(std::size(expected) <= ControlIndexCount);
+  for (int i = 0; i < static_cast<int>(std::size(expected)); ++i) {
     Fl_Value_Slider* slider = nullptr;
     int seen = -1;
     for (int c = 0; c < shell->controlsPack->children() && !slider; ++c)

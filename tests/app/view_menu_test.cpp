@@ -12,13 +12,14 @@
 #include "app/modeler_shell.h"
 #include "draw/draw_state.h"
 #include "view/modeler_view.h"
+#include "tests/support/fl_wait.h"
 
 namespace {
 
 TEST(ViewMenu, ItemsSetModeAndQualityAndRedraw) {
   ModelerShell shell;
   shell.Show();
-  while (!shell.view->shown()) Fl::wait(0.05);
+  fl_test::waitUntil([&] { return shell.view->shown(); }, "the view shown");
   Fl::wait(0.2);
 
   const struct {

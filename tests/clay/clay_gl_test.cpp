@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/fl_wait.h"
+
 // The test links with -Wl,--wrap for the entry points Clay::draw uses, so
 // every call from the library is logged here and then passed on to the real
 // GL, which still receives and renders it.
@@ -86,7 +88,7 @@ class ClayDraw : public testing::Test {
     window = new TestWindow;
     window->mode(FL_RGB | FL_DOUBLE | FL_DEPTH);
     window->show();
-    while (!window->shown() || !window->visible()) Fl::wait(0.05);
+    fl_test::waitUntil([] { return window->shown() && window->visible(); }, "the window shown");
     window->make_current();
   }
   static void TearDownTestSuite() {

@@ -14,15 +14,20 @@ TEST(ExportFormats, ChooserFiltersAndEndingsOfEachCommand) {
   } cases[] = {
       {ExportCommand::Image, "*.png\t*.jpg\t*.jpeg", ".png, .jpg or .jpeg"},
       {ExportCommand::Ray, "*.ray", ".ray"},
-      {ExportCommand::Mesh, "glTF binary (*.glb)\tWavefront OBJ (*.obj)", ".glb or .obj"},
+      {ExportCommand::Mesh, "glTF binary (*.glb)\tWavefront OBJ (*.obj)\tweb page (*.html)",
+       ".glb, .obj or .html"},
       {ExportCommand::Position, "*.pos", ".pos"},
       {ExportCommand::WalkCycle, "*.glb", ".glb"},
+      {ExportCommand::Animation,
+       "H.264 video (*.mp4)\tVP9 video (*.webm)\tanimated GIF (*.gif)\tweb page (*.html)",
+       ".mp4, .webm, .gif or .html"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(chooserFilter(c.command), c.filter);
     EXPECT_EQ(endingsText(c.command), c.endings);
   }
-  EXPECT_EQ(stillEndingsText(), ".png, .jpg, .jpeg, .ray, .glb, .obj or .pos");
+  // An animation's own endings are no still frame's.
+  EXPECT_EQ(stillEndingsText(), ".png, .jpg, .jpeg, .ray, .glb, .obj, .pos or .html");
 }
 
 TEST(ExportFormats, NamesTellTheirFormat) {
@@ -37,6 +42,8 @@ TEST(ExportFormats, NamesTellTheirFormat) {
       {"a.glb", &exportFormat(OutputFormat::Glb)},
       {"a.obj", &exportFormat(OutputFormat::Obj)},
       {"a.pos", &exportFormat(OutputFormat::Position)},
+      {"a.HTML", &exportFormat(OutputFormat::WebPage)},
+      {"a.mp4", nullptr},  // only an animation
       {"a.tga", nullptr},
       {"png", nullptr},
       {".jpgx", nullptr},

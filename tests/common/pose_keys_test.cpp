@@ -1,6 +1,7 @@
 // Keyed poses: the pose between keys, against values worked out by hand, and
 // key edits in the undo history.
 
+#include "common/pose_history.h"
 #include "common/pose_keys.h"
 
 #include <gtest/gtest.h>

@@ -24,6 +24,7 @@
 #include "draw/primitives.h"
 #include "draw/ray_export.h"
 #include "view/modeler_view.h"
+#include "tests/support/fl_wait.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -136,7 +137,7 @@ TEST_F(RayFrame, FrameWithoutPrimitivesHoldsCameraAndLightsOnly) {
   // A fresh camera from its own parameters: the start-up view.
   ModelerView plain(0, 0, 64, 64, "plain");
   plain.show();
-  while (!plain.shown()) Fl::wait(0.05);
+  fl_test::waitUntil([&] { return plain.shown(); }, "the plain view shown");
   std::string expected = kHeaderCameraLights;
   const std::string eyeLine = "\tposition = (0.000000, 4.000000, 20.000000);";
   expected.replace(expected.find(eyeLine), eyeLine.size(),
@@ -223,7 +224,7 @@ TEST_F(RayFrame, SaveRaytracerFileCommand) {
   // still be read back from the view's own.
   BlankGlWindow other(0, 0, 32, 32, "other");
   other.show();
-  while (!other.shown()) Fl::wait(0.05);
+  fl_test::waitUntil([&] { return other.shown(); }, "the other view shown");
   other.make_current();
   glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 7);
 

@@ -27,11 +27,7 @@ bool same(const e2e::Image& a, const e2e::Image& b) {
 }
 
 bool waitForFrame(const Program& p, const e2e::Image& expected) {
-  for (int i = 0; i < 50; ++i) {
-    if (same(p.grabSettled(p.modelWindow()), expected)) return true;
-    e2e::sleepSeconds(0.1);
-  }
-  return false;
+  return p.showsFrame(p.modelWindow(), expected, 2, 0.001);
 }
 
 // The toolkit's alerts and questions are the program's only untitled windows.

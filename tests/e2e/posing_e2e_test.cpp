@@ -31,11 +31,7 @@ bool same(const e2e::Image& a, const e2e::Image& b) {
 // Grabs until the window shows expected; false when it does not in time.
 bool waitForFrame(const Program& p, e2e::WindowId window, const e2e::Image& expected,
                   double seconds = 10) {
-  for (double t = 0; t < seconds; t += 0.1) {
-    if (same(p.grabSettled(window), expected)) return true;
-    e2e::sleepSeconds(0.1);
-  }
-  return false;
+  return p.showsFrame(window, expected, 2, 0.001, seconds);
 }
 
 // Selects the control's line of the "Controls" list alone, so its slider is

@@ -52,8 +52,8 @@ TEST(Spine, EscapeLeavesBothWindowsOpen) {
   ASSERT_TRUE(p.started());
   p.key(p.mainWindow(), "Escape");
   p.key(p.modelWindow(), "Escape");
-  // Windows closing on Escape would close within this; nothing shows they stay.
-  e2e::sleepSeconds(0.3);
+  // key() returns once the program has handled the key: a window it closed
+  // is gone by then.
   EXPECT_TRUE(p.running());
   EXPECT_NE(p.findWindow("Quorin Modeler", 1), 0u);
   EXPECT_NE(p.findWindow("Model", 1), 0u);

@@ -12,12 +12,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "tests/files/decode.h"
 #include "tests/render/render_support.h"
 #include "tests/support/e2e.h"
@@ -132,6 +134,22 @@ std::vector<double> controlsOf(const std::string& file) {
   return values;
 }
 
+// Seen from the figure's side, the legs apart: the plane a shoe moves in
+// faces the camera, so a shoe reaches what the pointer asks within its range.
+const char kSidePose[] =
+    "0.000000 1.570796 -40.000000 0.000000 0.000000 -3.500000 0.000000\n"
+    "5 40\n6 -40\n7 30\n8 -20\n9 -40\n10 30\n11 40\n12 -30\n13 -20\n14 -20\n";
+
+// The mean position of a mask's pixels; false for an empty mask.
+bool centroid(const Mask& m, int width, double& x, double& y) {
+  double sx = 0, sy = 0, n = 0;
+  for (std::size_t i = 0; i < m.size(); ++i)
+    if (m[i]) sx += static_cast<double>(i % width), sy += static_cast<double>(i / width), ++n;
+  if (n == 0) return false;
+  x = sx / n, y = sy / n;
+  return true;
+}
+
 class ViewPosingE2e : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,8 +157,9 @@ class ViewPosingE2e : public ::testing::Test {
     scratch::writeFile(dir.file("base.pos"), kPose);
   }
 
-  Image render(const std::vector<std::string>& extra, const std::string& name) {
-    std::vector<std::string> args = {dir.file("base.pos"), "-o", dir.file(name)};
+  Image render(const std::vector<std::string>& extra, const std::string& name,
+               const std::string& pose = "base.pos") {
+    std::vector<std::string> args = {dir.file(pose), "-o", dir.file(name)};
     args.insert(args.end(), extra.begin(), extra.end());
     const render_test::Run run = render_test::runRender(args);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -148,20 +167,45 @@ class ViewPosingE2e : public ::testing::Test {
   }
   // The pixels that move when control moves by delta degrees; look holds
   // quorin-render's draw mode and detail options.
-  Mask moves(const Image& base, int control, int delta, std::vector<std::string> look = {}) {
-    const double value = kPoseValues[control] + delta;
+  Mask moves(const Image& base, int control, int delta, std::vector<std::string> look = {},
+             const std::string& pose = "base.pos", double value0 = 1e300) {
+    const double value = (value0 == 1e300 ? kPoseValues[control] : value0) + delta;
     look.insert(look.end(), {"--set", std::to_string(control) + "=" + std::to_string(value)});
-    return changed(base, render(look, "moved" + std::to_string(control) + ".png"));
+    return changed(base, render(look, "moved" + std::to_string(control) + ".png", pose));
+  }
+  // A ctrl-drag from the centre of an end's pixels (colour within mask, in
+  // frame) by (dx, dy); the centre of the end's pixels in the frame after it.
+  // The end's pixels afterwards are those of its colour but for the ones
+  // that showed the colour before and were not the end's.
+  bool reachDrag(Program& p, const Image& frame, const Mask& mask,
+                 const std::function<bool(const std::uint8_t*)>& colour, int dx, int dy,
+                 double& beforeX, double& beforeY, double& afterX, double& afterY) {
+    const int w = frame.width, h = frame.height;
+    Mask end(mask.size(), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) end[y * w + x] = mask[y * w + x] && colour(frame.at(x, y));
+    if (!centroid(end, w, beforeX, beforeY)) return false;
+    const int x0 = static_cast<int>(std::lround(beforeX)),
+              y0 = static_cast<int>(std::lround(beforeY));
+    e2e::run("xdotool mousemove --window " + std::to_string(p.modelWindow()) + " " +
+             std::to_string(x0) + " " + std::to_string(y0) + " sleep 0.1 keydown ctrl");
+    // Every step moves the pointer: xdotool waits for each to arrive.
+    p.drag(p.modelWindow(), 1, x0, y0, x0 + dx, y0 + dy,
+           std::min(20, std::max(std::abs(dx), std::abs(dy))));
+    e2e::run("xdotool keyup ctrl");
+    beforeX = x0, beforeY = y0;
+    p.grabChanged(p.modelWindow(), frame, 8, 0.0005);
+    const Image moved = p.grabSettled(p.modelWindow());
+    Mask now(mask.size(), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        now[y * w + x] = colour(moved.at(x, y)) && !(colour(frame.at(x, y)) && !end[y * w + x]);
+    return centroid(now, w, afterX, afterY);
   }
   // The program's frame once it shows what quorin-render drew.
   Image frameLike(Program& p, const Image& rendered) {
-    Image frame;
-    for (int i = 0; i < 50; ++i) {
-      frame = p.grabSettled(p.modelWindow());
-      if (e2e::fractionDiffering(frame, rendered, render_test::kChannelTolerance) < 0.005) break;
-      e2e::sleepSeconds(0.1);
-    }
-    return frame;
+    p.showsFrame(p.modelWindow(), rendered, render_test::kChannelTolerance, 0.005);
+    return p.grab(p.modelWindow());
   }
   void savePose(Program& p, const std::string& name) {
     p.key(p.mainWindow(), "ctrl+s");
@@ -177,6 +221,7 @@ class ViewPosingE2e : public ::testing::Test {
   std::vector<int> selectionAfter(Program& p, const std::vector<int>& want) {
     std::vector<int> now;
     for (int i = 0; i < 30; ++i) {
+      p.sync();
       now = selectedLines(p.grab(p.mainWindow()));
       if (now == want) break;
       e2e::sleepSeconds(0.1);
@@ -403,6 +448,134 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
   }
   ASSERT_TRUE(p.menu("View/Normal"));
   ASSERT_TRUE(p.menu("View/Medium Quality"));
+
+  // A ctrl-drag on a hand or a shoe places it: within reach its centre ends
+  // under the pointer (the centre of its pixels, which turn a little with
+  // the limb: 3 pixels), beyond reach it goes as far as it can towards the
+  // pointer; only the limb's controls change, each within its range, and
+  // one undo brings the pose back. Hands in the turned view; shoes from the
+  // side, where the plane a leg swings in faces the camera.
+  scratch::writeFile(dir.file("side.pos"), kSidePose);
+  const Image side = render({}, "side.png", "side.pos");
+  // An end's pixels: those of its colour that it leaves when its limb bends far.
+  const auto leaves = [&](const Image& from, int control, double value, const std::string& pose,
+                          bool (*colour)(const std::uint8_t*)) {
+    const Image bent = render({"--set", std::to_string(control) + "=" + std::to_string(value)},
+                              "bent" + std::to_string(control) + ".png", pose);
+    Mask m(static_cast<std::size_t>(from.width) * from.height, 0);
+    for (int y = 0; y < from.height; ++y)
+      for (int x = 0; x < from.width; ++x)
+        m[y * from.width + x] = colour(from.at(x, y)) && !colour(bent.at(x, y));
+    return m;
+  };
+  const Mask handL = leaves(base, 7, 110, "base.pos", white);
+  const Mask handR = leaves(base, 10, 90, "base.pos", white);
+  const Mask shoeL = leaves(side, 12, -90, "side.pos", brown);
+  const Mask shoeR = leaves(side, 14, -80, "side.pos", brown);
+  // Within reach: a little towards the body (the limbs are nearly
+  // straight; a shoe lifted far turns, and the centre of its pixels moves
+  // on it); beyond reach: far away from the body, or for a shoe far down.
+  const struct Reach {
+    const char* name;
+    const char* pose;
+    const Mask* mask;
+    bool (*colour)(const std::uint8_t*);
+    std::vector<int> controls;
+    double inX, inY;  // towards this point within reach, from the end
+    int step;         // pixels
+    double outX, outY;
+  } reaches[] = {
+      {"left hand", "base.pos", &handL, white, {5, 6, 7}, double(trunkX), double(trunkY), 10, 0, 0},
+      {"right hand",
+       "base.pos",
+       &handR,
+       white,
+       {8, 9, 10},
+       double(trunkX),
+       double(trunkY),
+       10,
+       double(w - 1),
+       0},
+      {"left shoe", "side.pos", &shoeL, brown, {11, 12}, 182, 150, 8, -1, 1e4},
+      {"right shoe", "side.pos", &shoeR, brown, {13, 14}, 182, 150, 8, -1, 1e4},
+  };
+  const ControlSpec* specs = characterControls();
+  for (const Reach& r : reaches) {
+    SCOPED_TRACE(r.name);
+    p.key(p.mainWindow(), "ctrl+o");
+    ASSERT_TRUE(p.answerFileChooser("Open .pos File", dir.file(r.pose)));
+    const Image shown = frameLike(p, std::string(r.pose) == "base.pos" ? base : side);
+    std::vector<double> posed(17);
+    for (int i = 0; i < 17; ++i) posed[i] = characterControls()[i].value;
+    std::istringstream lines(scratch::readFile(dir.file(r.pose)));
+    std::string camera;
+    std::getline(lines, camera);
+    for (int i; lines >> i >> posed[i];) {
+    }
+    for (int far = 0; far < 2; ++far) {
+      SCOPED_TRACE(far ? "beyond reach" : "within reach");
+      int dx, dy;
+      {
+        // The end's centre as reachDrag finds it, and the way to go from it.
+        Mask end(r.mask->size(), 0);
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x)
+            end[y * w + x] = (*r.mask)[y * w + x] && r.colour(shown.at(x, y));
+        double cx, cy;
+        ASSERT_TRUE(centroid(end, w, cx, cy));
+        const double towardsX = far ? r.outX : r.inX, towardsY = far ? r.outY : r.inY;
+        if (towardsX < 0) {  // down to the window's edge
+          dx = 0;
+          dy = h;
+        } else {
+          const double length = std::hypot(towardsX - cx, towardsY - cy);
+          const double scale = far ? 1.0 : r.step / length;
+          dx = static_cast<int>(std::lround((towardsX - cx) * scale));
+          dy = static_cast<int>(std::lround((towardsY - cy) * scale));
+        }
+        // Inside the window, clear of its edges.
+        const int x0 = static_cast<int>(std::lround(cx)), y0 = static_cast<int>(std::lround(cy));
+        dx = std::max(8 - x0, std::min(w - 9 - x0, dx));
+        dy = std::max(8 - y0, std::min(h - 9 - y0, dy));
+      }
+      double x0, y0, x1, y1;
+      ASSERT_TRUE(reachDrag(p, shown, *r.mask, r.colour, dx, dy, x0, y0, x1, y1));
+      const bool hand = r.colour == white;
+      const double moved = ((x1 - x0) * dx + (y1 - y0) * dy) / std::hypot(dx, dy);
+      if (!far && hand) {
+        EXPECT_NEAR(x1, x0 + dx, 3);
+        EXPECT_NEAR(y1, y0 + dy, 3);
+      } else if (!far) {
+        // A shoe turns as the knee bends, and the centre of its pixels moves
+        // on it: only the way it goes (the solver's own tests hold its centre).
+        EXPECT_GT(moved, 0.5 * std::hypot(dx, dy));
+      } else {
+        if (hand) {
+          EXPECT_GT(moved, 4) << "towards the pointer";
+        }
+        EXPECT_GT(std::hypot(x0 + dx - x1, y0 + dy - y1), 40) << "and not under it";
+      }
+      const std::string saved =
+          "reached-" + std::to_string(&r - reaches) + "-" + std::to_string(far) + ".pos";
+      savePose(p, saved);
+      const std::vector<double> reached = controlsOf(scratch::readFile(dir.file(saved)));
+      for (int i = 0; i < 17; ++i) {
+        SCOPED_TRACE(i);
+        if (std::find(r.controls.begin(), r.controls.end(), i) == r.controls.end()) {
+          EXPECT_EQ(reached[i], posed[i]);
+        } else {
+          EXPECT_GE(reached[i], specs[i].minimum);
+          EXPECT_LE(reached[i], specs[i].maximum);
+        }
+      }
+      EXPECT_EQ(text(selectionAfter(p, r.controls)), text(r.controls)) << "the sliders show";
+      p.key(p.mainWindow(), "ctrl+z");
+      p.grabMatching(p.modelWindow(), shown);
+    }
+    const std::string undone = "unreached-" + std::to_string(&r - reaches) + ".pos";
+    savePose(p, undone);
+    EXPECT_EQ(controlsOf(scratch::readFile(dir.file(undone))), posed) << "one undo a drag";
+  }
 
   // With the walk playing the body still picks, and the head still not.
   ASSERT_TRUE(p.menu("Animate/Enable"));

@@ -15,7 +15,7 @@
 
 namespace {
 
-// The 17 control lines of a key whose control i holds base + i.
+// A key's lines, one for each control, whose control i holds base + i.
 std::string controlLines(int base) {
   std::string text;
   for (int i = 0; i < ControlIndexCount; ++i)
@@ -96,6 +96,9 @@ TEST(AnimationFile, MalformedFilesAreRefusedWithTheirLine) {
   const std::string key0 = "key 0.000 linear\n" + controlLines(0);
   const std::string rule =
       "; an animation file's numbers must be finite and lie between -1000000 and 1000000";
+  // The line after a whole first key, and a control line past the last.
+  const std::string afterKey = "line " + std::to_string(ControlIndexCount + 3) + ": ";
+  const std::string beyond = std::to_string(ControlIndexCount) + " 1.000000";
   // A key's line with control 3 replaced.
   const auto withControl3 = [&](const std::string& line) {
     std::string lines = controlLines(0);
@@ -123,8 +126,8 @@ TEST(AnimationFile, MalformedFilesAreRefusedWithTheirLine) {
       {header + "key 0,5 linear\n" + controlLines(0),
        "line 2: a key's time is '0,5'; it must be a number of seconds from 0 to 1000000"},
       {header + "key 1.000 linear\n" + controlLines(0) + key0,
-       "line 20: the key at 0.000 s comes after the key at 1.000 s; keys go in time order"},
-      {header + key0 + key0, "line 20: a second key at 0.000 s"},
+       afterKey + "the key at 0.000 s comes after the key at 1.000 s; keys go in time order"},
+      {header + key0 + key0, afterKey + "a second key at 0.000 s"},
       {withControl3(""), "line 7: expected the line of control 3 of the key at 0.000 s, not '4 4.000000'"},
       {withControl3("5 3.000000"),
        "line 6: expected the line of control 3 of the key at 0.000 s, not '5 3.000000'"},
@@ -132,8 +135,8 @@ TEST(AnimationFile, MalformedFilesAreRefusedWithTheirLine) {
        "line 4: the key at 0.000 s has no line for control 1"},
       {header + "key 0.000 linear\n" + controlLines(0).substr(0, 30),
        "line 6: the file ends before control 3 of the key at 0.000 s"},
-      {header + key0 + "17 1.000000\n",
-       "line 20: the key at 0.000 s has all its controls already, then '17 1.000000'"},
+      {header + key0 + beyond + "\n",
+       afterKey + "the key at 0.000 s has all its controls already, then '" + beyond + "'"},
       {withControl3("3 1e20"), "line 6: the value of control 3 is '1e20'" + rule},
       {withControl3("3 nan"), "line 6: the value of control 3 is 'nan'" + rule},
       {withControl3("3 -inf"), "line 6: the value of control 3 is '-inf'" + rule},

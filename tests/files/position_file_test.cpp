@@ -51,7 +51,7 @@ class TableControls : public ControlValues {
   std::vector<double> values;
 };
 
-const char* const kStartupFile = kStartupPositionFile;
+const std::string& kStartupFile = kStartupPositionFile;
 
 TEST(PositionFile, StartupPoseFile) {
   ModelerCamera camera;
@@ -109,7 +109,7 @@ TEST(PositionFile, ReaderCases) {
       {"fractional index: 3, then .5", kLine1 + "3.5 1\n", true, {{3, 0.5f}}},
       {"comma decimal reads its whole part", kLine1 + "3 4,5\n", true, {{3, 4}}},
       {"a bad value after an index out of range is not read",
-       kLine1 + "3 1\n17 nan\n",
+       kLine1 + "3 1\n" + std::to_string(ControlIndexCount) + " nan\n",
        true,
        {{3, 1}}},
       {"text that only starts like inf", kLine1 + "3 1\n4 in\n", true, {{3, 1}}},
@@ -207,7 +207,7 @@ TEST(PositionFile, LineBreaksReplacedBySpacesReadTheSame) {
   PositionFile fa, fb;
   ASSERT_TRUE(parsePositionFile(kStartupFile, ControlIndexCount, fa));
   ASSERT_TRUE(parsePositionFile(flat, ControlIndexCount, fb));
-  EXPECT_EQ(fa.pairs.size(), 17u);
+  EXPECT_EQ(fa.pairs.size(), std::size_t{ControlIndexCount});
   applyPositionFile(fa, a, ca);
   applyPositionFile(fb, b, cb);
   EXPECT_EQ(ca.values, TableControls().values);

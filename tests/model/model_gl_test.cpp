@@ -25,6 +25,7 @@
 #include "draw/figure_recording.h"
 #include "draw/ray_export.h"
 #include "model/zemmo_model.h"
+#include "tests/support/fl_wait.h"
 #include "tests/support/scratch.h"
 
 // The test links with -Wl,--wrap for the display-list entry points, so it
@@ -182,7 +183,7 @@ class Character : public ::testing::Test {
   static void SetUpTestSuite() {
     app()->Init(createModel, characterControls(), ControlIndexCount);
     app()->Shell()->Show();
-    while (!app()->Shell()->view->shown()) Fl::wait(0.05);
+    fl_test::waitUntil([] { return app()->Shell()->view->shown(); }, "the view shown");
     // Let the toolkit draw the first frame, which compiles the lists.
     for (int i = 0; i < 400 && gListsCompiled == 0; ++i) Fl::wait(0.05);
     model = static_cast<ZemmoModel*>(app()->Shell()->view);
@@ -421,7 +422,7 @@ TEST_F(Character, AWindowShownAgainDrawsTheSameFrame) {
   const Frame before = frame();  // the static layer holds the body and head now
   Fl_Window* window = app()->Shell()->modelWindow;
   window->hide();
-  while (model->shown()) Fl::wait(0.01);
+  fl_test::waitUntil([&] { return !model->shown(); }, "the model window hidden");
   window->show();
   model->show();
   // The toolkit's own first frame in the new window marks the view valid.

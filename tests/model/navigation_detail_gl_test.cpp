@@ -21,6 +21,7 @@
 #include "files/mesh_file.h"
 #include "files/ray_frame.h"
 #include "model/zemmo_model.h"
+#include "tests/support/fl_wait.h"
 #include "tests/support/scratch.h"
 
 // Last: X11's macros (None, Bool) clash with the names above.
@@ -47,7 +48,7 @@ class NavigationDetail : public ::testing::Test {
     app()->Init(createModel, characterControls(), ControlIndexCount);
     app()->Shell()->Show();
     view = app()->Shell()->view;
-    while (!view->shown() || !view->valid()) Fl::wait(0.05);
+    fl_test::waitUntil([] { return view->shown() && view->valid(); }, "the view's first frame");
   }
   void SetUp() override { setQuality(Quality::High); }
   void TearDown() override {

@@ -152,8 +152,12 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
   ASSERT_TRUE(q.menu("Animate/Export Animation"));
   ASSERT_TRUE(q.answerFileChooser("Export Animation As", dir + "/program"));
   ASSERT_TRUE(waitForFile(dir + "/program.glb", 60)) << q.standardError();
+  ASSERT_TRUE(q.menu("Animate/Export Animation"));
+  ASSERT_TRUE(q.answerFileChooser("Export Animation As", dir + "/program.gif"));
+  ASSERT_TRUE(waitForFile(dir + "/program.gif", 60)) << q.standardError();
   ASSERT_EQ(render_test::runRender({anim, "-o", dir + "/t-%02d.png"}).status, 0);
   ASSERT_EQ(render_test::runRender({anim, "-o", dir + "/tool.glb"}).status, 0);
+  ASSERT_EQ(render_test::runRender({anim, "-o", dir + "/tool.gif"}).status, 0);
   for (int t = 0; t <= 40; ++t) {
     char program[32], tool[32];
     std::snprintf(program, sizeof program, "/p-%02d.png", t);
@@ -165,6 +169,8 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
   }
   EXPECT_FALSE(e2e::waitForFile(dir + "/p-41.png", 0.1)) << "no tick past the last key";
   EXPECT_TRUE(readFile(dir + "/program.glb") == readFile(dir + "/tool.glb"));
+  // The same frames through the same palette: the same GIF.
+  EXPECT_TRUE(readFile(dir + "/program.gif") == readFile(dir + "/tool.gif"));
   // The pose at 0.5 s is not the one saved, unless playing stopped at that
   // very tick (one run in 41)
   q.closeWindow(q.mainWindow());

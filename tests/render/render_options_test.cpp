@@ -41,11 +41,12 @@ TEST(RenderOptions, EveryOptionInBothSpellings) {
         inlineValues
             ? std::vector<const char*>{"pose.pos",         "--output=f-%03d.jpg", "--quality=40",
                                        "--size=1920x1080", "--mode=wireframe",    "--detail=poor",
-                                       "--walk=7",         "--frames=124"}
+                                       "--walk=7",         "--frames=124",        "--samples=8"}
             : std::vector<const char*>{"--output", "f-%03d.jpg", "--quality", "40",
                                        "--size",   "1920x1080",  "--mode",    "wireframe",
                                        "--detail", "poor",       "--walk",    "7",
-                                       "--frames", "124",        "pose.pos"};
+                                       "--frames", "124",        "--samples", "8",
+                                       "pose.pos"};
     RenderOptions o;
     std::string error;
     ASSERT_TRUE(parse(args, o, error)) << error;
@@ -59,6 +60,7 @@ TEST(RenderOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.detail, Quality::Poor);
     EXPECT_EQ(o.walk, 7);
     EXPECT_EQ(o.frames, 124);
+    EXPECT_EQ(o.samples, 8);
   }
 }
 
@@ -118,6 +120,46 @@ TEST(RenderOptions, FramesIntoAGlbWithoutAPatternAreOneWalkCycle) {
   }
 }
 
+// A video's name holds every frame of the walk or of an animation file,
+// whatever its letter case and even with a % in it.
+TEST(RenderOptions, VideoNamesTakeTheWholeAnimation) {
+  const struct {
+    std::vector<const char*> args;
+    OutputFormat format;
+  } cases[] = {
+      {{"--frames", "12", "-o", "walk.mp4"}, OutputFormat::Mp4},
+      {{"--frames", "12", "-o", "100%.WEBM"}, OutputFormat::WebM},
+      {{"a.anim", "-o", "a.gif"}, OutputFormat::Gif},
+      {{"p.pos", "--turntable", "4", "-o", "t.gif"}, OutputFormat::Gif},
+      {{"a.anim", "-o", "a.html"}, OutputFormat::AnimatedWebPage},
+      {{"--frames", "3", "-o", "walk.HTML"}, OutputFormat::AnimatedWebPage},
+  };
+  for (const auto& c : cases) {
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, o, error)) << error;
+    EXPECT_TRUE(o.video);
+    EXPECT_EQ(o.format, c.format);
+    EXPECT_FALSE(o.walkCycle || o.animatedGlb);
+  }
+  // A web page without an animation shows the pose, as does one instant.
+  for (const std::vector<const char*>& args :
+       {std::vector<const char*>{"-o", "p.html"}, {"a.anim", "--time", "1", "-o", "p.html"}}) {
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse(args, o, error)) << error;
+    EXPECT_FALSE(o.video);
+    EXPECT_EQ(o.format, OutputFormat::WebPage);
+  }
+  // A turntable's frames, one a tick.
+  for (const auto& [seconds, frames] : {std::pair{"4", 160}, {"0.1", 4}, {"0.02", 1}}) {
+    RenderOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--turntable", seconds, "-o", "t-%d.png"}, o, error)) << error;
+    EXPECT_EQ(o.turntable, frames) << seconds;
+  }
+}
+
 // An animation file by its ending: an instant, a pattern of ticks (one
 // shard of them), or one animated .glb.
 TEST(RenderOptions, AnimationLines) {
@@ -152,8 +194,14 @@ TEST(RenderOptions, AnimationLines) {
 TEST(RenderOptions, RefusesWithOneLine) {
   struct Case {
     std::vector<const char*> args;
-    const char* error;
+    std::string error;
   };
+  const std::string kSetWants = "--set wants NAME=VALUE with a control's name or index (0 to " +
+                                std::to_string(ControlIndexCount - 1) +
+                                ") and a number from -1000000 to 1000000, not ";
+  // An index one past the last control's.
+  const std::string beyond = std::to_string(ControlIndexCount) + "=4";
+  const char* const kBeyond = beyond.c_str();
   const Case cases[] = {
       {{"-o", "a.png", "--verbose"}, "unknown option '--verbose' (see --help)"},
       {{"-o", "a.png", "-x"}, "unknown option '-x' (see --help)"},
@@ -162,10 +210,10 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"-o", ""}, "empty output file name"},
       {{"-o", "a.tga"},
        "cannot tell the format of 'a.tga': use a name ending in .png, .jpg, .jpeg, .ray, .glb, "
-       ".obj or .pos"},
+       ".obj, .pos or .html, or for an animation .mp4, .webm or .gif"},
       {{"-o", "png"},
-       "cannot tell the format of 'png': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj "
-       "or .pos"},
+       "cannot tell the format of 'png': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj, "
+       ".pos or .html, or for an animation .mp4, .webm or .gif"},
       {{"-o", "a.png", "--quality", "0"}, "--quality wants a whole number from 1 to 100, not '0'"},
       {{"-o", "a.png", "--quality", "101"},
        "--quality wants a whole number from 1 to 100, not '101'"},
@@ -195,29 +243,12 @@ TEST(RenderOptions, RefusesWithOneLine) {
        "--frames wants an output pattern with one %d, such as walk-%04d.png, not 'f%.glb'"},
       {{"-o", "a.pos", "b.pos", "c.png"},
        "more than one position file given ('b.pos' and 'c.png')"},
-      {{"-o", "a.png", "--set", "Height"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
-       "-1000000 to 1000000, not "
-       "'Height'"},
-      {{"-o", "a.png", "--set", "height=4"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
-       "-1000000 to 1000000, not "
-       "'height=4'"},
-      {{"-o", "a.png", "--set", "17=4"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
-       "-1000000 to 1000000, not '17=4'"},
-      {{"-o", "a.png", "--set", "Height=4x"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
-       "-1000000 to 1000000, not "
-       "'Height=4x'"},
-      {{"-o", "a.png", "--set", "Height=nan"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
-       "-1000000 to 1000000, not "
-       "'Height=nan'"},
-      {{"-o", "a.png", "--set", "Height=1000001"},
-       "--set wants NAME=VALUE with a control's name or index (0 to 16) and a number from "
-       "-1000000 to 1000000, not "
-       "'Height=1000001'"},
+      {{"-o", "a.png", "--set", "Height"}, kSetWants + "'Height'"},
+      {{"-o", "a.png", "--set", "height=4"}, kSetWants + "'height=4'"},
+      {{"-o", "a.png", "--set", kBeyond}, kSetWants + "'" + beyond + "'"},
+      {{"-o", "a.png", "--set", "Height=4x"}, kSetWants + "'Height=4x'"},
+      {{"-o", "a.png", "--set", "Height=nan"}, kSetWants + "'Height=nan'"},
+      {{"-o", "a.png", "--set", "Height=1000001"}, kSetWants + "'Height=1000001'"},
       {{"-o", "a.png", "--camera", "1,2,3,4,5"},
        "--camera wants six numbers ELEVATION,AZIMUTH,DOLLY,X,Y,Z from -1000000 to 1000000, not "
        "'1,2,3,4,5'"},
@@ -278,6 +309,29 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"a.anim", "-o", "f-%d.png", "--frames", "3"},
        "--walk, --frames and --set do not go with an animation file: its keys set every control "
        "on every tick"},
+      {{"-o", "a.mp4"},
+       "'a.mp4' holds an animation: give --frames N, --turntable SECONDS or an animation file "
+       "(NAME.anim)"},
+      {{"p.pos", "-o", "a.gif", "--walk", "3"},
+       "'a.gif' holds an animation: give --frames N, --turntable SECONDS or an animation file "
+       "(NAME.anim)"},
+      {{"-o", "a.png", "--samples", "3"}, "--samples wants 1, 2, 4, 8 or 16, not '3'"},
+      {{"-o", "a.png", "--samples", "32"}, "--samples wants 1, 2, 4, 8 or 16, not '32'"},
+      {{"-o", "t-%d.png", "--turntable", "0.01"},
+       "--turntable wants a number of seconds from 0.025 to 1000000, not '0.01'"},
+      {{"-o", "t.png", "--turntable", "4"},
+       "--turntable gives a frame a tick: use an output pattern with one %d, such as "
+       "turn-%04d.png, or a name ending in .mp4, .webm or .gif, not 't.png'"},
+      {{"-o", "t.mp4", "--turntable", "4", "--frames", "3"},
+       "--frames walks the figure; --turntable holds the pose: give one"},
+      {{"-o", "t.html", "--turntable", "4"},
+       "a web page's camera is its viewer's: --turntable writes videos, GIFs or frames"},
+      {{"a.anim", "-o", "t.mp4", "--turntable", "4"},
+       "--turntable turns the camera round a pose, not an animation file"},
+      {{"a.anim", "-o", "a.webm", "--time", "1"},
+       "--time is one instant; 'a.webm' is one animated file"},
+      {{"a.anim", "-o", "a.gif", "--shard", "0/2"},
+       "--shard splits the ticks into files; 'a.gif' is one animated file"},
       {{"a.anim", "b.pos", "-o", "f-%d.png"},
        "more than one position file given ('a.anim' and 'b.pos')"},
   };

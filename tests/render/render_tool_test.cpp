@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -255,7 +256,8 @@ TEST(RenderTool, ErrorsSayWhatFailedAndWriteNothing) {
       {{"-o", dir + "/out.bmp"},
        2,
        "quorin-render: cannot tell the format of '" + dir +
-           "/out.bmp': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj or .pos\n"},
+           "/out.bmp': use a name ending in .png, .jpg, .jpeg, .ray, .glb, .obj, .pos or .html, "
+           "or for an animation .mp4, .webm or .gif\n"},
       {{"--size", "0x296", "-o", out},
        2,
        "quorin-render: --size wants WIDTHxHEIGHT in pixels, such as 640x480, not '0x296'\n"},
@@ -405,6 +407,62 @@ TEST(RenderTool, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
     EXPECT_EQ(readFile(path), "precious");
     EXPECT_EQ(listDir(dir), std::vector<std::string>{name});
     std::remove(path.c_str());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A pixel of image box-filtered over factor x factor pixels, rounded.
+e2e::Image boxDown(const e2e::Image& big, int factor) {
+  e2e::Image out;
+  out.width = big.width / factor;
+  out.height = big.height / factor;
+  out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        int sum = 0;
+        for (int j = 0; j < factor; ++j)
+          for (int i = 0; i < factor; ++i) sum += big.at(x * factor + i, y * factor + j)[c];
+        out.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3 + c] =
+            static_cast<std::uint8_t>((sum + factor * factor / 2) / (factor * factor));
+      }
+  return out;
+}
+
+// --samples N smooths the edges as a frame of N times the pixels scaled
+// down would; 1 is the frame without it.
+TEST(RenderTool, SmoothEdgesAreTheLargerFrameScaledDown) {
+  scratch::Dir scratchDir("quorin-render-test");
+  const std::string& dir = scratchDir.path();
+  const std::string tool = "'" + render_test::renderPath() + "' --camera 0.2,3.1415927,-38,0,-1.5,0 ";
+  std::string command = tool + "-o " + dir + "/plain.png & " + tool + "--samples 1 -o " + dir +
+                        "/one.png & ";
+  for (const auto& [samples, size] : {std::pair{4, "160x120"}, {16, "320x240"}, {1, "80x60"}})
+    command += tool + "--size 80x60 --samples " + std::to_string(samples) + " -o " + dir +
+               "/s" + std::to_string(samples) + ".png & " + tool + "--size " + size + " -o " +
+               dir + "/big" + std::to_string(samples) + ".png & ";
+  ASSERT_EQ(e2e::run(command + "wait"), 0);
+  EXPECT_TRUE(readFile(dir + "/plain.png") == readFile(dir + "/one.png"));
+  const e2e::Image plain = loadPng(dir + "/s1.png");
+  for (int samples : {4, 16}) {
+    SCOPED_TRACE(samples);
+    const e2e::Image smooth = loadPng(dir + "/s" + std::to_string(samples) + ".png");
+    const e2e::Image big = loadPng(dir + "/big" + std::to_string(samples) + ".png");
+    const e2e::Image down = boxDown(big, samples == 4 ? 2 : 4);
+    ASSERT_EQ(smooth.width, 80);
+    ASSERT_EQ(down.width, 80);
+    double error = 0, edges = 0;
+    for (std::size_t i = 0; i < smooth.rgb.size(); ++i) {
+      error += std::abs(smooth.rgb[i] - down.rgb[i]);
+      edges += std::abs(smooth.rgb[i] - plain.rgb[i]);
+    }
+    std::printf("%d samples: %.3f levels from the scaled-down frame, %.3f from the plain one\n",
+                samples, error / smooth.rgb.size(), edges / smooth.rgb.size());
+    EXPECT_LT(error / smooth.rgb.size(), 1.0);
+    EXPECT_GT(edges, 3 * error);
   }
 }
 

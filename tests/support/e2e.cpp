@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,9 +66,32 @@ int tolerateVanishedWindows(Display*, XErrorEvent* e) {
   return 0;
 }
 
+void complain(const std::string& what) { std::fprintf(stderr, "e2e: %s\n", what.c_str()); }
+
+std::string seconds(double s) {
+  std::ostringstream out;
+  out << s << " s";
+  return out.str();
+}
+
 double now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A client message of type to window's owner; its data the value, then the
+// current time.
+void sendClientMessage(Display* d, Window window, const char* type, long value) {
+  XEvent e;
+  std::memset(&e, 0, sizeof e);
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(d, type, False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = value;
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &e);
+  XFlush(d);
 }
 
 // Top-level windows shown with override-redirect: the program's open menus.
@@ -248,6 +272,7 @@ Program::Program(const std::vector<std::string>& args, const std::string& workdi
     // running: the next tests would find that program's windows by title.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (!workdir.empty() && chdir(workdir.c_str()) != 0) _exit(127);
+    setenv("QUORIN_TEST_PROBE", "1", 1);
     dup2(errFd, 2);
     // Nothing of the test's own (its X connection, CTest's pipes) leaks in.
     for (int fd = 3; fd < 1024; ++fd) close(fd);
@@ -263,12 +288,16 @@ Program::Program(const std::vector<std::string>& args, const std::string& workdi
   mainWindow_ = findWindow("Quorin Modeler", 20);
   modelWindow_ = findWindow("Model", 20);
   if (!started()) return;
+  // The program has seen its windows shown once it answers.
+  if (!sync()) return;
   // The first frames: the view shows more than its clear colour and has
   // stopped changing.
-  const double end = now() + 10;
-  Image frame = grabSettled(modelWindow_);
+  const double end = now() + 20;
+  Image frame = grabFrameAfter(modelWindow_, 0, 20);
   while (now() < end && !frame.empty() && fractionDiffering(frame, uniform(frame)) == 0.0)
     frame = grabSettled(modelWindow_);
+  if (frame.empty() || fractionDiffering(frame, uniform(frame)) == 0.0)
+    complain("the view showed no first frame within 20 s");
 }
 
 Program::~Program() {
@@ -296,15 +325,18 @@ WindowId Program::findWindow(const std::string& title, double timeoutSeconds) co
     if (found) return found;
     sleepSeconds(0.05);
   } while (now() < end);
+  if (timeoutSeconds > 0)
+    complain("no window titled \"" + title + "\" showed within " + seconds(timeoutSeconds));
   return 0;
 }
 
 bool Program::waitWindowGone(const std::string& title, double timeoutSeconds) const {
   const double end = now() + timeoutSeconds;
-  while (now() < end) {
+  do {
     if (findWindow(title, 0) == 0) return true;
     sleepSeconds(0.05);
-  }
+  } while (now() < end);
+  complain("the window titled \"" + title + "\" was still shown after " + seconds(timeoutSeconds));
   return false;
 }
 
@@ -326,9 +358,7 @@ void Program::click(WindowId window, int button, int x, int y) {
   cmd << "xdotool mousemove --window " << window << ' ' << x << ' ' << y << " sleep 0.05 click "
       << button;
   run(cmd.str());
-  // What a click does differs by widget and nothing shows that the program
-  // has taken it; callers wait on what they expect, this covers the rest.
-  sleepSeconds(0.1);
+  sync();
 }
 
 void Program::drag(WindowId window, int button, int x0, int y0, int x1, int y1, int steps) {
@@ -341,12 +371,83 @@ void Program::drag(WindowId window, int button, int x0, int y0, int x1, int y1, 
   }
   cmd << " mouseup " << button;
   run(cmd.str());
-  sleepSeconds(0.1);  // as for a click: the release shows nothing of its own
+  sync();
 }
 
-void Program::key(WindowId window, const std::string& keys) {
+void Program::key(WindowId window, const std::string& keys) { keysTo(window, keys); }
+
+void Program::keysTo(WindowId window, const std::string& keys) {
   run("xdotool windowfocus --sync " + std::to_string(window) + " key --clearmodifiers " + keys);
-  sleepSeconds(0.1);  // as for a click: a key's effect is the caller's to wait on
+  sync();
+}
+
+bool Program::readProbe(long values[3]) const {
+  Display* d = dpy(display_);
+  const Atom probe = XInternAtom(d, "_QUORIN_PROBE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool read = XGetWindowProperty(d, mainWindow_, probe, 0, 3, False, XA_CARDINAL, &type,
+                                       &format, &count, &after, &data) == Success &&
+                    data && format == 32 && count == 3;
+  // Xlib hands 32-bit properties back as longs.
+  if (read)
+    for (int i = 0; i < 3; ++i) values[i] = reinterpret_cast<long*>(data)[i];
+  if (data) XFree(data);
+  return read;
+}
+
+bool Program::sync(double timeoutSeconds) const {
+  if (!display_ || !mainWindow_ || !alive()) return false;
+  Display* d = dpy(display_);
+  const long serial = ++syncSerial_;
+  sendClientMessage(d, mainWindow_, "_QUORIN_SYNC", serial);
+  const double end = now() + timeoutSeconds;
+  double pause = 0.002;
+  do {
+    long values[3];
+    if (readProbe(values) && values[0] >= serial) {
+      frames_ = values[1];
+      pastes_ = values[2];
+      return true;
+    }
+    if (!alive()) return false;
+    sleepSeconds(pause);
+    pause = std::min(pause * 2, 0.02);
+  } while (now() < end);
+  complain("the program did not answer a sync within " + seconds(timeoutSeconds) +
+           " (busy or hung)");
+  return false;
+}
+
+Image Program::grabFrameAfter(WindowId window, long since, double timeoutSeconds) const {
+  const double end = now() + timeoutSeconds;
+  do {
+    if (!sync()) break;
+    if (frames_ > since) return grab(window);
+    sleepSeconds(0.01);
+  } while (now() < end);
+  complain("the view drew no frame after frame " + std::to_string(since) + " within " +
+           seconds(timeoutSeconds));
+  return Image();
+}
+
+bool Program::showsFrame(WindowId window, const Image& expected, int tolerance, double share,
+                         double timeoutSeconds) const {
+  const double end = now() + timeoutSeconds;
+  Image shown;
+  do {
+    sync();
+    shown = grab(window);
+    if (!shown.empty() && fractionDiffering(shown, expected, tolerance) <= share) return true;
+    sleepSeconds(0.05);
+  } while (now() < end);
+  std::ostringstream what;
+  what << "the window did not come to show the expected frame within " << seconds(timeoutSeconds)
+       << " (" << 100 * fractionDiffering(shown, expected, tolerance) << "% of its pixels differ)";
+  complain(what.str());
+  return false;
 }
 
 void Program::parkPointer() { run("xdotool mousemove 2 1100"); }
@@ -380,27 +481,54 @@ bool Program::menu(const std::string& path) {
   std::string keys;
   for (int i = 0; i <= itemSteps; ++i) keys += " Down";
   run("xdotool key" + keys + " Return");
-  return waitPopupsClosed(d, before, 5);
+  const bool closed = waitPopupsClosed(d, before, 5);
+  if (!closed) complain("the menus stayed open after picking " + path);
+  // The item's command has run, or waits in the dialog it opened.
+  sync();
+  return closed;
 }
 
 bool Program::answerFileChooser(const std::string& title, const std::string& path) {
-  const WindowId chooser = findWindow(title, 10);
-  if (!chooser || !offerClipboard(path)) return false;
-  run("xdotool windowfocus --sync " + std::to_string(chooser) +
-      " key --clearmodifiers ctrl+a ctrl+v");
-  // The paste is a conversation between the chooser and xclip that shows
-  // nothing outside the program; a key pressed before it ends would confirm
-  // the old name.
-  sleepSeconds(0.3);
-  run("xdotool key Return");
-  return waitWindowGone(title, 10);
+  const WindowId chooser = findWindow(title, 20);
+  if (!chooser) return false;
+  if (!offerClipboard(path)) {
+    complain("xclip did not take the path for the chooser \"" + title + "\"");
+    return false;
+  }
+  const std::string focus =
+      "xdotool windowfocus --sync " + std::to_string(chooser) + " key --clearmodifiers ";
+  // A Return before the paste has landed confirms the old name, and a key
+  // can be lost while the chooser takes focus: each try pastes, waits for
+  // the program to have taken the paste, confirms, and looks.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (!sync() || !viewable(dpy(display_), chooser)) return true;
+    const long pastesBefore = pastes_;
+    run(focus + "ctrl+a ctrl+v");
+    const double end = now() + 10;
+    while (sync() && pastes_ == pastesBefore && now() < end) sleepSeconds(0.02);
+    if (pastes_ == pastesBefore) {
+      complain("the chooser \"" + title + "\" took no paste within 10 s");
+      continue;
+    }
+    run(focus + "Return");
+    sync();
+    if (!viewable(dpy(display_), chooser)) return true;
+  }
+  complain("the chooser \"" + title + "\" stayed open after 5 tries of pasting " + path);
+  return false;
 }
 
 bool Program::answerUntitled(const std::string& keys, double timeoutSeconds) {
   const WindowId window = findWindow("", timeoutSeconds);
   if (!window) return false;
-  key(window, keys);
-  return waitWindowGone("", 10);
+  // Once the program has handled the keys the window is gone, unless they
+  // were lost while it took focus; then they go again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    keysTo(window, keys);
+    if (!viewable(dpy(display_), window)) return true;
+  }
+  complain("the untitled window stayed after 3 tries of " + keys);
+  return false;
 }
 
 bool Program::offerClipboard(const std::string& text) {
@@ -441,16 +569,8 @@ bool Program::offerClipboard(const std::string& text) {
 
 void Program::closeWindow(WindowId window) {
   Display* d = dpy(display_);
-  XEvent e;
-  std::memset(&e, 0, sizeof e);
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window;
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, window, False, NoEventMask, &e);
-  XFlush(d);
+  sendClientMessage(d, window, "WM_PROTOCOLS",
+                    static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False)));
 }
 
 Image Program::grab(WindowId window) const {
@@ -497,8 +617,7 @@ Image Program::grabChanged(WindowId window, const Image& reference, int toleranc
   return next;
 }
 
-Image Program::grabMatching(WindowId window, const Image& reference,
-                             double timeoutSeconds) const {
+Image Program::grabMatching(WindowId window, const Image& reference, double timeoutSeconds) const {
   const double end = now() + timeoutSeconds;
   Image next = grab(window);
   while (fractionDiffering(reference, next) != 0.0 && now() < end) {
@@ -510,17 +629,24 @@ Image Program::grabMatching(WindowId window, const Image& reference,
 
 Image Program::grabSettled(WindowId window, double timeoutSeconds) const {
   const double end = now() + timeoutSeconds;
+  sync();
+  long frames = frames_;
   Image last = grab(window);
   while (now() < end) {
-    sleepSeconds(0.15);
+    sleepSeconds(0.1);
+    sync();
     Image next = grab(window);
-    if (fractionDiffering(last, next) == 0.0) return next;
+    if (frames_ == frames && fractionDiffering(last, next) == 0.0) return next;
+    frames = frames_;
     last = std::move(next);
   }
+  complain("the window did not settle within " + seconds(timeoutSeconds));
   return last;
 }
 
-bool Program::running() {
+bool Program::running() { return alive(); }
+
+bool Program::alive() const {
   if (pid_ <= 0 || status_ != -1000) return false;
   int st = 0;
   const pid_t r = waitpid(pid_, &st, WNOHANG);

@@ -3,7 +3,11 @@
 // A driver for end-to-end tests: runs the built program on the X display of
 // $DISPLAY and works it as a person would, with xdotool for the mouse and
 // the keyboard, xclip for pasting into file choosers, and Xlib to find,
-// move, read and close windows.
+// move, read and close windows. The program is started with its test probe
+// on (view/test_probe.h), so the driver knows when it has taken the input
+// sent, drawn the frame that follows and taken a paste, instead of guessing
+// with sleeps. Every wait is bounded; a wait that runs out says on standard
+// error what did not happen.
 
 #include <cstdint>
 #include <string>
@@ -72,15 +76,37 @@ class Program {
   // where it already is, and a parked pointer opens no menu by hovering.
   void parkPointer();
 
+  // Each of these returns once the program has handled the input and drawn
+  // what it asked to redraw (or has ended, or has not answered in time).
   void click(WindowId window, int button, int x, int y);
   void drag(WindowId window, int button, int x0, int y0, int x1, int y1, int steps = 10);
   // An xdotool key name ("Escape", "ctrl+a") sent to the focused window.
   void key(WindowId window, const std::string& keys);
+
+  // Asks the program to answer once it has handled every event sent before
+  // and drawn every window waiting for a redraw; false when it has ended or
+  // does not answer within the timeout. A command that opens a dialog
+  // answers from the dialog's loop.
+  bool sync(double timeoutSeconds = 60) const;
+  // Frames the model view had put on screen at the last sync.
+  long framesDrawn() const { return frames_; }
+  // Syncs until the model view has drawn more than since frames (a
+  // framesDrawn() value taken before the command), then grabs window.
+  // Empty (and a message) when no such frame comes in time.
+  Image grabFrameAfter(WindowId window, long since, double timeoutSeconds = 10) const;
+  // Whether the window comes to show expected within the timeout: no more
+  // than share of its pixels differing by more than tolerance. When it does
+  // not, says so and how much differs.
+  bool showsFrame(WindowId window, const Image& expected, int tolerance = 0, double share = 0,
+                  double timeoutSeconds = 10) const;
   // The window manager's close button: a WM_DELETE_WINDOW client message.
   void closeWindow(WindowId window);
 
   Image grab(WindowId window) const;
-  // Grabs the view until two grabs in a row agree (the frame has settled).
+  // Syncs and grabs until two grabs in a row agree with no frame drawn
+  // between them (the frame has settled). Whatever the input sent so far
+  // asked to redraw is in it; what a timer of the program draws later (a
+  // playing animation, the full-detail frame after a camera move) may not be.
   Image grabSettled(WindowId window, double timeoutSeconds = 5) const;
   // Grabs until the window shows something else than reference (more than
   // share of the pixels differing by more than tolerance); the last grab.
@@ -100,10 +126,22 @@ class Program {
  private:
   // Puts text on the clipboard through xclip; true once xclip owns it.
   bool offerClipboard(const std::string& text);
+  // Reads the probe's property; false while the program has set none.
+  bool readProbe(long values[3]) const;
+  // Sends keys to window and syncs.
+  void keysTo(WindowId window, const std::string& keys);
+
+  // Whether the program still runs; keeps its exit status once it ended.
+  bool alive() const;
+
+  // What the last sync learnt; a sync changes nothing of the program.
+  mutable long syncSerial_ = 0;
+  mutable long frames_ = 0;
+  mutable long pastes_ = 0;
 
   void* display_ = nullptr;  // Display*
   int pid_ = -1;
-  int status_ = -1000;
+  mutable int status_ = -1000;
   std::string stderrPath_;
   WindowId mainWindow_ = 0;
   WindowId modelWindow_ = 0;

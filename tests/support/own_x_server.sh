@@ -6,6 +6,8 @@
 # Usage: own_x_server.sh COMMAND [ARGS...]
 set -u
 if [ -n "${QUORIN_KEEP_DISPLAY:-}" ]; then exec "$@"; fi
+# Listing a program's tests shows no window.
+case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/quorin-x.XXXXXX")
 mkfifo "$tmp/display"

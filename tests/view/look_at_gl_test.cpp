@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "view/camera.h"
+#include "tests/support/fl_wait.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ class Context : public ::testing::Test {
   static void SetUpTestSuite() {
     window = new Fl_Gl_Window(0, 0, 64, 64, "look-at test");
     window->show();
-    while (!window->shown()) Fl::wait(0.05);  // no draw: the context is all it needs
+    // No draw: the context is all it needs.
+    fl_test::waitUntil([&] { return window->shown(); }, "the window shown");
     window->make_current();
   }
   static Fl_Gl_Window* window;

@@ -1,0 +1,97 @@
+// Animate / Export Turntable: the camera once round the pose as it stands.
+
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+#include "app/modeler_shell.h"
+#include "app/render_options.h"
+#include "common/c_locale.h"
+#include "common/export_formats.h"
+#include "common/file_names.h"
+#include "common/turntable.h"
+#include "files/export_writers.h"
+#include "view/camera.h"
+#include "view/modeler_view.h"
+
+namespace {
+
+// A turn of the camera goes into a video or GIF (a web page's camera is its
+// viewer's) or PNG frames.
+const OutputFormat kTurntableFormats[] = {OutputFormat::Mp4, OutputFormat::WebM,
+                                          OutputFormat::Gif};
+
+// The frames of the turn the person asked for; 0 for text that is no
+// number of seconds a turn can last.
+int framesOfSeconds(const char* text) {
+  while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+  ScopedCLocale c;
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  if (end == text) return 0;
+  while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+  return *end == '\0' ? turntableFrames(seconds) : 0;
+}
+
+}  // namespace
+
+void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
+  static const std::string filter = [] {
+    std::string text = "PNG frames (*.png)";
+    for (OutputFormat id : kTurntableFormats) {
+      const ExportFormat& format = exportFormat(id);
+      text += std::string("\t") + format.label + " (*" + format.ending() + ")";
+    }
+    return text;
+  }();
+  std::string name;
+  if (!chooseAnimationName("Export Turntable As", chooserStart(meshDirectory), filter, "-%04d.png",
+                           nullptr, name))
+    return;
+  const ExportFormat* video = nullptr;
+  for (OutputFormat id : kTurntableFormats)
+    if (exportFormat(id).named(name)) video = &exportFormat(id);
+  const bool pattern = endsWithNoCase(name, ".png") && isFramePattern(name);
+  if (!video && !pattern) {
+    alertFileFailure(kNothingSaved, name,
+                     "not a turntable export name: a video (.mp4, .webm or .gif), or PNG frames named by a pattern with one %d such as "
+                         "turn-%04d.png");
+    return;
+  }
+  meshDirectory = directoryOf(name);
+  const char* seconds = fl_input("Seconds for one turn:", "4");
+  if (!seconds) return;
+  const int frames = framesOfSeconds(seconds);
+  if (frames == 0) {
+    alertFileFailure(kNothingSaved, name,
+                     "one turn lasts a number of seconds from 0.025 to 1000000, not '" +
+                         std::string(seconds) + "'");
+    return;
+  }
+  if (!mayReplaceFrames(name, pattern, frames - 1)) return;
+
+  // The pose holds; the camera turns and is put back afterwards.
+  modelWindow->show();
+  ModelerCamera& camera = *view->camera;
+  const float start = camera.getAzimuth();
+  const auto turn = [&](int frame) { camera.setAzimuth(turntableAzimuth(start, frame, frames)); };
+  std::string failure;
+  if (video) {
+    ExportJob job{*view, name};
+    job.frames = frames;
+    job.poseFrame = turn;
+    job.samples = savedFrameSamples();
+    const ExportResult written = writeExport(*video, job);
+    if (!written.written) failure = written.reason();
+  } else {
+    failure = writePngFrames(*view, name, frames, savedFrameSamples(), turn);
+  }
+  camera.setAzimuth(start);
+  view->redraw();
+  if (!failure.empty()) alertFileFailure("Save failed!", name, failure);
+}
+
+void exportTurntableCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportTurntable(w, d); }
