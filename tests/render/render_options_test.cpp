@@ -299,6 +299,11 @@ TEST(RenderOptions, RefusesWithOneLine) {
       {{"a.anim", "--time", "1", "-o", "a.png", "--jobs", "4"},
        "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
        "frame-%04d.png) among processes; 'a.png' is one file"},
+      {{"--frames", "4", "-o", "walk.mp4", "--jobs", "2"},
+       "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
+       "frame-%04d.png) among processes; 'walk.mp4' is one file"},
+      {{"--turntable", "1", "-o", "t-%d.png", "--jobs", "2"},
+       "--jobs shares the frames of the walk or of an animation file, not of --turntable"},
       {{"a.anim", "-o", "f-%d.png", "--shard", "0/2", "--jobs", "2"},
        "--jobs shares out the ticks itself: drop --shard"},
       {{"a.anim", "-o", "f-%d.png", "--jobs", "-1"},
