@@ -83,6 +83,7 @@ void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
   ModelerApplication* app = ModelerApplication::Instance();
   app->ReplaceKeys(keys);
   app->MarkKeysSaved();
+  animationName = animationNameOf(name);
 }
 
 void ModelerShell::SaveAnimationFile(Fl_Widget*, void*) { SaveKeys(); }
@@ -102,6 +103,7 @@ bool ModelerShell::SaveKeys() {
     return false;
   }
   app->MarkKeysSaved();
+  animationName = animationNameOf(name);
   return true;
 }
 
@@ -162,8 +164,11 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
       const ExportResult written = writeExport(*video, job);
       if (!written.written) failure = written.reason();
     } else if (glb) {
+      std::vector<int> times;
+      for (const PoseKey& key : keys.keys()) times.push_back(key.milliseconds);
       const MeshExportResult result =
-          exportTickAnimation(*view, std::max(1, keys.lastTick()), poseTick, "animation", name);
+          exportTickAnimation(*view, std::max(1, keys.lastTick()), poseTick, animationName.c_str(),
+                              name, {}, {}, keyTicksOf(times));
       if (result == MeshExportResult::ShapeChanged)
         failure = "the figure changed its make-up during the animation";
       else if (result != MeshExportResult::Written)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/file_alert.h"
+#include "app/mesh_options_box.h"
 #include "app/modeler_application.h"
 #include "app/quality_prompt.h"
 #include "common/export_formats.h"
@@ -148,10 +149,13 @@ void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   static const std::string filter = chooserFilter(ExportCommand::Mesh);
   meshChooser = new Fl_File_Chooser(chooserStart(meshDirectory).c_str(), filter.c_str(),
                                     Fl_File_Chooser::CREATE, "Export Mesh As");
+  auto* options = new MeshOptionsBox(meshOptions);
+  meshChooser->add_extra(options);
   meshChooser->show();
   while (meshChooser->shown()) Fl::wait();
   const char* chosen = meshChooser->value(1);
   if (!chosen) return;
+  meshOptions = options->value();
   std::string name;
   const ExportFormat* format =
       formatToSaveOrAlert(ExportCommand::Mesh, chosen, meshChooser->filter(), name);
@@ -160,7 +164,9 @@ void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
   if (!mayReplace(name)) return;
   if (format->id == OutputFormat::Obj && !mayReplace(mtlPathFor(name))) return;
   modelWindow->show();
-  alertUnlessWritten(*format, ExportJob{*view, name});
+  ExportJob job{*view, name};
+  job.mesh = meshOptions;
+  alertUnlessWritten(*format, job);
 }
 
 void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "files/mesh_options.h"
+
 class Fl_Browser;
 class Fl_File_Chooser;
 class Fl_Menu_Bar;
@@ -56,6 +58,7 @@ class ModelerShell {
   Fl_Window* mainWindow;
   Fl_File_Chooser* imageChooser;           // the latest Save Image File chooser, or null
   Fl_File_Chooser* meshChooser = nullptr;  // the latest Export Mesh File chooser, or null
+  MeshOptions meshOptions;  // its choices of the file's shape, kept for the next
   Fl_Menu_Bar* menuBar;
   Fl_Browser* controlsBrowser;
   Fl_Scroll* controlsScroll;
@@ -71,6 +74,9 @@ class ModelerShell {
   // Where each kind of file chooser starts: the directory last used for
   // that kind; empty until then (the working directory).
   std::string positionDirectory, rayDirectory, imageDirectory, meshDirectory, animationDirectory;
+  // The keys' name in an animated .glb: that of the animation file last
+  // opened or saved.
+  std::string animationName = "animation";
 };
 
 // The name a chooser for a kind of file starts with: its last directory

@@ -68,6 +68,7 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFor
   job.quality = options.quality;
   job.samples = options.samples;
   job.ticks = options.frames;
+  job.mesh = options.mesh;
   job.frames = frames;
   job.poseFrame = pose;
   // A long walk into one file says how far it has come, on a terminal.
@@ -125,6 +126,13 @@ int writeFrames(ModelerView& view, const RenderOptions& options, int first, int 
   return 0;
 }
 
+// The ticks of the keys, the keyframes of an animated file.
+std::vector<int> keyTicks(const PoseKeys& keys) {
+  std::vector<int> times;
+  for (const PoseKey& key : keys.keys()) times.push_back(key.milliseconds);
+  return keyTicksOf(times);
+}
+
 // The keys' ticks from time 0 to keys.lastTick(), or the one instant of
 // --time, in the output's format; every tick sets all the controls.
 int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& keys,
@@ -144,7 +152,8 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
   if (options.animatedGlb) {
     errno = 0;
     return exportStatus(exportTickAnimation(view, std::max(1, keys.lastTick()), poseTick,
-                                            "animation", options.output),
+                                            animationNameOf(options.animationFile).c_str(),
+                                            options.output, {}, options.mesh, keyTicks(keys)),
                         options.output, "animation");
   }
   return writeFrames(view, options, options.shardIndex, keys.lastTick(), options.shardCount,

@@ -191,8 +191,13 @@ const ValuedOption kValuedOptions[] = {
      }},
     {"--detail", "",
      [](const std::string& value, RenderOptions& o, std::string& error) {
+       o.mesh.game = value == "game";
+       if (o.mesh.game) {
+         o.detail = Quality::Poor;  // what the game level simplifies further
+         return true;
+       }
        return lookUp(kDetails, value, o.detail) ||
-              fail(error, "--detail wants high, medium, low or poor, not '" + value + "'");
+              fail(error, "--detail wants high, medium, low, poor or game, not '" + value + "'");
      }},
     {"--walk", "",
      [](const std::string& value, RenderOptions& o, std::string& error) {
@@ -325,6 +330,19 @@ std::string frameFileName(const std::string& pattern, int index) {
   return std::string(name.data(), static_cast<std::size_t>(length));
 }
 
+namespace {
+
+// The flags that shape a .glb, null for any other argument.
+bool* meshFlag(const std::string& arg, MeshOptions& mesh) {
+  if (arg == "--character-only") return &mesh.characterOnly;
+  if (arg == "--humanoid-names") return &mesh.humanoidNames;
+  if (arg == "--compress") return &mesh.compress;
+  if (arg == "--join") return &mesh.join;
+  return nullptr;
+}
+
+}  // namespace
+
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options,
                         std::string& error) {
   options = RenderOptions();
@@ -355,6 +373,11 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     }
     if (arg == "--") {
       onlyFiles = true;
+      continue;
+    }
+
+    if (bool* flag = meshFlag(arg, options.mesh)) {
+      *flag = true;
       continue;
     }
 
@@ -393,6 +416,12 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     return fail(error, "cannot tell the format of '" + options.output + "': use a name ending in " +
                            stillEndingsText() + ", or for an animation " + videoEndingsText());
   }
+  const MeshOptions& mesh = options.mesh;
+  if ((mesh.characterOnly || mesh.humanoidNames || mesh.compress || mesh.join) &&
+      options.format != OutputFormat::Glb)
+    return fail(error,
+                "--character-only, --humanoid-names, --compress and --join shape a .glb file, "
+                "not '" + options.output + "'");
   if (!options.animationFile.empty())
     return checkAnimationLine(options, error) && checkJobs(options, error);
   if (options.timeMs || options.shardCount > 1)
@@ -457,7 +486,13 @@ const char* renderUsage() {
            std::to_string(kViewWidth) + "x" + std::to_string(kViewHeight) +
            ", the view's size)\n"
            "  --mode MODE        normal, flat or wireframe (default normal)\n"
-           "  --detail LEVEL     high, medium, low or poor tessellation (default medium)\n"
+           "  --detail LEVEL     high, medium, low or poor tessellation (default medium);\n"
+           "                     game: a mesh file of at most 30000 triangles (drawn as poor)\n"
+           "  --character-only   a .glb of the character alone, without camera and lights\n"
+           "  --humanoid-names   a .glb's joints named Hips, LeftUpperLeg, ... for\n"
+           "                     retargeting (Left: the character's own left)\n"
+           "  --compress         a .glb's buffers compressed (EXT_meshopt_compression)\n"
+           "  --join             a .glb of one skinned mesh, one primitive per material\n"
            "  --walk N           advance the walk cycle N ticks before drawing (default 0)\n"
            "  --frames N         write N frames, one walk tick apart: frame i, counted\n"
            "                     from 0, shows the walk after WALK + i ticks\n"

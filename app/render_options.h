@@ -7,6 +7,7 @@
 #include "common/draw_options.h"
 #include "common/export_formats.h"
 #include "common/view_lens.h"
+#include "files/mesh_options.h"
 
 // The command line of quorin-render, as plain data, parsed without touching
 // the toolkit or GL so that every rule can be tested directly.
@@ -33,6 +34,9 @@ struct RenderOptions {
   int height = kViewHeight;
   DrawMode drawMode = DrawMode::Normal;
   Quality detail = Quality::Medium;      // the program's start-up quality
+  // --detail game sets mesh.game and draws at Poor; the flags of a .glb
+  // (--character-only, --humanoid-names, --compress, --join) the rest.
+  MeshOptions mesh;
   int walk = 0;                          // walk ticks before the first frame
   int frames = 0;                        // 0: one file; N: N frames, one walk tick apart
   std::vector<ControlSetting> settings;  // in command-line order, after the file

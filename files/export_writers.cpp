@@ -46,7 +46,7 @@ ExportResult writeMesh(const ExportJob& job, MeshFormat format) {
   MeshExportFailure failure;
   ExportResult result;
   result.written =
-      exportMeshFrame(job.view, job.path, format, &failure) == MeshExportResult::Written;
+      exportMeshFrame(job.view, job.path, format, &failure, job.mesh) == MeshExportResult::Written;
   if (!result.written) {
     result.path = failure.path;
     result.why = failure.reason;
@@ -90,5 +90,5 @@ ExportResult writePosition(const ExportJob& job) {
 
 ExportResult writeWalkCycle(const ExportJob& job) {
   errno = 0;
-  return meshResult(exportWalkCycle(job.view, job.ticks, job.path, job.progress));
+  return meshResult(exportWalkCycle(job.view, job.ticks, job.path, job.progress, job.mesh));
 }

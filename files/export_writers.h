@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/export_formats.h"
+#include "files/mesh_options.h"
 
 class ModelerView;
 
@@ -18,6 +19,7 @@ struct ExportJob {
   int quality = 95;  // JPEG, as saveImage takes it
   int samples = 1;   // a drawn frame's samples a pixel (captureSmoothFrame)
   int ticks = 0;     // the walk cycle's length
+  MeshOptions mesh;  // of a mesh file or the walk cycle
   // An animation's frames, for the video writers: frames of them, frame k
   // posed by poseFrame(k) (when given) before it is drawn.
   int frames = 0;

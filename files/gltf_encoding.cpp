@@ -2,15 +2,20 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <map>
 #include <cstdio>
 #include <sstream>
 
 #include "common/transform.h"
 #include "common/vec3d.h"
 #include "common/view_lens.h"
+#include "files/glb_compression.h"
+#include "files/key_reduction.h"
 #include "files/mesh_encoding.h"
+#include "files/mesh_names.h"
 #include "view/camera.h"
 #include "view/modeler_view.h"
 
@@ -24,6 +29,8 @@ constexpr double kMetresPerUnit = 0.1;
 // The view's lights as glTF's lux. Viewers that shade with a Lambert BRDF
 // (albedo / pi) under the intensity as given show GL's diffuse term at pi.
 constexpr double kLightLux = kPi;
+// The one mesh node of a joined file: named like no joint and not the root.
+constexpr const char* kJoinedName = "character";
 
 void setTransform(const RigidTransform& t, tinygltf::Node& node) {
   node.translation.assign(std::begin(t.translation), std::end(t.translation));
@@ -76,15 +83,45 @@ class GltfBuilder {
     return add(a);
   }
 
-  // Four bytes per vertex, VEC4; as weights from 0 to 1 when normalized.
-  int bytes4(const std::vector<unsigned char>& data, bool normalized) {
+  // Four bytes per vertex of type (VEC3 padded to four, or VEC4) and
+  // componentType (signed or unsigned bytes), normalized or not.
+  int bytes4(const std::vector<unsigned char>& data, int componentType, int type,
+             bool normalized) {
     tinygltf::Accessor a;
     a.bufferView = view(data.data(), data.size(), TINYGLTF_TARGET_ARRAY_BUFFER);
-    a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    model.bufferViews[a.bufferView].byteStride = 4;
+    a.componentType = componentType;
     a.normalized = normalized;
     a.count = data.size() / 4;
+    a.type = type;
+    return add(a);
+  }
+
+  // The same four unsigned bytes on count vertices, read from one view of
+  // the longest run a key needs, which every piece of the key shares: a
+  // rigid piece's joints and weights cost nothing per vertex.
+  int sameBytes4(int key, const unsigned char value[4], std::size_t count, bool normalized) {
+    auto found = sameViews_.find(key);
+    if (found == sameViews_.end()) {
+      std::vector<unsigned char> run(4 * longestRun_.at(key));
+      for (std::size_t i = 0; i < run.size(); ++i) run[i] = value[i % 4];
+      const int v = view(run.data(), run.size(), TINYGLTF_TARGET_ARRAY_BUFFER);
+      model.bufferViews[v].byteStride = 4;  // views that accessors share say so
+      found = sameViews_.emplace(key, v).first;
+    }
+    tinygltf::Accessor a;
+    a.bufferView = found->second;
+    a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    a.normalized = normalized;
+    a.count = count;
     a.type = TINYGLTF_TYPE_VEC4;
     return add(a);
+  }
+
+  // The longest run each key of sameBytes4 will ask for.
+  void needRun(int key, std::size_t count) {
+    std::size_t& longest = longestRun_[key];
+    longest = std::max(longest, count);
   }
 
   int indices(const std::vector<std::uint32_t>& triangles, std::size_t vertexCount) {
@@ -121,33 +158,81 @@ class GltfBuilder {
     return static_cast<int>(colors_.size()) - 1;
   }
 
-  // One mesh of one triangle primitive, every vertex weighted fully to
-  // joint (the skin's joint index).
-  int mesh(const WorldPiece& piece, int joint) {
-    const MeshGeometry& g = piece.geometry;
+  // One triangle primitive of pieces that share a material, every vertex
+  // weighted fully to its piece's joint (group, the skin's joint index),
+  // their points moved by toFile.
+  tinygltf::Primitive primitive(const std::vector<const WorldPiece*>& pieces,
+                                const Transform& toFile) {
+    const WorldPiece& first = *pieces[0];
+    bool painted = false, oneJoint = true;
+    for (const WorldPiece* piece : pieces) {
+      painted = painted || piece->vertexColors;
+      oneJoint = oneJoint && piece->group == first.group;
+    }
+    // A lone piece as it is; several joined, unpainted ones in their colour
+    // (the pieces of a primitive share one).
+    MeshGeometry joined;
+    std::vector<unsigned char> joints;
+    if (pieces.size() > 1) {
+      for (const WorldPiece* piece : pieces) {
+        const MeshGeometry& g = piece->geometry;
+        const auto base = static_cast<std::uint32_t>(joined.vertexCount());
+        joined.positions.insert(joined.positions.end(), g.positions.begin(), g.positions.end());
+        joined.normals.insert(joined.normals.end(), g.normals.begin(), g.normals.end());
+        for (std::uint32_t i : g.triangles) joined.triangles.push_back(base + i);
+        for (std::size_t v = 0; v < g.vertexCount(); ++v) {
+          if (painted && piece->vertexColors)
+            joined.colors.insert(joined.colors.end(), &g.colors[4 * v], &g.colors[4 * v + 4]);
+          else if (painted)  // the main colour, which the material holds
+            joined.colors.insert(joined.colors.end(), piece->color.begin(), piece->color.end());
+          joints.insert(joints.end(), {static_cast<unsigned char>(piece->group), 0, 0, 0});
+        }
+      }
+    }
+    const MeshGeometry& g = pieces.size() > 1 ? joined : first.geometry;
     tinygltf::Primitive p;
     p.mode = TINYGLTF_MODE_TRIANGLES;
-    const std::vector<float> positions(g.positions.begin(), g.positions.end());
+    std::vector<float> positions(g.positions.size());
+    for (std::size_t i = 0; i + 2 < g.positions.size(); i += 3) {
+      double moved[3];
+      toFile.applyPoint(&g.positions[i], moved);
+      for (int k = 0; k < 3; ++k) positions[i + k] = static_cast<float>(moved[k]);
+    }
     p.attributes["POSITION"] = floats(positions, 3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
+    // Float normals: assimp 5.2 reads KHR_mesh_quantization's bytes as floats.
     p.attributes["NORMAL"] = floats(unitNormals(g.normals), 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
-    if (piece.vertexColors) {
-      std::vector<float> linear(g.colors.size());
-      for (std::size_t i = 0; i < linear.size(); ++i)
-        linear[i] = i % 4 == 3 ? g.colors[i] : linearFromSrgb(g.colors[i]);
-      p.attributes["COLOR_0"] = floats(linear, 4, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    if (painted) {
+      // Linear light in normalized bytes, as a share of the material's base
+      // colour, which readers multiply them by: the paint where they do, the
+      // piece's main colour where they read the material alone.
+      const Color base = linearColor(mainColor(first));
+      std::vector<unsigned char> linear(g.colors.size());
+      for (std::size_t i = 0; i < linear.size(); ++i) {
+        const float c = i % 4 == 3 ? g.colors[i] : linearFromSrgb(g.colors[i]);
+        const float share = base[i % 4] > 0 ? c / base[i % 4] : c;
+        linear[i] = static_cast<unsigned char>(std::lround(std::clamp(share, 0.0f, 1.0f) * 255));
+      }
+      p.attributes["COLOR_0"] =
+          bytes4(linear, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, true);
     }
-    std::vector<unsigned char> joints(4 * g.vertexCount(), 0), weights(joints.size(), 0);
-    for (std::size_t v = 0; v < g.vertexCount(); ++v) {
-      joints[4 * v] = static_cast<unsigned char>(joint);
-      weights[4 * v] = 255;  // 1 as a normalized byte
+    if (oneJoint) {
+      const unsigned char joint[4] = {static_cast<unsigned char>(first.group), 0, 0, 0};
+      p.attributes["JOINTS_0"] = sameBytes4(first.group, joint, g.vertexCount(), false);
+    } else {
+      p.attributes["JOINTS_0"] =
+          bytes4(joints, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, false);
     }
-    p.attributes["JOINTS_0"] = bytes4(joints, false);
-    p.attributes["WEIGHTS_0"] = bytes4(weights, true);
+    const unsigned char weights[4] = {255, 0, 0, 0};  // 1 as a normalized byte
+    p.attributes["WEIGHTS_0"] = sameBytes4(kWeightsKey, weights, g.vertexCount(), true);
     p.indices = indices(g.triangles, g.vertexCount());
-    p.material = material(piece.vertexColors ? kPaintedBase : piece.color);
+    p.material = material(mainColor(first));
+    return p;
+  }
+
+  int mesh(const std::string& name, std::vector<tinygltf::Primitive> primitives) {
     tinygltf::Mesh m;
-    m.name = piece.name;
-    m.primitives.push_back(p);
+    m.name = name;
+    m.primitives = std::move(primitives);
     model.meshes.push_back(m);
     return static_cast<int>(model.meshes.size()) - 1;
   }
@@ -227,41 +312,117 @@ class GltfBuilder {
   // nodes 0 (the root) and 1 + j (joint j). The pieces join roots, which
   // glTF wants for skinned meshes (their joints place them); the root's
   // children go to rootChildren.
-  void addFigure(const FigureSkeleton& skeleton, const JointPose& pose, std::vector<int>& roots) {
+  void addFigure(const FigureSkeleton& skeleton, const JointPose& pose, const MeshOptions& options,
+                 std::vector<int>& roots) {
     model.nodes.resize(1 + skeleton.joints.size());
     tinygltf::Node& root = model.nodes[0];
-    root.name = "figure";
+    root.name = kFigureRootName;
     root.scale = {kMetresPerUnit, kMetresPerUnit, kMetresPerUnit};
     root.translation = {0, -skeleton.ground * kMetresPerUnit, 0};
     roots.push_back(0);
+    // The root's own matrix takes figure units to the file's metres on the
+    // ground; the pieces' points are stored so, and each inverse bind
+    // matrix takes them back first.
+    Transform toFile;
+    toFile.m[0] = toFile.m[5] = toFile.m[10] = kMetresPerUnit;
+    toFile.m[13] = -skeleton.ground * kMetresPerUnit;
+    Transform fromFile;
+    fromFile.m[0] = fromFile.m[5] = fromFile.m[10] = 1 / kMetresPerUnit;
+    fromFile.m[13] = skeleton.ground;
     tinygltf::Skin skin;
     skin.name = "skeleton";
     std::vector<float> inverseBinds;
+    std::vector<std::string> jointNames;
     for (std::size_t j = 0; j < skeleton.joints.size(); ++j) {
       const SkeletonJoint& joint = skeleton.joints[j];
       tinygltf::Node& n = model.nodes[1 + j];
-      n.name = joint.name;
+      n.name = options.humanoidNames ? humanoidJointName(joint.name) : joint.name;
+      jointNames.push_back(n.name);
       setTransform(pose[j], n);
       model.nodes[joint.parent + 1].children.push_back(static_cast<int>(1 + j));
       skin.joints.push_back(static_cast<int>(1 + j));
-      const Transform inverse = rigidInverse(joint.rest);
+      const Transform inverse = rigidInverse(joint.rest) * fromFile;
       inverseBinds.insert(inverseBinds.end(), std::begin(inverse.m), std::end(inverse.m));
     }
     skin.skeleton = 1;
     skin.inverseBindMatrices = floats(inverseBinds, 16, 0, false);
     model.skins.push_back(skin);
+    // Named apart from the figure's own joints too, which a humanoid set
+    // renames.
+    std::vector<std::string> pieceNames;
+    for (const WorldPiece& piece : skeleton.pieces) pieceNames.push_back(piece.name);
+    for (const SkeletonJoint& joint : skeleton.joints) jointNames.push_back(joint.name);
+    const std::vector<std::string> names = uniquePieceNames(pieceNames, jointNames);
+    if (options.join) {
+      addJoined(skeleton, toFile, roots);
+      return;
+    }
     for (const WorldPiece& piece : skeleton.pieces) {
+      needRun(piece.group, piece.geometry.vertexCount());
+      needRun(kWeightsKey, piece.geometry.vertexCount());
+    }
+    for (std::size_t i = 0; i < skeleton.pieces.size(); ++i) {
       tinygltf::Node n;
-      n.name = piece.name;
-      n.mesh = mesh(piece, piece.group);
+      n.name = names[i];
+      n.mesh = mesh(names[i], {primitive({&skeleton.pieces[i]}, toFile)});
       n.skin = 0;
       roots.push_back(node(n));
     }
   }
 
+  // The pieces as one skinned mesh node, one primitive per material, for
+  // engines that want one draw a material.
+  void addJoined(const FigureSkeleton& skeleton, const Transform& toFile, std::vector<int>& roots) {
+    std::vector<Color> keys;
+    std::vector<std::vector<const WorldPiece*>> groups;
+    for (const WorldPiece& piece : skeleton.pieces) {
+      const Color key = mainColor(piece);
+      std::size_t g = std::find(keys.begin(), keys.end(), key) - keys.begin();
+      if (g == keys.size()) {
+        keys.push_back(key);
+        groups.emplace_back();
+      }
+      groups[g].push_back(&piece);
+    }
+    // Every run first: a shared view is made at its first use.
+    for (const auto& group : groups) {
+      std::size_t vertices = 0;
+      bool oneJoint = true;
+      for (const WorldPiece* piece : group) {
+        vertices += piece->geometry.vertexCount();
+        oneJoint = oneJoint && piece->group == group[0]->group;
+      }
+      needRun(kWeightsKey, vertices);
+      if (oneJoint) needRun(group[0]->group, vertices);
+    }
+    std::vector<tinygltf::Primitive> primitives;
+    for (const auto& group : groups) primitives.push_back(primitive(group, toFile));
+    tinygltf::Node n;
+    n.name = kJoinedName;
+    n.mesh = mesh(kJoinedName, std::move(primitives));
+    n.skin = 0;
+    roots.push_back(node(n));
+  }
+
+  // The figure and, unless the character goes alone, the camera and the
+  // lights under its root.
+  void addScene(const FigureSkeleton& skeleton, const JointPose& pose, const MeshCamera& camera,
+                const MeshOptions& options, std::vector<int>& roots) {
+    addFigure(skeleton, pose, options, roots);
+    if (options.characterOnly) return;
+    std::vector<int> lights;
+    addCameraAndLights(camera, lights);
+    for (int n : lights) model.nodes[0].children.push_back(n);
+  }
+
+  bool write(const std::vector<int>& roots, const MeshOptions& options,
+             std::vector<unsigned char>& out) {
+    return write(roots, out) && (!options.compress || compressGlb(out));
+  }
+
   bool write(const std::vector<int>& roots, std::vector<unsigned char>& out) {
     tinygltf::Scene scene;
-    scene.name = "figure";
+    scene.name = "scene";  // not the root's name, which readers would then rename
     scene.nodes = roots;
     model.scenes.push_back(scene);
     model.defaultScene = 0;
@@ -282,26 +443,29 @@ class GltfBuilder {
   }
 
   std::vector<Color> colors_;
+  // sameBytes4's views and the run each needs; joints by their index.
+  static constexpr int kWeightsKey = -1;
+  std::map<int, int> sameViews_;
+  std::map<int, std::size_t> longestRun_;
 };
 
 }  // namespace
 
 bool encodeGlb(const FigureSkeleton& skeleton, const JointPose& pose, const MeshCamera& camera,
-               std::vector<unsigned char>& out) {
+               std::vector<unsigned char>& out, const MeshOptions& options) {
   GltfBuilder b;
-  std::vector<int> roots, lights;
-  b.addFigure(skeleton, pose, roots);
-  b.addCameraAndLights(camera, lights);
-  for (int n : lights) b.model.nodes[0].children.push_back(n);
-  return b.write(roots, out);
+  std::vector<int> roots;
+  b.addScene(skeleton, pose, camera, options, roots);
+  return b.write(roots, options, out);
 }
 
 SkeletonAnimation::SkeletonAnimation(std::size_t joints) : tracks_(2 * joints) {}
 
-void SkeletonAnimation::addKey(double seconds, const JointPose& pose) {
+void SkeletonAnimation::addKey(double seconds, const JointPose& pose, bool programKey) {
   assert(pose.size() * 2 == tracks_.size() && "a pose of the animation's skeleton");
   const std::size_t key = times_.size();
   times_.push_back(static_cast<float>(seconds));
+  programKeys_.push_back(programKey);
   for (std::size_t j = 0; j < pose.size(); ++j) {
     // Rotations stay in one hemisphere from key to key, so that
     // interpolation takes the short way.
@@ -342,26 +506,40 @@ void SkeletonAnimation::Track::add(std::size_t key, const double* value, int siz
 
 bool encodeAnimatedGlb(const FigureSkeleton& skeleton, const JointPose& firstPose,
                        const SkeletonAnimation& animation, const std::string& name,
-                       const MeshCamera& camera, std::vector<unsigned char>& out) {
+                       const MeshCamera& camera, std::vector<unsigned char>& out,
+                       const MeshOptions& options) {
   if (animation.keyCount() < 2) return false;
   GltfBuilder b;
-  std::vector<int> roots, lights;
-  b.addFigure(skeleton, firstPose, roots);
-  b.addCameraAndLights(camera, lights);
-  for (int n : lights) b.model.nodes[0].children.push_back(n);
+  std::vector<int> roots;
+  b.addScene(skeleton, firstPose, camera, options, roots);
 
-  // One shared input, one channel per joint's rotation or translation that
-  // moves.
-  const int input = b.floats(animation.times_, 1, 0, true);
+  // One channel per joint's rotation or translation that moves, keyed where
+  // it needs to be; one input per set of keyframes.
+  std::map<std::vector<std::size_t>, int> inputs;
+  KeyTolerance tolerance;
+  tolerance.distance = 0.00001 / kMetresPerUnit;  // joints move in figure units
   tinygltf::Animation a;
   a.name = name;
   for (std::size_t t = 0; t < animation.tracks_.size(); ++t) {
     const SkeletonAnimation::Track& track = animation.tracks_[t];
     if (track.values.empty()) continue;
     const bool rotation = t % 2 == 0;
+    const int size = rotation ? 4 : 3;
+    const std::vector<std::size_t> kept =
+        keptTicks(track.values, size, track.jumps, animation.programKeys_, tolerance);
+    auto input = inputs.find(kept);
+    if (input == inputs.end()) {
+      std::vector<float> times;
+      for (std::size_t k : kept) times.push_back(animation.times_[k]);
+      input = inputs.emplace(kept, b.floats(times, 1, 0, true)).first;
+    }
+    std::vector<float> values;
+    values.reserve(kept.size() * size);
+    for (std::size_t k : kept)
+      values.insert(values.end(), &track.values[k * size], &track.values[k * size] + size);
     tinygltf::AnimationSampler sampler;
-    sampler.input = input;
-    sampler.output = b.floats(track.values, rotation ? 4 : 3, 0, false);
+    sampler.input = input->second;
+    sampler.output = b.floats(values, size, 0, false);
     sampler.interpolation = track.jumps ? "STEP" : "LINEAR";
     a.samplers.push_back(sampler);
     tinygltf::AnimationChannel channel;
@@ -371,5 +549,5 @@ bool encodeAnimatedGlb(const FigureSkeleton& skeleton, const JointPose& firstPos
     a.channels.push_back(channel);
   }
   if (!a.channels.empty()) b.model.animations.push_back(a);
-  return b.write(roots, out);
+  return b.write(roots, options, out);
 }

@@ -4,12 +4,17 @@
 #include <vector>
 
 #include "draw/figure_skeleton.h"
+#include "files/mesh_options.h"
 
 // The figure as glTF 2.0 binary (.glb), a character: one root node "figure"
 // that scales the figure's units to metres and stands its rest pose on
 // y = 0; under it the skeleton's joints in pose, the view's camera and its
-// two lights. Every piece is a named mesh of its own at rest, skinned with
-// weight 1 to the joint that moves it. Colours are linear light.
+// two lights (none with MeshOptions::characterOnly). Every piece is a named
+// mesh of its own, skinned with weight 1 to the joint that moves it; its
+// vertices hold the rest pose in metres on y = 0 (the inverse bind matrices
+// carry the root's scale and lift back out), so that a reader ignoring the
+// skin still sees the figure at its size on the ground. Colours are linear
+// light.
 
 // The camera as the view sees it: a 30-degree vertical field of view, near
 // and far planes 1 and 100, in world coordinates.
@@ -27,12 +32,16 @@ class SkeletonAnimation {
  public:
   explicit SkeletonAnimation(std::size_t jointCount);
   // pose at seconds, after every key before; may throw std::bad_alloc.
-  void addKey(double seconds, const JointPose& pose);
+  // programKey: one of the program's own keys, which the file keeps as a
+  // keyframe; the ticks between are kept only where glTF's interpolation
+  // would miss them.
+  void addKey(double seconds, const JointPose& pose, bool programKey = true);
   std::size_t keyCount() const { return times_.size(); }
 
  private:
   friend bool encodeAnimatedGlb(const FigureSkeleton&, const JointPose&, const SkeletonAnimation&,
-                                const std::string&, const MeshCamera&, std::vector<unsigned char>&);
+                                const std::string&, const MeshCamera&, std::vector<unsigned char>&,
+                                const MeshOptions&);
   struct Track {
     std::vector<float> values;  // one per key, empty while every key equals the first
     float first[4] = {};
@@ -41,16 +50,20 @@ class SkeletonAnimation {
     void add(std::size_t key, const double* value, int size);
   };
   std::vector<float> times_;
+  std::vector<bool> programKeys_;
   std::vector<Track> tracks_;  // joint j's rotation at 2j, its translation at 2j + 1
 };
 
 // Each encoder false only when the library refused.
 // The figure with its joints in pose.
 bool encodeGlb(const FigureSkeleton& skeleton, const JointPose& pose, const MeshCamera& camera,
-               std::vector<unsigned char>& out);
+               std::vector<unsigned char>& out, const MeshOptions& options = {});
 // The figure with its joints in scenePose and one animation called name of
 // at least two keys, one channel per joint rotation or translation that
-// moves, sharing one input.
+// moves, each keyed at the program's keys and where else it needs to be
+// within 0.01 degrees and 0.00001 m of every key given; channels of the same
+// keyframes share an input.
 bool encodeAnimatedGlb(const FigureSkeleton& skeleton, const JointPose& scenePose,
                        const SkeletonAnimation& animation, const std::string& name,
-                       const MeshCamera& camera, std::vector<unsigned char>& out);
+                       const MeshCamera& camera, std::vector<unsigned char>& out,
+                       const MeshOptions& options = {});

@@ -1,6 +1,23 @@
 #include "files/mesh_encoding.h"
 
 #include <cmath>
+#include <map>
+
+#include "draw/figure_recording.h"
+
+Color mainColor(const WorldPiece& piece) {
+  if (!piece.vertexColors) return piece.color;
+  // Each paint counted once per vertex that carries it, found again by its
+  // first vertex.
+  std::map<std::array<float, 4>, std::size_t> counts;
+  const std::vector<float>& c = piece.geometry.colors;
+  for (std::size_t i = 0; i + 3 < c.size(); i += 4) ++counts[{c[i], c[i + 1], c[i + 2], c[i + 3]}];
+  Color out = piece.color;
+  std::size_t most = 0;
+  for (const auto& [colour, count] : counts)
+    if (count > most) most = count, out = colour;
+  return out;
+}
 
 std::vector<float> unitNormals(const std::vector<double>& normals) {
   std::vector<float> out(normals.size());

@@ -6,8 +6,12 @@
 // What the glTF and OBJ encoders share.
 
 using Color = std::array<float, 4>;
-// The material of a piece with vertex colours: they carry the colour.
-constexpr Color kPaintedBase = {1, 1, 1, 1};
+
+struct WorldPiece;
+// A piece's main colour, sRGB: its material's, or for a painted piece the
+// paint most of its vertices carry (skin for the head, not the white it is
+// drawn under), so that a reader showing materials alone shows it right.
+Color mainColor(const WorldPiece& piece);
 
 // Unit normals in single precision, as the files store them.
 std::vector<float> unitNormals(const std::vector<double>& normals);

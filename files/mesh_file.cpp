@@ -1,6 +1,8 @@
 #include "files/mesh_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -8,8 +10,10 @@
 
 #include "common/controls.h"
 #include "common/safe_save.h"
+#include "draw/draw_state.h"
 #include "files/frame_capture.h"
 #include "files/gltf_encoding.h"
+#include "files/mesh_detail.h"
 #include "files/obj_encoding.h"
 #include "view/modeler_view.h"
 
@@ -42,6 +46,30 @@ void drawRecorded(ModelerView& view, MeshRecorder& recorder) {
   recorder.clear();
   RecordingScope scope(recorder);
   drawExportFrame(view);
+}
+
+// The skeleton's pieces at the file's detail: the drawing quality's, or
+// the game level's.
+void simplifySkeleton(FigureSkeleton& skeleton, const MeshOptions& options) {
+  if (options.everyTriangle) return;
+  simplifyPieces(skeleton.pieces, clayPieces(skeleton.pieces, skeleton.rest),
+                 DrawState::Instance()->quality, options.game);
+}
+
+// The skeleton's pieces moved by their joints into pose, in figure
+// coordinates: the frame's own geometry at the file's detail.
+std::vector<WorldPiece> posedPieces(const FigureSkeleton& skeleton, const JointPose& pose) {
+  const std::vector<Transform> frames = jointFrames(skeleton, pose);
+  std::vector<WorldPiece> pieces = skeleton.pieces;
+  for (WorldPiece& piece : pieces) {
+    const Transform m = frames[piece.group] * rigidInverse(skeleton.joints[piece.group].rest);
+    MeshGeometry& g = piece.geometry;
+    for (std::size_t i = 0; i + 2 < g.positions.size(); i += 3) {
+      m.applyPoint(&g.positions[i], &g.positions[i]);
+      m.applyNormal(&g.normals[i], &g.normals[i]);
+    }
+  }
+  return pieces;
 }
 
 }  // namespace
@@ -84,7 +112,7 @@ bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& po
 namespace {
 
 MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
-                                MeshExportFailure& failed) {
+                                const MeshOptions& options, MeshExportFailure& failed) {
   failed = {path, ""};
   const auto fail = [&failed](const std::string& file, int error) {
     failed = {file, error ? saveErrorText(error) : ""};
@@ -110,9 +138,10 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
     FigureSkeleton skeleton;
     JointPose pose;
     if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+    simplifySkeleton(skeleton, options);
     // The camera as the frame drew it, which brings it up to date.
     std::vector<unsigned char> bytes;
-    if (!encodeGlb(skeleton, pose, cameraOf(view), bytes)) return fail(path, 0);
+    if (!encodeGlb(skeleton, pose, cameraOf(view), bytes, options)) return fail(path, 0);
     int error = 0;
     if (!saveFileSafely(path, bytes.data(), bytes.size(), &error)) return fail(path, error);
     return MeshExportResult::Written;
@@ -121,10 +150,16 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
   // Both files written out in full, then committed as one, so that a
   // failure of either (a full disk, most likely on the larger .obj) keeps
   // both old files.
-  MeshRecorder recorder;
-  drawRecorded(view, recorder);
+  // The glTF file's pieces in pose, so that the OBJ holds, stands and
+  // names them as it does.
+  FigureSkeleton skeleton;
+  JointPose pose;
+  if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+  simplifySkeleton(skeleton, options);
+  std::vector<std::string> joints;
+  for (const SkeletonJoint& joint : skeleton.joints) joints.push_back(joint.name);
   std::string obj, mtl;
-  encodeObj(recorder.recording(), baseName(mtlPath), obj, mtl);
+  encodeObj(posedPieces(skeleton, pose), joints, skeleton.ground, baseName(mtlPath), obj, mtl);
   SafeSave mtlSave, objSave;
   // The .obj first: a folder that is missing names the file asked for.
   if (!objSave.open(path)) return fail(path, objSave.error());
@@ -148,11 +183,11 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
 }  // namespace
 
 MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
-                                 MeshExportFailure* failure) {
+                                 MeshExportFailure* failure, const MeshOptions& options) {
   MeshExportFailure unused;
   MeshExportFailure& failed = failure ? *failure : unused;
   try {
-    return writeMeshFrame(view, path, format, failed);
+    return writeMeshFrame(view, path, format, options, failed);
   } catch (const std::bad_alloc&) {
     failed = {path, saveErrorText(ENOMEM)};
     errno = ENOMEM;
@@ -161,36 +196,44 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
 }
 
 MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
-                                 const std::function<void(int, int)>& progress) {
+                                 const std::function<void(int, int)>& progress,
+                                 const MeshOptions& options) {
   return exportTickAnimation(
       view, ticks,
       [&](int k) {
         if (k > 0) view.animationTick();
       },
-      "walk", path, progress);
+      "walk", path, progress, options);
 }
 
 MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
                                      const std::function<void(int tick)>& poseTick,
                                      const char* animationName, const std::string& path,
-                                     const std::function<void(int, int)>& progress) {
+                                     const std::function<void(int, int)>& progress,
+                                     const MeshOptions& options,
+                                     const std::vector<int>& keyTicks) {
+  const auto programKey = [&keyTicks](int tick) {
+    return keyTicks.empty() || std::find(keyTicks.begin(), keyTicks.end(), tick) != keyTicks.end();
+  };
   try {
     poseTick(0);
     FigureSkeleton skeleton;
     JointPose pose;
     if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+    simplifySkeleton(skeleton, options);
     // The scene stands in the first tick's pose.
     const JointPose first = pose;
     SkeletonAnimation animation(skeleton.joints.size());
-    animation.addKey(0, first);
+    animation.addKey(0, first, programKey(0));
     for (int k = 1; k <= ticks; ++k) {
       poseTick(k);
       if (!recordPose(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
-      animation.addKey(k * kSecondsPerTick, pose);
+      animation.addKey(k * kSecondsPerTick, pose, programKey(k));
       if (progress) progress(k, ticks);
     }
     std::vector<unsigned char> bytes;
-    if (!encodeAnimatedGlb(skeleton, first, animation, animationName, cameraOf(view), bytes)) {
+    if (!encodeAnimatedGlb(skeleton, first, animation, animationName, cameraOf(view), bytes,
+                           options)) {
       errno = 0;
       return MeshExportResult::WriteFailed;
     }
@@ -199,4 +242,17 @@ MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
     errno = ENOMEM;
     return MeshExportResult::WriteFailed;
   }
+}
+
+std::string animationNameOf(const std::string& animationFile) {
+  std::string name = baseName(animationFile);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name.empty() ? "animation" : name;
+}
+
+std::vector<int> keyTicksOf(const std::vector<int>& milliseconds) {
+  std::vector<int> ticks;
+  for (int ms : milliseconds) ticks.push_back(static_cast<int>(std::lround(ms / 1000.0 / kSecondsPerTick)));
+  return ticks;
 }

@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "draw/figure_skeleton.h"
+#include "files/mesh_options.h"
 
 class ModelerView;
 
@@ -44,7 +46,8 @@ struct MeshExportFailure {
 // name with a line break, and an .obj that would be its own .mtl (the same
 // name, or a link to the other). failure, when given, says what failed.
 MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
-                                 MeshExportFailure* failure = nullptr);
+                                 MeshExportFailure* failure = nullptr,
+                                 const MeshOptions& options = {});
 
 // The walk cycle as one animated .glb: the frame as it stands, then ticks
 // walk ticks (the view's animationTick), each drawn and recorded; the
@@ -52,17 +55,29 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
 // after the last tick. progress, when given, hears (ticks done, ticks) after
 // each. Leaves the view at the last tick.
 MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
-                                 const std::function<void(int, int)>& progress = {});
+                                 const std::function<void(int, int)>& progress = {},
+                                 const MeshOptions& options = {});
 
 // Any animation as one animated .glb named animationName: poseTick(k) sets
 // the controls of tick k, from 0 to ticks (at least 1), before that frame is
 // drawn and recorded; its joints' pose is one key (recordPose) on the
-// skeleton of tick 0. progress as for the walk. Leaves the view at the last
-// tick.
+// skeleton of tick 0. keyTicks, the ticks of the program's own keys, are the
+// file's keyframes, with the other ticks only where glTF's interpolation
+// misses them; empty, every tick is a key. progress as for the walk. Leaves
+// the view at the last tick.
 MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
                                      const std::function<void(int tick)>& poseTick,
                                      const char* animationName, const std::string& path,
-                                     const std::function<void(int, int)>& progress = {});
+                                     const std::function<void(int, int)>& progress = {},
+                                     const MeshOptions& options = {},
+                                     const std::vector<int>& keyTicks = {});
+
+// The ticks nearest the times of keys, for exportTickAnimation.
+std::vector<int> keyTicksOf(const std::vector<int>& milliseconds);
+
+// The animation's name for a file: its base name without its ending
+// ("keys/wave.anim" gives "wave"), "animation" when that leaves nothing.
+std::string animationNameOf(const std::string& animationFile);
 
 // The .mtl beside an .obj path: its ending replaced, or appended, and every
 // blank of its name made '_', since readers split the .obj's mtllib line at

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 build_pkgs=(build-essential cmake pkg-config libfltk1.3-dev fluid libgl-dev libglu1-mesa-dev
   libgl1-mesa-dri libegl-dev libpng-dev libjpeg-dev zlib1g-dev libx11-dev
-  libtinygltf-dev nlohmann-json3-dev libstb-dev
+  libtinygltf-dev nlohmann-json3-dev libstb-dev libmeshoptimizer-dev
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libavutil-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip fonts-dejavu-core clang
   libclang-rt-14-dev util-linux locales libtinyobjloader-dev parallel blender python3-numpy assimp-utils

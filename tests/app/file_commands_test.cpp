@@ -3,6 +3,7 @@
 // windows the way a user would see them, by title.
 
 #include <FL/Fl.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_File_Chooser.H>
@@ -116,6 +117,7 @@ struct Answer {
   std::string text;    // file name, quality entry or the question's button
   int filter = -1;     // image chooser's filter index, -1 to leave it
   bool close = false;  // the close box instead of confirming
+  std::vector<std::string> ticks{};  // check buttons to set before confirming
   bool answered = false;
   std::string question{};  // the text title points to, when it is made
   // The window answered: under load a later tick can find it still up, not
@@ -149,6 +151,8 @@ void answerWhenShown(void* data) {
     const bool mesh = std::strcmp(a->title, "Export Mesh As") == 0;
     (mesh ? shell->meshChooser : shell->imageChooser)->filter_value(a->filter);
   }
+  for (const std::string& tick : a->ticks)
+    if (Fl_Check_Button* b = findChild<Fl_Check_Button>(window, tick.c_str())) b->value(1);
   if (Fl_File_Input* name = findChild<Fl_File_Input>(window)) {
     name->value(a->text.c_str());
     findChild<Fl_Return_Button>(window)->do_callback();
@@ -447,6 +451,19 @@ TEST_F(FileCommands, MeshFormatFollowsTheTypedNameElseTheFilter) {
   }
   EXPECT_EQ(scratch::readFile(dir + "/d.mtl").substr(0, 8), "# Quorin");
   EXPECT_TRUE(gAlerts.empty());
+
+  // The chooser's choices shape the file, and stay for the next export.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const std::string file = dir + "/shaped" + std::to_string(round) + ".glb";
+    std::vector<Answer> a = {{"Export Mesh As", file, 1}};
+    if (round == 0) a[0].ticks = {"Compress", "Character only"};
+    run(&ModelerShell::ExportMeshFile, a);
+    ASSERT_TRUE(a[0].answered);
+    const std::string glb = scratch::readFile(file);
+    EXPECT_NE(glb.find("EXT_meshopt_compression"), std::string::npos);
+    EXPECT_EQ(glb.find("KHR_lights_punctual"), std::string::npos);
+  }
 
   std::vector<Answer> a = {{"Export Mesh As", dir + "/missing/e.glb", 0}};
   run(&ModelerShell::ExportMeshFile, a);

@@ -39,7 +39,8 @@ TEST(Spine, LeftDragInTheViewChangesTheFrame) {
   // An orbit turns the character: a good share of the frame must change.
   const e2e::Image before = p.grabSettled(p.modelWindow());
   p.drag(p.modelWindow(), 1, 100, 150, 220, 120);
-  const e2e::Image after = p.grabSettled(p.modelWindow());
+  // Waited for: on a loaded machine the frame after the drag can come late.
+  const e2e::Image after = p.grabChanged(p.modelWindow(), before, 8, 0.01, 20);
   if (const char* dir = std::getenv("QUORIN_SHOTS")) {
     before.savePng(std::string(dir) + "/before.png");
     after.savePng(std::string(dir) + "/after.png");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -144,6 +145,43 @@ TEST(Assimp, ReadsEveryPieceApartAndTheFigureOnItsSkeleton) {
   for (const char* joint : {"figure", "hips", "neck", "left hip", "right knee", "left ankle",
                             "right shoulder", "left elbow", "right wrist"})
     EXPECT_TRUE(fromGlb.nodes.count(joint)) << joint;
+}
+
+// The character alone converts: assimp 5.2 aborts on the lights, which such
+// a file leaves out.
+TEST(Assimp, ConvertsACharacterOnlyFileToObjFbxAndDae) {
+  scratch::Dir dir;
+  setPose(Pose::Hug, Quality::Poor);
+  MeshOptions options;
+  options.characterOnly = true;
+  options.game = true;
+  options.humanoidNames = true;
+  const std::string glb = dir.file("alone.glb");
+  ASSERT_TRUE(exportGlb(glb, options));
+  AssimpInfo info = assimpInfo(glb);
+  EXPECT_EQ(info.counts["Meshes"], 34);
+  EXPECT_EQ(info.counts["Cameras"], 0);
+  EXPECT_EQ(info.counts["Lights"], 0);
+  EXPECT_LE(info.counts["Faces"], kGameTriangles);
+  for (const char* joint : {"Hips", "LeftUpperLeg", "RightHand"})
+    EXPECT_TRUE(info.nodes.count(joint)) << joint;
+  // Joined, the figure is a mesh a material under one node.
+  options.join = true;
+  const std::string joined = dir.file("joined.glb");
+  ASSERT_TRUE(exportGlb(joined, options));
+  AssimpInfo one = assimpInfo(joined);
+  EXPECT_GE(one.counts["Meshes"], 4);
+  EXPECT_LE(one.counts["Meshes"], 8);
+  EXPECT_EQ(one.counts["Faces"], info.counts["Faces"]);
+  EXPECT_TRUE(one.nodes.count("character"));
+  for (const char* ending : {"obj", "fbx", "dae"}) {
+    SCOPED_TRACE(ending);
+    const std::string out = dir.file(std::string("alone.") + ending);
+    const std::string command =
+        std::string("'") + QUORIN_ASSIMP + "' export '" + glb + "' '" + out + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_GT(scratch::readFile(out).size(), 100000u);
+  }
 }
 
 TEST(Assimp, ReadsTheWalkAsOneAnimationOfFourJoints) {

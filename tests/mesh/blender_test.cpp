@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -25,13 +26,17 @@ namespace {
 using namespace mesh_test;
 using nlohmann::json;
 
-// Blender's report on path; null when Blender did not run.
-json blenderReport(const std::string& path, bool pictures) {
+// Blender's report on path, and on each of also read after it; null when
+// Blender did not run.
+json blenderReport(const std::string& path, bool pictures,
+                   const std::vector<std::string>& also = {}) {
   const std::string out = path + ".json";
+  std::string more;
+  for (const std::string& file : also) more += " '" + file + "'";
   const std::string command = std::string("'") + QUORIN_BLENDER +
                               "' -b --factory-startup --python '" + QUORIN_BLENDER_SCRIPT +
                               "' -- '" + path + "' '" + out + "'" + (pictures ? " pictures" : "") +
-                              " >'" + path + ".log' 2>&1";
+                              (also.empty() ? "" : " also" + more) + " >'" + path + ".log' 2>&1";
   if (std::system(command.c_str()) != 0) {
     ADD_FAILURE() << "Blender failed:\n" << scratch::readFile(path + ".log");
     return nullptr;
@@ -44,8 +49,42 @@ TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsCo
   setPose(Pose::Startup, Quality::Poor);
   const std::string path = dir.file("figure.glb");
   ASSERT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb), MeshExportResult::Written);
-  const json report = blenderReport(path, true);
+  // Beside it the character alone, at the game level, its joints named for
+  // retargeting.
+  const std::string alone = dir.file("alone.glb");
+  MeshOptions options;
+  options.characterOnly = options.game = options.humanoidNames = true;
+  ASSERT_TRUE(exportGlb(alone, options));
+  // And joined: one mesh object of the figure's materials.
+  const std::string joined = dir.file("joined.glb");
+  MeshOptions one;
+  one.join = one.characterOnly = true;
+  ASSERT_TRUE(exportGlb(joined, one));
+  const json report = blenderReport(path, true, {alone, joined});
   ASSERT_TRUE(report.is_object());
+  {
+    SCOPED_TRACE("joined");
+    const json& j = report["also"][joined];
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j["meshes"], json::array({"character"}));
+    EXPECT_EQ(j["bones"].size(), 14u);
+    EXPECT_NEAR(j["low"].get<double>(), 0, 0.01);
+    EXPECT_NEAR(j["high"].get<double>(), 1.62, 0.02);
+  }
+  {
+    SCOPED_TRACE("character only");
+    const json& a = report["also"][alone];
+    ASSERT_TRUE(a.is_object());
+    std::set<std::string> types;
+    for (const json& t : a["types"]) types.insert(t.get<std::string>());
+    EXPECT_EQ(types, (std::set<std::string>{"ARMATURE", "MESH"}));
+    EXPECT_EQ(a["meshes"].size(), 34u);
+    EXPECT_EQ(a["bones"].size(), 14u);
+    for (const char* bone : {"Hips", "Neck", "LeftUpperLeg", "RightFoot", "LeftHand"})
+      EXPECT_NE(std::find(a["bones"].begin(), a["bones"].end(), bone), a["bones"].end()) << bone;
+    EXPECT_NEAR(a["low"].get<double>(), 0, 0.01);
+    EXPECT_NEAR(a["high"].get<double>(), 1.62, 0.02);
+  }
 
   EXPECT_EQ(report["armatures"], json::array({"figure"}));
   const std::map<std::string, std::string> parents = {{"neck", "hips"},
@@ -79,7 +118,8 @@ TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsCo
   }
 
   // The program's own colours (display values), within 3 of 255, under
-  // flat lighting: materials, and the head's paint.
+  // flat lighting: materials, and the head's paint, a share of its skin
+  // (Blender's Solid view leaves a painted piece's material colour grey).
   const struct {
     const char* picture;
     const char* piece;
@@ -87,7 +127,8 @@ TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsCo
   } colours[] = {
       {"MATERIAL", "trunk", 0.1, 0.1, 1},         {"MATERIAL", "left upper arm", 1, 0.1, 0.1},
       {"MATERIAL", "right forearm", 1, 0.1, 0.1}, {"MATERIAL", "left ear", 1, 0.75, 0.5},
-      {"MATERIAL", "left hand", 1, 1, 1},         {"VERTEX", "head", 1, 0.75, 0.5}};
+      {"MATERIAL", "left hand", 1, 1, 1},
+      {"VERTEX", "head", 1, 1, 1}};  // the paint as a share of the skin
   for (const auto& c : colours) {
     SCOPED_TRACE(std::string(c.picture) + " " + c.piece);
     const json& sample = report["samples"][c.picture][c.piece];
@@ -116,23 +157,8 @@ TEST(Blender, AnimationsArriveAsOneActionOnTheirBones) {
   const std::string walk = dir.file("walk.glb");
   ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, walk), MeshExportResult::Written);
 
-  setPose(Pose::Startup, Quality::Poor);
-  PoseKey a;
-  a.values = snapshotOf(figure().controls);
-  PoseKey b = a;
-  b.milliseconds = 200;
-  b.values[LeftArmSwing] = 60;
-  b.values[PosX] = 2;
-  PoseKeys keys;
-  ASSERT_TRUE(keys.assign({a, b}));
   const std::string keyed = dir.file("keys.glb");
-  ASSERT_EQ(exportTickAnimation(
-                *figure().view, keys.lastTick(),
-                [&](int tick) {
-                  applyKeys(keys, tick * kMillisecondsPerTick, *figure().view, figure().controls);
-                },
-                "animation", keyed),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportSwing(keyed, "animation", 2));
 
   const struct {
     std::string path;

@@ -27,6 +27,7 @@
 #include "draw/figure_recording.h"
 #include "files/mesh_encoding.h"
 #include "files/mesh_file.h"
+#include "files/mesh_names.h"
 #include "files/ray_frame.h"
 #include "model/zemmo_model.h"
 #include "tests/mesh/mesh_support.h"
@@ -40,12 +41,21 @@ using namespace mesh_test;
 const Pose kPoses[] = {Pose::Startup, Pose::Jump, Pose::Hug, Pose::Walk};
 const Quality kQualities[] = {Quality::High, Quality::Poor};
 
+// The frame as GL draws it, every triangle kept.
+MeshOptions lossless() {
+  MeshOptions options;
+  options.everyTriangle = true;
+  return options;
+}
+
 std::string caseName(Pose pose, Quality quality) {
   return std::string(poseName(pose)) + (quality == Quality::High ? "-high" : "-poor");
 }
 
-std::vector<Piece> exportAndLoad(const std::string& path, tinygltf::Model& model) {
-  EXPECT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb), MeshExportResult::Written);
+std::vector<Piece> exportAndLoad(const std::string& path, tinygltf::Model& model,
+                                 const MeshOptions& options = {}) {
+  EXPECT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb, nullptr, options),
+            MeshExportResult::Written);
   std::string error;
   EXPECT_TRUE(loadGlb(path, model, error)) << error;
   return meshPieces(model);
@@ -260,7 +270,7 @@ TEST(MeshExport, EveryPrimitiveLiesOnItsShapeUnderTheRayTransform) {
       if (HasFatalFailure()) return;
       const std::vector<RayObject> objects = rayObjects(scratch::readFile(dir.file("frame.ray")));
       tinygltf::Model model;
-      const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model);
+      const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model, lossless());
       const int n = slicesForQuality(quality);
 
       // Pieces hold their primitives in drawing order, after their clay.
@@ -315,7 +325,7 @@ TEST(MeshExport, ClayAndTriangleCountsMatchWhatGlDraws) {
       witness.finish();
     }
     tinygltf::Model model;
-    const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model);
+    const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model, lossless());
 
     std::map<std::string, std::uint64_t> triangles;
     std::size_t clayIndex = 0;
@@ -339,7 +349,10 @@ TEST(MeshExport, ClayAndTriangleCountsMatchWhatGlDraws) {
     }
     EXPECT_EQ(clayIndex, witness.clayMatrices.size());
 
-    for (const auto& [name, count] : witness.triangles) EXPECT_EQ(triangles[name], count) << name;
+    std::vector<std::string> joints;
+    for (int n : model.skins[0].joints) joints.push_back(model.nodes[n].name);
+    for (const auto& [name, count] : witness.triangles)
+      EXPECT_EQ(triangles[filePieceName(name, joints)], count) << name;
     EXPECT_EQ(triangles.size(), witness.triangles.size());
   }
   setDrawMode(DrawMode::Normal);
@@ -481,15 +494,37 @@ std::vector<bool> coverage() {
   return covered;
 }
 
+// Every detail level, its clay simplified, keeps the frame's silhouette; the
+// game level in at most kGameTriangles.
 TEST(MeshExport, FigureSeenByTheExportedCameraCoversTheFramesPixels) {
   scratch::Dir dir;
-  for (Pose pose : kPoses) {
-    SCOPED_TRACE(poseName(pose));
-    setPose(pose, Quality::High);
+  const struct {
+    Pose pose;
+    Quality quality;
+    bool game;
+    double floor;  // of the pixels either covers, the share both do
+  } cases[] = {{Pose::Startup, Quality::High, false, 0.99}, {Pose::Jump, Quality::High, false, 0.99},
+               {Pose::Hug, Quality::High, false, 0.99},     {Pose::Walk, Quality::High, false, 0.99},
+               {Pose::Walk, Quality::Medium, false, 0.99},  {Pose::Walk, Quality::Low, false, 0.99},
+               {Pose::Walk, Quality::Poor, false, 0.99},    {Pose::Walk, Quality::Poor, true, 0.97},
+               {Pose::Hug, Quality::High, true, 0.97}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(caseName(t.pose, t.quality) + (t.game ? " game" : ""));
+    const Pose pose = t.pose;
+    setPose(pose, t.quality);
     figure().view->camera->setAzimuth(0.6f);
     figure().view->camera->setElevation(0.3f);
     tinygltf::Model model;
-    const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model);
+    MeshOptions options;
+    options.game = t.game;
+    const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model, options);
+    std::size_t triangles = 0;
+    for (const Piece& p : pieces) triangles += p.indices.size() / 3;
+    if (t.game) {
+      EXPECT_LE(triangles, static_cast<std::size_t>(kGameTriangles));
+    }
+    RecordProperty(caseName(t.pose, t.quality) + (t.game ? "-game" : "") + "-triangles",
+                   std::to_string(triangles));
     const std::vector<bool> frame = coverage();  // the export drew the frame
 
     // The file's camera, in the scene (metres): its node's inverse on the
@@ -553,7 +588,8 @@ TEST(MeshExport, FigureSeenByTheExportedCameraCoversTheFramesPixels) {
       either += frame[i] || exported[i];
     }
     ASSERT_GT(either, 5000u) << "the figure is not in the picture";
-    EXPECT_GT(static_cast<double>(both) / either, 0.99) << both << " of " << either;
+    EXPECT_GT(static_cast<double>(both) / either, t.floor) << both << " of " << either;
+    (void)pose;
   }
   figure().view->camera->setAzimuth(0);
   figure().view->camera->setElevation(0);
@@ -606,6 +642,7 @@ TEST(MeshExport, ObjReadsBackWithTheGltfPiecesCountsAndColours) {
       << error;
   EXPECT_EQ(warning, "");
   ASSERT_EQ(shapes.size(), pieces.size());
+  const Transform toScene = localMatrix(model, nodeNamed(model, "figure"));
   std::size_t vertexBase = 0;
   for (std::size_t s = 0; s < shapes.size(); ++s) {
     const Piece& piece = pieces[s];
@@ -630,14 +667,20 @@ TEST(MeshExport, ObjReadsBackWithTheGltfPiecesCountsAndColours) {
     ASSERT_FALSE(mesh.material_ids.empty());
     const tinyobj::material_t& m = materials[mesh.material_ids[0]];
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.diffuse[k], piece.baseColor[k], 1e-6);
-    // Every vertex has its colour: its paint, or else its material's; and
-    // its place, that of the glTF's posed through its skin.
+    // Every vertex has its colour: its paint, or else its material's, in
+    // sRGB where the glTF holds linear light; and its place, that of the
+    // glTF's posed through its skin and stood by its root in metres.
     for (std::size_t v = 0; v < piece.positions.size(); ++v) {
+      double scene[3];
+      toScene.applyPoint(piece.positions[v].data(), scene);
       for (int k = 0; k < 3; ++k) {
-        const double colour = piece.colors.empty() ? piece.baseColor[k] : piece.colors[v][k];
-        ASSERT_NEAR(attrib.colors[3 * (vertexBase + v) + k], colour, 1e-3) << "vertex " << v;
-        ASSERT_NEAR(attrib.vertices[3 * (vertexBase + v) + k], piece.positions[v][k], 1e-4)
+        // The glTF's vertex colours a share of its material's.
+        const double colour =
+            piece.baseColor[k] * (piece.colors.empty() ? 1 : piece.colors[v][k]);
+        // The glTF's bytes are within half a step of 1/255 of the colour.
+        ASSERT_NEAR(linearFromSrgb(attrib.colors[3 * (vertexBase + v) + k]), colour, 3e-3)
             << "vertex " << v;
+        ASSERT_NEAR(attrib.vertices[3 * (vertexBase + v) + k], scene[k], 1e-5) << "vertex " << v;
       }
     }
     vertexBase += piece.positions.size();
@@ -654,9 +697,42 @@ TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
   std::map<std::string, const Piece*> byName;
   for (const Piece& p : pieces) byName[p.name] = &p;
   for (const char* name : {"head", "nose", "left ear", "right ear", "left eye", "right eye", "hair",
-                           "cap", "shoulders", "trunk", "hips", "belly", "left thigh", "right shin",
-                           "left upper arm", "right forearm", "left hand", "right shoe"})
+                           "cap", "shoulders", "trunk", "hips ball", "belly", "left thigh",
+                           "right shin", "left hip ball", "left knee ball", "right ankle ball",
+                           "left shoulder ball", "right elbow ball", "left upper arm",
+                           "right forearm", "left hand", "right shoe"})
     EXPECT_TRUE(byName.count(name)) << name;
+  // Every node's name is its own, with or without the humanoid joint names,
+  // so that readers binding by name keep them all.
+  for (bool humanoid : {false, true}) {
+    MeshOptions options;
+    options.humanoidNames = humanoid;
+    const std::string path = dir.file(humanoid ? "humanoid.glb" : "plain.glb");
+    ASSERT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb, nullptr, options),
+              MeshExportResult::Written);
+    tinygltf::Model named;
+    std::string error;
+    ASSERT_TRUE(loadGlb(path, named, error)) << error;
+    std::set<std::string> names;
+    for (const tinygltf::Node& n : named.nodes)
+      EXPECT_TRUE(names.insert(n.name).second) << n.name << " twice";
+    for (const tinygltf::Scene& scene : named.scenes) EXPECT_FALSE(names.count(scene.name));
+    if (!humanoid) continue;
+    // Left is the character's own: the figure faces +z (its nose is in
+    // front of its head), so its left leg is the one on +x.
+    ASSERT_TRUE(byName.count("nose") && byName.count("head"));
+    const auto meanZ = [](const Piece& p) {
+      double z = 0;
+      for (const auto& v : p.positions) z += v[2] / p.positions.size();
+      return z;
+    };
+    EXPECT_GT(meanZ(*byName["nose"]), meanZ(*byName["head"]) + 1);
+    for (const char* joint : {"Hips", "Neck", "LeftUpperLeg", "RightLowerLeg", "LeftFoot",
+                              "RightUpperArm", "LeftLowerArm", "RightHand"})
+      EXPECT_TRUE(names.count(joint)) << joint;
+    EXPECT_GT(figureMatrix(named, nodeNamed(named, "LeftUpperLeg")).m[12], 0);
+    EXPECT_LT(figureMatrix(named, nodeNamed(named, "RightUpperArm")).m[12], 0);
+  }
   // The painted pieces hold their paint; the others their material.
   ASSERT_TRUE(byName.count("head") && byName.count("left eye") && byName.count("left thigh"));
   EXPECT_FALSE(byName["head"]->colors.empty());
@@ -707,6 +783,52 @@ TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
             MeshExportResult::Written);
   setDrawMode(DrawMode::Normal);
   EXPECT_TRUE(scratch::readFile(dir.file("wire.glb")) == normal);
+}
+
+// Joined, the figure is one skinned mesh node of one primitive a material,
+// posed as the separate pieces are.
+TEST(MeshExport, AJoinedFileIsOneMeshOfAPrimitiveAMaterialPosedAsThePieces) {
+  scratch::Dir dir;
+  setPose(Pose::Hug, Quality::Poor);
+  tinygltf::Model pieces, joined;
+  const std::vector<Piece> apart = exportAndLoad(dir.file("apart.glb"), pieces);
+  MeshOptions options;
+  options.join = true;
+  const std::vector<Piece> together = exportAndLoad(dir.file("joined.glb"), joined, options);
+  Validation v;
+  ASSERT_TRUE(validate(dir.file("joined.glb"), v));
+  EXPECT_EQ(v.errors + v.warnings + v.infos, 0) << v.messages;
+
+  std::vector<int> meshNodes;
+  for (std::size_t n = 0; n < joined.nodes.size(); ++n)
+    if (joined.nodes[n].mesh >= 0) meshNodes.push_back(static_cast<int>(n));
+  ASSERT_EQ(meshNodes.size(), 1u);
+  const tinygltf::Node& node = joined.nodes[meshNodes[0]];
+  EXPECT_EQ(node.name, "character");
+  EXPECT_EQ(node.skin, 0);
+  std::set<int> materials;
+  for (const tinygltf::Primitive& p : joined.meshes[node.mesh].primitives)
+    EXPECT_TRUE(materials.insert(p.material).second) << "a material twice";
+  EXPECT_EQ(materials.size(), joined.materials.size());
+  EXPECT_EQ(joined.materials.size(), pieces.materials.size());
+
+  // The same points, each moved by its own joint.
+  const auto points = [](const std::vector<Piece>& ps) {
+    std::vector<std::array<double, 3>> out;
+    for (const Piece& p : ps) out.insert(out.end(), p.positions.begin(), p.positions.end());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto a = points(apart), b = points(together);
+  ASSERT_EQ(a.size(), b.size());
+  double worst = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(a[i][k] - b[i][k]));
+  EXPECT_LT(worst, 1e-5);
+  std::size_t triangles[2] = {0, 0};
+  for (const Piece& p : apart) triangles[0] += p.indices.size();
+  for (const Piece& p : together) triangles[1] += p.indices.size();
+  EXPECT_EQ(triangles[0], triangles[1]);
 }
 
 // --- Failing writes ---

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 
+#include "common/pose_keys.h"
 #include "draw/draw_state.h"
+#include "files/mesh_file.h"
+#include "files/pose_open.h"
 #include "model/zemmo_model.h"
 #include "tests/support/scratch.h"
 
@@ -66,6 +71,29 @@ bool loadGlb(const std::string& path, tinygltf::Model& model, std::string& error
   return ok;
 }
 
+bool exportGlb(const std::string& path, const MeshOptions& options) {
+  return exportMeshFrame(*figure().view, path, MeshFormat::Glb, nullptr, options) ==
+         MeshExportResult::Written;
+}
+
+bool exportSwing(const std::string& path, const char* name, double dx,
+                 const MeshOptions& options) {
+  setPose(Pose::Startup, Quality::Poor);
+  PoseKey a;
+  a.values = snapshotOf(figure().controls);
+  PoseKey b = a;
+  b.milliseconds = 200;
+  b.values[LeftArmSwing] = 60;
+  b.values[PosX] += dx;
+  PoseKeys keys;
+  if (!keys.assign({a, b})) return false;
+  const auto poseTick = [&](int tick) {
+    applyKeys(keys, tick * kMillisecondsPerTick, *figure().view, figure().controls);
+  };
+  return exportTickAnimation(*figure().view, keys.lastTick(), poseTick, name, path, {},
+                             options) == MeshExportResult::Written;
+}
+
 std::vector<float> readFloats(const tinygltf::Model& model, int index) {
   const tinygltf::Accessor& a = model.accessors[index];
   const tinygltf::BufferView& v = model.bufferViews[a.bufferView];
@@ -73,6 +101,44 @@ std::vector<float> readFloats(const tinygltf::Model& model, int index) {
   const int components = tinygltf::GetNumComponentsInType(a.type);
   std::vector<float> out(a.count * components);
   for (std::size_t i = 0; i < out.size(); ++i) std::memcpy(&out[i], data + 4 * i, 4);
+  return out;
+}
+
+std::vector<float> readNumbers(const tinygltf::Model& model, int index) {
+  const tinygltf::Accessor& a = model.accessors[index];
+  if (a.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) return readFloats(model, index);
+  const tinygltf::BufferView& v = model.bufferViews[a.bufferView];
+  const unsigned char* data = model.buffers[v.buffer].data.data() + v.byteOffset + a.byteOffset;
+  const int components = tinygltf::GetNumComponentsInType(a.type);
+  const int size = tinygltf::GetComponentSizeInBytes(a.componentType);
+  const std::size_t stride = v.byteStride ? v.byteStride : static_cast<std::size_t>(components * size);
+  std::vector<float> out(a.count * components);
+  for (std::size_t e = 0; e < a.count; ++e)
+    for (int k = 0; k < components; ++k) {
+      const unsigned char* at = data + e * stride + k * size;
+      double value = 0, scale = 1;
+      switch (a.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+          value = static_cast<signed char>(*at), scale = 127;
+          break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+          value = *at, scale = 255;
+          break;
+        case TINYGLTF_COMPONENT_TYPE_SHORT: {
+          std::int16_t i;
+          std::memcpy(&i, at, 2);
+          value = i, scale = 32767;
+          break;
+        }
+        default: {
+          std::uint16_t i;
+          std::memcpy(&i, at, 2);
+          value = i, scale = 65535;
+        }
+      }
+      out[e * components + k] =
+          static_cast<float>(a.normalized ? std::max(value / scale, -1.0) : value);
+    }
   return out;
 }
 
@@ -109,6 +175,39 @@ Channels readChannels(const tinygltf::Model& model, const tinygltf::Animation& a
   Channels out;
   for (const tinygltf::AnimationChannel& c : animation.channels)
     out[{c.target_node, c.target_path}] = readFloats(model, animation.samplers[c.sampler].output);
+  return out;
+}
+
+Channels sampleChannels(const tinygltf::Model& model, const tinygltf::Animation& animation,
+                        double seconds) {
+  Channels out;
+  for (const tinygltf::AnimationChannel& c : animation.channels) {
+    const tinygltf::AnimationSampler& sampler = animation.samplers[c.sampler];
+    const std::vector<float> times = readFloats(model, sampler.input);
+    const std::vector<float> values = readFloats(model, sampler.output);
+    const std::size_t size = values.size() / times.size();
+    std::size_t a = 0;
+    while (a + 1 < times.size() && times[a + 1] <= seconds) ++a;
+    const std::size_t b = std::min(a + 1, times.size() - 1);
+    const double s = b == a || sampler.interpolation == "STEP"
+                         ? 0
+                         : std::clamp((seconds - times[a]) / (times[b] - times[a]), 0.0, 1.0);
+    const float* p = &values[a * size];
+    const float* q = &values[b * size];
+    std::vector<float>& v = out[{c.target_node, c.target_path}];
+    double wp = 1 - s, wq = s;
+    if (size == 4) {
+      double dot = 0;
+      for (int k = 0; k < 4; ++k) dot += static_cast<double>(p[k]) * q[k];
+      const double angle = std::acos(std::min(1.0, std::fabs(dot)));
+      if (angle > 1e-9) {
+        wp = std::sin((1 - s) * angle) / std::sin(angle);
+        wq = std::sin(s * angle) / std::sin(angle);
+      }
+      if (dot < 0) wq = -wq;
+    }
+    for (std::size_t k = 0; k < size; ++k) v.push_back(static_cast<float>(wp * p[k] + wq * q[k]));
+  }
   return out;
 }
 
@@ -193,17 +292,22 @@ std::vector<Piece> storedPieces(const tinygltf::Model& model) {
       Piece piece;
       piece.name = node.name;
       piece.node = static_cast<int>(n);
-      piece.positions = tuples<3>(readFloats(model, p.attributes.at("POSITION")));
-      piece.normals = tuples<3>(readFloats(model, p.attributes.at("NORMAL")));
+      piece.positions = tuples<3>(readNumbers(model, p.attributes.at("POSITION")));
+      piece.normals = tuples<3>(readNumbers(model, p.attributes.at("NORMAL")));
       if (p.attributes.count("COLOR_0"))
-        piece.colors = tuples<4>(readFloats(model, p.attributes.at("COLOR_0")));
+        piece.colors = tuples<4>(readNumbers(model, p.attributes.at("COLOR_0")));
       if (node.skin >= 0) {
         // Rigid pieces: every vertex fully on one joint.
         const std::vector<unsigned char> joints = readBytes(model, p.attributes.at("JOINTS_0"));
         const std::vector<unsigned char> weights = readBytes(model, p.attributes.at("WEIGHTS_0"));
         piece.joint = joints.empty() ? -1 : joints[0];
-        for (std::size_t v = 0; v < joints.size(); v += 4)
-          if (joints[v] != piece.joint || weights[v] != 255) piece.joint = -2;
+        bool rigid = true;
+        for (std::size_t v = 0; v < joints.size(); v += 4) {
+          if (joints[v] != piece.joint) piece.joint = -2;
+          rigid = rigid && weights[v] == 255;
+          piece.vertexJoints.push_back(joints[v]);
+        }
+        if (!rigid) piece.joint = -3, piece.vertexJoints.clear();
       }
       piece.indices = readIndices(model, p.indices);
       const std::vector<double>& c =
@@ -221,25 +325,25 @@ std::vector<Piece> meshPieces(const tinygltf::Model& model, const Channels* chan
   for (Piece& piece : pieces) {
     const tinygltf::Node& node = model.nodes[piece.node];
     Transform m = figureMatrix(model, piece.node, channels, k);
+    std::vector<Transform> byJoint;  // each joint's skinning matrix
     if (node.skin >= 0) {
-      if (piece.joint < 0) {
-        ADD_FAILURE() << piece.name << ": not weighted fully to one joint";
+      if (piece.vertexJoints.empty()) {
+        ADD_FAILURE() << piece.name << ": a vertex not weighted fully to one joint";
         continue;
       }
       const tinygltf::Skin& skin = model.skins[node.skin];
       const std::vector<float> inverse = readFloats(model, skin.inverseBindMatrices);
-      Transform bind;
-      std::copy(inverse.begin() + 16 * piece.joint, inverse.begin() + 16 * (piece.joint + 1),
-                bind.m);
-      m = figureMatrix(model, skin.joints[piece.joint], channels, k) * bind;
+      for (std::size_t j = 0; j < skin.joints.size(); ++j) {
+        Transform bind;
+        std::copy(inverse.begin() + 16 * j, inverse.begin() + 16 * (j + 1), bind.m);
+        byJoint.push_back(figureMatrix(model, skin.joints[j], channels, k) * bind);
+      }
     }
-    for (auto& p : piece.positions) {
-      const std::array<double, 3> in = p;
-      m.applyPoint(in.data(), p.data());
-    }
-    for (auto& n : piece.normals) {
-      const std::array<double, 3> in = n;
-      m.applyNormal(in.data(), n.data());
+    for (std::size_t v = 0; v < piece.positions.size(); ++v) {
+      const Transform& vm = byJoint.empty() ? m : byJoint.at(piece.vertexJoints[v]);
+      const std::array<double, 3> p = piece.positions[v], n = piece.normals[v];
+      vm.applyPoint(p.data(), piece.positions[v].data());
+      vm.applyNormal(n.data(), piece.normals[v].data());
     }
   }
   return pieces;

@@ -15,6 +15,7 @@
 #include "common/controls.h"
 #include "common/draw_options.h"
 #include "draw/figure_recording.h"
+#include "files/mesh_options.h"
 #include "view/egl_context.h"
 
 class ModelerView;
@@ -44,7 +45,8 @@ void setPose(Pose pose, Quality quality);
 struct Piece {
   std::string name;
   int node = -1;
-  int joint = -1;  // the skin's joint index that moves it, -1 unskinned
+  int joint = -1;  // the skin's joint index that moves it, -1 unskinned, -2 several
+  std::vector<int> vertexJoints;  // each vertex's one joint when skinned so, else empty
   std::vector<std::array<double, 3>> positions;
   std::vector<std::array<double, 3>> normals;
   std::vector<std::array<double, 4>> colors;  // empty without COLOR_0
@@ -53,11 +55,25 @@ struct Piece {
 };
 
 bool loadGlb(const std::string& path, tinygltf::Model& model, std::string& error);
+// The figure as it stands into path as a .glb shaped by options; true when
+// it was written.
+bool exportGlb(const std::string& path, const MeshOptions& options = {});
+// Two keys of the start-up pose, the second at 0.2 s with the left arm
+// swung by 60 degrees and the figure moved by dx, exported as one animated
+// .glb named name; true when it was written.
+bool exportSwing(const std::string& path, const char* name, double dx,
+                 const MeshOptions& options = {});
 std::vector<float> readFloats(const tinygltf::Model& model, int accessor);
+// Any accessor's values as floats, normalized integers as glTF maps them.
+std::vector<float> readNumbers(const tinygltf::Model& model, int accessor);
 
 // Animated values by (target node, path), one key after another.
 using Channels = std::map<std::pair<int, std::string>, std::vector<float>>;
 Channels readChannels(const tinygltf::Model& model, const tinygltf::Animation& animation);
+// Every channel's value at seconds, as glTF's samplers give it (STEP, or
+// LINEAR with slerp for rotations), as the one key of each.
+Channels sampleChannels(const tinygltf::Model& model, const tinygltf::Animation& animation,
+                        double seconds);
 
 // Node n's own matrix; with channels, its animated values at key k.
 Transform localMatrix(const tinygltf::Model& model, int n, const Channels* channels = nullptr,

@@ -89,12 +89,18 @@ TEST(Skeleton, JointsAreTheFiguresJointsAtTheirPivotsAndMoveTheirPieces) {
     ASSERT_LT(j, static_cast<int>(joints.size()));
     Transform inverse;
     std::copy(binds.begin() + 16 * j, binds.begin() + 16 * j + 16, inverse.m);
-    // The pivot is the point the inverse bind takes to the joint's origin;
-    // the bind is rigid, so it is -R^T t.
+    // The pivot is the point the inverse bind takes to the joint's origin,
+    // in the file's metres; the bind is a rotation times a uniform scale s,
+    // so it is -R^T t / s^2, which the root takes back to figure units.
     const double* m = inverse.m;
-    const double pivot[3] = {-(m[0] * m[12] + m[1] * m[13] + m[2] * m[14]),
-                             -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]),
-                             -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14])};
+    const double s2 = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+    const double stored[3] = {-(m[0] * m[12] + m[1] * m[13] + m[2] * m[14]) / s2,
+                              -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]) / s2,
+                              -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14]) / s2};
+    const Transform& root = localMatrix(model, nodeNamed(model, "figure"));
+    const double pivot[3] = {(stored[0] - root.m[12]) / root.m[0],
+                             (stored[1] - root.m[13]) / root.m[5],
+                             (stored[2] - root.m[14]) / root.m[10]};
     EXPECT_NEAR(pivot[0], p.x, 1e-5);
     EXPECT_NEAR(pivot[1], p.y, 1e-5);
     EXPECT_NEAR(pivot[2], p.z, 1e-5);
@@ -110,15 +116,15 @@ TEST(Skeleton, JointsAreTheFiguresJointsAtTheirPivotsAndMoveTheirPieces) {
   const std::pair<const char*, const char*> expected[] = {{"shoulders", "hips"},
                                                           {"trunk", "hips"},
                                                           {"belly", "hips"},
-                                                          {"left hip joint", "hips"},
+                                                          {"left hip ball", "hips"},
                                                           {"left thigh", "left hip"},
-                                                          {"left knee", "left hip"},
+                                                          {"left knee ball", "left hip"},
                                                           {"left shin", "left knee"},
-                                                          {"left ankle", "left ankle"},
+                                                          {"left ankle ball", "left ankle"},
                                                           {"right shoe", "right ankle"},
-                                                          {"right shoulder joint", "hips"},
+                                                          {"right shoulder ball", "hips"},
                                                           {"left upper arm", "left shoulder"},
-                                                          {"left elbow", "left shoulder"},
+                                                          {"left elbow ball", "left shoulder"},
                                                           {"left forearm", "left elbow"},
                                                           {"right hand", "right wrist"},
                                                           {"head", "neck"},
@@ -141,8 +147,13 @@ TEST(Skeleton, RestIsTheStartUpStanceAtTheCurrentProportions) {
   setPose(Pose::Startup, Quality::Poor);
   proportions();
   const tinygltf::Model startup = exportFigure(dir.file("startup.glb"));
-  // What a tool's "clear pose" shows: the pieces as stored.
-  EXPECT_LT(worstDistance(storedPieces(posed), meshPieces(startup)), 1e-5);
+  // What a tool's "clear pose" shows: the pieces as stored, in metres on
+  // the ground, which the root's own matrix gives from figure units.
+  std::vector<Piece> rest = meshPieces(startup);
+  const Transform toScene = localMatrix(startup, nodeNamed(startup, "figure"));
+  for (Piece& piece : rest)
+    for (auto& p : piece.positions) toScene.applyPoint(p.data(), p.data());
+  EXPECT_LT(worstDistance(storedPieces(posed), rest), 1e-6);
   EXPECT_GT(worstDistance(meshPieces(posed), meshPieces(startup)), 1.0);
 }
 
@@ -238,6 +249,12 @@ TEST(Skeleton, TheFigureRootStandsTheRestPoseOnTheGroundInMetres) {
     std::set<std::string> children;
     for (int n : model.nodes[root].children) children.insert(model.nodes[n].name);
     EXPECT_EQ(children, (std::set<std::string>{"hips", "camera", "light 0", "light 1"}));
+    // Skinned pieces stand at the scene's root, which their joints place.
+    const std::set<int> roots(model.scenes[0].nodes.begin(), model.scenes[0].nodes.end());
+    for (std::size_t n = 0; n < model.nodes.size(); ++n)
+      if (model.nodes[n].mesh >= 0) {
+        EXPECT_TRUE(roots.count(static_cast<int>(n)));
+      }
 
     auto range = [&](const std::vector<Piece>& pieces) {
       double low = INFINITY, high = -INFINITY;
@@ -249,7 +266,14 @@ TEST(Skeleton, TheFigureRootStandsTheRestPoseOnTheGroundInMetres) {
         }
       return std::make_pair(low, high);
     };
-    const auto rest = range(storedPieces(model));
+    // Stored in metres on the ground already: a reader that ignores the
+    // skin sees the figure at its size, though not in pose.
+    const auto rest = [&] {
+      double low = INFINITY, high = -INFINITY;
+      for (const Piece& p : storedPieces(model))
+        for (const auto& v : p.positions) low = std::min(low, v[1]), high = std::max(high, v[1]);
+      return std::make_pair(low, high);
+    }();
     EXPECT_NEAR(rest.first, 0, 1e-6) << "rest on the ground";
     EXPECT_NEAR(rest.second - rest.first, 1.62, 0.01) << "a person's height";
     const auto posed = range(meshPieces(model));
@@ -259,6 +283,30 @@ TEST(Skeleton, TheFigureRootStandsTheRestPoseOnTheGroundInMetres) {
       EXPECT_GT(posed.first, 0.05) << "lifted off the ground";
     }
   }
+}
+
+// The character alone: the skeleton under the root, nothing else, and no
+// extension a reader might stumble on.
+TEST(Skeleton, ACharacterOnlyFileHoldsNoCameraAndNoLights) {
+  scratch::Dir dir;
+  setPose(Pose::Startup, Quality::Poor);
+  MeshOptions options;
+  options.characterOnly = true;
+  const std::string path = dir.file("alone.glb");
+  ASSERT_TRUE(exportGlb(path, options));
+  tinygltf::Model model;
+  std::string error;
+  ASSERT_TRUE(loadGlb(path, model, error)) << error;
+  const int root = nodeNamed(model, "figure");
+  ASSERT_GE(root, 0);
+  ASSERT_EQ(model.nodes[root].children.size(), 1u);
+  EXPECT_EQ(model.nodes[model.nodes[root].children[0]].name, "hips");
+  EXPECT_TRUE(model.cameras.empty());
+  EXPECT_TRUE(model.lights.empty());
+  EXPECT_TRUE(model.extensionsUsed.empty());
+  Validation v;
+  ASSERT_TRUE(validate(path, v));
+  EXPECT_EQ(v.errors + v.warnings + v.infos, 0) << v.messages;
 }
 
 // glTF's colours are linear light: the sRGB transfer function of the
@@ -289,13 +337,16 @@ TEST(MeshColours, BaseColoursAndVertexColoursAreLinearLight) {
     EXPECT_NEAR(p.baseColor[2], c.b, 1e-6);
     EXPECT_EQ(p.baseColor[3], 1);
   }
-  // The head's paint: its unpainted skin and the moustache's black.
+  // The head's material is its main colour, skin; its paint, in normalized
+  // bytes, a share of it: 1 on the unpainted skin, 0 on the moustache.
   const Piece& head = byName["head"];
   ASSERT_FALSE(head.colors.empty());
+  EXPECT_NEAR(head.baseColor[0], 1, 1e-6);
+  EXPECT_NEAR(head.baseColor[1], skin, 1e-6);
+  EXPECT_NEAR(head.baseColor[2], 0.2140411, 1e-6);
   std::size_t skinned = 0, black = 0;
   for (const auto& c : head.colors) {
-    skinned += std::fabs(c[0] - 1) < 1e-6 && std::fabs(c[1] - skin) < 1e-6 &&
-               std::fabs(c[2] - 0.2140411) < 1e-6;
+    skinned += c[0] == 1 && c[1] == 1 && c[2] == 1;
     black += c[0] == 0 && c[1] == 0 && c[2] == 0;
   }
   EXPECT_GT(skinned, head.colors.size() / 2);

@@ -12,8 +12,10 @@
 #include "draw/draw_state.h"
 #include "common/pose_keys.h"
 #include "draw/figure_recording.h"
+#include "draw/figure_skeleton.h"
 #include "files/pose_open.h"
 #include "files/mesh_file.h"
+#include "files/mesh_names.h"
 #include "model/zemmo_model.h"
 #include "tests/mesh/mesh_support.h"
 #include "tests/support/scratch.h"
@@ -22,6 +24,13 @@ namespace {
 
 using namespace mesh_test;
 using Positions = std::vector<std::array<double, 3>>;
+
+// The frame's own geometry, so that it compares with the drawn frame.
+MeshOptions lossless() {
+  MeshOptions options;
+  options.everyTriangle = true;
+  return options;
+}
 
 // The figure on the walk's own pose, as quorin-render --walk 1 leaves it.
 void startWalking() {
@@ -47,9 +56,11 @@ std::map<std::string, Positions> staticPieces() {
     RecordingScope scope(recorder);
     figure().view->draw();
   }
+  std::vector<std::string> joints;
+  for (const RecordedJoint& joint : recorder.recording().joints) joints.push_back(joint.name);
   std::map<std::string, Positions> out;
   for (const WorldPiece& piece : worldPieces(recorder.recording())) {
-    Positions& positions = out[piece.name];
+    Positions& positions = out[filePieceName(piece.name, joints)];
     for (std::size_t v = 0; v < piece.geometry.vertexCount(); ++v)
       positions.push_back({piece.geometry.positions[3 * v], piece.geometry.positions[3 * v + 1],
                            piece.geometry.positions[3 * v + 2]});
@@ -76,7 +87,8 @@ class WalkCycle : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new scratch::Dir();
     startWalking();
-    ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, path()), MeshExportResult::Written);
+    ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, path(), {}, lossless()),
+              MeshExportResult::Written);
     model_ = new tinygltf::Model();
     std::string error;
     ASSERT_TRUE(loadGlb(path(), *model_, error)) << error;
@@ -194,7 +206,8 @@ class KeyedAnimation : public ::testing::Test {
     b.values[LeftArmSwing] = 60;
     b.values[PosX] = 2;
     ASSERT_TRUE(keys_.assign({a, b}));
-    ASSERT_EQ(exportTickAnimation(*figure().view, keys_.lastTick(), poseTick, "animation", path()),
+    ASSERT_EQ(exportTickAnimation(*figure().view, keys_.lastTick(), poseTick, "animation", path(),
+                                  {}, lossless()),
               MeshExportResult::Written);
     model_ = new tinygltf::Model();
     std::string error;
@@ -227,13 +240,40 @@ TEST_F(KeyedAnimation, EveryTickReplaysTheStaticExportOfItsTimeOnTheMovingJoints
   for (const auto& [target, values] : channels) paths.insert(target.second);
   EXPECT_EQ(paths, (std::set<std::string>{"rotation", "translation"}));
   EXPECT_EQ(channels.size(), 2u) << "a channel only where a joint moves";
+  // Each channel keyed at the program's keys, 0 s and 0.2 s.
+  for (const tinygltf::AnimationChannel& c : a.channels) {
+    const std::vector<float> times = readFloats(*model_, a.samplers[c.sampler].input);
+    EXPECT_EQ(times.front(), 0);
+    EXPECT_FLOAT_EQ(times.back(), 0.2f);
+  }
 
+  // glTF's interpolation at every tick: the joints within 0.01 degrees and
+  // 0.00001 m (the root scales figure units by 0.1) of the frame's, and so
+  // every vertex within a fifth of a millimetre.
   for (int k = 0; k <= keys_.lastTick(); ++k) {
+    SCOPED_TRACE("tick " + std::to_string(k));
     poseTick(k);
-    ASSERT_LT(
-        worstDistance(evaluate(*model_, static_cast<std::size_t>(k), channels), staticPieces()),
-        1e-5)
-        << "tick " << k;
+    const Channels sampled = sampleChannels(*model_, a, k * kSecondsPerTick);
+    FigureSkeleton skeleton;
+    JointPose pose;
+    ASSERT_TRUE(recordSkeleton(*figure().view, skeleton, pose));
+    for (const auto& [target, value] : sampled) {
+      const RigidTransform& joint = pose[target.first - 1];
+      if (target.second == "translation") {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(value[c], joint.translation[c], 1e-4);
+      } else {
+        // The angle from the chord, which an arc cosine of the dot product
+        // would lose in float's rounding.
+        double dot = 0, chord = 0;
+        for (int c = 0; c < 4; ++c) dot += value[c] * joint.rotation[c];
+        for (int c = 0; c < 4; ++c) {
+          const double d = value[c] - (dot < 0 ? -1 : 1) * joint.rotation[c];
+          chord += d * d;
+        }
+        EXPECT_LT(4 * std::asin(std::sqrt(chord) / 2) * 180 / M_PI, 0.01);
+      }
+    }
+    EXPECT_LT(worstDistance(evaluate(*model_, 0, sampled), staticPieces()), 2e-3);
   }
   Validation v;
   ASSERT_TRUE(validate(path(), v));

@@ -118,7 +118,6 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
   ASSERT_TRUE(q.menu("Animate/Play Keys"));
   q.grabChanged(q.modelWindow(), atStart);
   ASSERT_TRUE(q.menu("Animate/Play Keys"));
-  const e2e::Image stopped = q.grabSettled(q.modelWindow());
   q.key(q.mainWindow(), "ctrl+s");
   ASSERT_TRUE(q.answerFileChooser("Save .pos File", dir + "/stopped.pos"));
   ASSERT_TRUE(waitForFile(dir + "/stopped.pos"));
@@ -132,7 +131,9 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
   char seconds[16];
   std::snprintf(seconds, sizeof seconds, "%.3f", tick * 0.025);
   ASSERT_EQ(render_test::runRender({anim, "--time", seconds, "-o", dir + "/tick.png"}).status, 0);
-  EXPECT_EQ(e2e::fractionDiffering(stopped, render_test::loadPng(dir + "/tick.png"), 0), 0.0)
+  // Waited for: on a loaded machine the stopped tick's frame can come late.
+  const e2e::Image tickFrame = render_test::loadPng(dir + "/tick.png");
+  EXPECT_EQ(e2e::fractionDiffering(q.grabMatching(q.modelWindow(), tickFrame), tickFrame, 0), 0.0)
       << "tick " << tick;
 
   // The frame at 0.5 s

@@ -64,6 +64,27 @@ TEST(RenderOptions, EveryOptionInBothSpellings) {
   }
 }
 
+// The mesh file's shape: --detail game draws at poor, and the .glb flags
+// are refused for any other file.
+TEST(RenderOptions, MeshFlagsShapeAGlbOnly) {
+  RenderOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"-o", "a.glb", "--detail", "game", "--character-only", "--humanoid-names",
+                     "--compress", "--join"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.detail, Quality::Poor);
+  EXPECT_TRUE(o.mesh.game && o.mesh.characterOnly && o.mesh.humanoidNames && o.mesh.compress &&
+              o.mesh.join);
+  ASSERT_TRUE(parse({"-o", "a.obj", "--detail=game"}, o, error)) << error;
+  EXPECT_TRUE(o.mesh.game);
+  EXPECT_FALSE(o.mesh.join);
+  for (const char* flag : {"--character-only", "--humanoid-names", "--compress", "--join"}) {
+    EXPECT_FALSE(parse({"-o", "a.obj", flag}, o, error)) << flag;
+    EXPECT_NE(error.find("shape a .glb file"), std::string::npos) << error;
+  }
+}
+
 TEST(RenderOptions, NamesAndEndingsMapToTheirValues) {
   struct Case {
     std::vector<const char*> args;
@@ -229,7 +250,7 @@ TEST(RenderOptions, RefusesWithOneLine) {
        "--size wants WIDTHxHEIGHT in pixels, such as 640x480, not '640x480x2'"},
       {{"-o", "a.png", "--mode", "Normal"}, "--mode wants normal, flat or wireframe, not 'Normal'"},
       {{"-o", "a.png", "--detail", "ultra"},
-       "--detail wants high, medium, low or poor, not 'ultra'"},
+       "--detail wants high, medium, low, poor or game, not 'ultra'"},
       {{"-o", "a.png", "--walk", "-1"}, "--walk wants a whole number of ticks, not '-1'"},
       {{"-o", "a.png", "--walk", "99999999999"},
        "--walk wants a whole number of ticks, not '99999999999'"},

@@ -6,6 +6,11 @@
 # bone moves.
 #
 # blender -b --factory-startup --python blender_report.py -- FILE.glb OUT.json [pictures]
+#   [also MORE.glb ...]
+#
+# Each file after "also" is read on its own afterwards, into an empty scene,
+# for its objects alone (report['also'][path]): one Blender start serves
+# several files.
 import json
 import sys
 
@@ -15,7 +20,8 @@ from mathutils import Quaternion
 
 arguments = sys.argv[sys.argv.index('--') + 1:]
 glb, out = arguments[:2]
-pictures = 'pictures' in arguments[2:]
+extra = arguments[arguments.index('also') + 1:] if 'also' in arguments else []
+pictures = 'pictures' in arguments[2:len(arguments) - len(extra)]
 bpy.ops.wm.read_factory_settings(use_empty=True)
 # The default shading step fails with Debian's numpy.
 bpy.ops.import_scene.gltf(filepath=glb, import_shading='SMOOTH')
@@ -105,6 +111,20 @@ if armatures and 'left elbow' in armatures[0].pose.bones:
         after = world_vertices(obj)
         report['moved'][obj.name] = max(
             ((a - b).length for a, b in zip(after, before[obj.name])), default=0)
+
+report['also'] = {}
+for path in extra:
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+    bpy.ops.import_scene.gltf(filepath=path, import_shading='SMOOTH')
+    objects = bpy.context.scene.objects
+    heights = [p.z for o in objects if o.type == 'MESH' for p in world_vertices(o)]
+    report['also'][path] = {
+        'types': sorted(o.type for o in objects),
+        'bones': sorted(b.name for o in objects if o.type == 'ARMATURE' for b in o.data.bones),
+        'meshes': sorted(o.name for o in objects if o.type == 'MESH'),
+        'low': min(heights, default=0),
+        'high': max(heights, default=0),
+    }
 
 with open(out, 'w') as f:
     json.dump(report, f, indent=1)

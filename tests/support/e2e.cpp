@@ -246,6 +246,13 @@ double fractionDiffering(const Image& a, const Image& b, int tolerance) {
   return double(differing) / double(a.rgb.size() / 3);
 }
 
+void Program::screenSize(int& w, int& h) const {
+  w = h = 0;
+  if (!display_) return;
+  w = DisplayWidth(dpy(display_), DefaultScreen(dpy(display_)));
+  h = DisplayHeight(dpy(display_), DefaultScreen(dpy(display_)));
+}
+
 void Program::windowClass(WindowId window, std::string& instance, std::string& className) const {
   instance.clear();
   className.clear();

@@ -54,6 +54,7 @@ class Program {
   WindowId findWindow(const std::string& title, double timeoutSeconds = 10) const;
   bool waitWindowGone(const std::string& title, double timeoutSeconds = 10) const;
   void windowGeometry(WindowId window, int& x, int& y, int& w, int& h) const;
+  void screenSize(int& w, int& h) const;
   // The window's WM_CLASS: its instance name and its class name.
   void windowClass(WindowId window, std::string& instance, std::string& className) const;
 
