@@ -24,15 +24,15 @@ std::string executableDirectory() {
   return exe.substr(0, exe.rfind('/'));
 }
 
-// Beside the program (the build tree, or a copied install), then where the
-// build and the install put it. The places are fixed: a module found
+// Beside the program (the build tree), where an install moved elsewhere
+// keeps it, then where the build and the install put it. The places are fixed: a module found
 // through the environment would run code the user never installed.
 VideoModule loadVideoModule() {
   std::vector<std::string> places;
   const std::string here = executableDirectory();
   if (!here.empty()) {
     places.push_back(here + "/" QUORIN_VIDEO_MODULE);
-    places.push_back(here + "/../lib/quorin-modeler/" QUORIN_VIDEO_MODULE);
+    places.push_back(here + "/" QUORIN_VIDEO_FROM_BIN "/" QUORIN_VIDEO_MODULE);
   }
   places.push_back(QUORIN_VIDEO_BUILD_DIR "/" QUORIN_VIDEO_MODULE);
   places.push_back(QUORIN_VIDEO_INSTALL_DIR "/" QUORIN_VIDEO_MODULE);
