@@ -30,6 +30,7 @@
 #include "files/pose_open.h"
 #include "files/position_file.h"
 #include "files/position_reader.h"
+#include "model/mirror_pose.h"
 #include "model/zemmo_model.h"
 #include "view/egl_context.h"
 #include "view/modeler_view.h"
@@ -261,6 +262,10 @@ int renderLoaded(const RenderOptions& options, const PositionFile& pose, const P
   // position file, and its camera.
   if (!options.settings.empty()) {
     for (const ControlSetting& s : options.settings) controls.set(s.index, s.value);
+    settlePoses(view, false);
+  }
+  if (options.mirror) {
+    mirrorPose(controls);
     settlePoses(view, false);
   }
   if (options.camera) {

@@ -126,6 +126,8 @@ bool fail(std::string& error, const std::string& message) {
 // known: an instant (--time), every tick into a pattern, possibly one shard
 // of them, or every tick into one animated .glb.
 bool checkAnimationLine(RenderOptions& options, std::string& error) {
+  if (options.mirror)
+    return fail(error, "--mirror mirrors a pose; an animation file's keys set every control");
   if (options.turntable > 0)
     return fail(error, "--turntable turns the camera round a pose, not an animation file");
   if (options.walk > 0 || options.frames > 0 || !options.settings.empty())
@@ -375,6 +377,10 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
       onlyFiles = true;
       continue;
     }
+    if (arg == "--mirror") {
+      options.mirror = true;
+      continue;
+    }
 
     if (bool* flag = meshFlag(arg, options.mesh)) {
       *flag = true;
@@ -481,6 +487,8 @@ const char* renderUsage() {
            "                     repeatable, applied in order\n"
            "  --camera E,A,D,X,Y,Z  set the camera after POSFILE and --set: elevation and\n"
            "                     azimuth in radians, dolly, look-at point x, y, z\n"
+           "  --mirror           swap left and right after POSFILE and --set (X Position\n"
+           "                     changes sign), as Edit/Mirror Pose does\n"
            "  --quality N        JPEG quality, 1 to 100 (default 95)\n"
            "  --size WxH         image size in pixels (default " +
            std::to_string(kViewWidth) + "x" + std::to_string(kViewHeight) +

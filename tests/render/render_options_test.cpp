@@ -225,6 +225,8 @@ TEST(RenderOptions, RefusesWithOneLine) {
   const char* const kBeyond = beyond.c_str();
   const Case cases[] = {
       {{"-o", "a.png", "--verbose"}, "unknown option '--verbose' (see --help)"},
+      {{"a.anim", "--mirror", "-o", "f-%04d.png"},
+       "--mirror mirrors a pose; an animation file's keys set every control"},
       {{"-o", "a.png", "-x"}, "unknown option '-x' (see --help)"},
       {{"-o", "a.png", "--size"}, "option '--size' needs a value"},
       {{"p.pos"}, "no output file given (-o OUT)"},
