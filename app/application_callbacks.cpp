@@ -75,3 +75,8 @@ void resetPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Rese
 void mirrorPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->MirrorPose(); }
 void copyPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->CopyPose(); }
 void pastePoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->PastePose(); }
+void pinFeetCallback(Fl_Widget* widget, void*) {
+  // The toolkit has flipped the toggle of the item it passes on as picked.
+  const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
+  ModelerApplication::Instance()->SetPinFeet(item && item->value() != 0);
+}

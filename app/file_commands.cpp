@@ -132,7 +132,8 @@ void ModelerShell::OpenPositionFile(Fl_Widget*, void*) {
 void ModelerShell::OpenPositionFileNamed(const std::string& name) {
   ModelerApplication* app = ModelerApplication::Instance();
   std::string reason;
-  app->BeginStep();
+  // An opened pose is the file's, feet and all.
+  app->BeginStep(false);
   const bool opened = openPose(name, *view, *app, reason);
   app->EndStep();
   if (opened) app->MarkPoseSaved();

@@ -269,6 +269,8 @@ void ModelerApplication::selectControls(const std::vector<int>& controls) {
 
 void ModelerApplication::SliderMoved(Fl_Widget*, void*) {
   ModelerApplication* app = Instance();
+  // Live, so that the legs bend as the slider moves.
+  if (app->stepDepth > 0) app->HoldFeet();
   if (app->shell && app->shell->view) app->shell->view->redraw();
 }
 
@@ -315,16 +317,27 @@ int ModelerApplication::ShortcutHandler(int event) {
   return 0;
 }
 
-void ModelerApplication::BeginStep() {
+void ModelerApplication::BeginStep(bool feetMayStay) {
   if (stepDepth++ > 0) return;
   // The step starts from a settled pose.
   if (shell && shell->view) shell->view->applyPendingPoses();
   stepStart = snapshotOf(*this);
+  feetPins.clear();
+  if (pinFeet && feetMayStay && shell && shell->view)
+    feetPins.pin([this](Limb limb) { return shell->view->placerFor(limb); });
+}
+
+void ModelerApplication::HoldFeet() {
+  if (!feetPins.pinned() || !shell || !shell->view) return;
+  if (!movesBody(stepStart, snapshotOf(*this))) return;
+  feetPins.hold([this](Limb limb) { return shell->view->placerFor(limb); }, *this);
 }
 
 void ModelerApplication::EndStep() {
   if (stepDepth == 0 || --stepDepth > 0) return;
   if (shell && shell->view) shell->view->applyPendingPoses();
+  HoldFeet();
+  feetPins.clear();
   const PoseSnapshot now = snapshotOf(*this);
   history.record(stepStart, now);
   if (now != stepStart && shell && shell->view) shell->view->redraw();
@@ -347,7 +360,7 @@ void ModelerApplication::SetAnimating(bool on) {
   animating = on;
   if (on) {
     SetPlayingKeys(false);
-    BeginStep();
+    BeginStep(false);
   } else {
     EndStep();
   }
@@ -383,7 +396,7 @@ bool ModelerApplication::Redo() {
 }
 
 void ModelerApplication::ResetPose() {
-  BeginStep();
+  BeginStep(false);
   for (int i = 0; i < controlCount; ++i) SetControlValue(i, specs[i].value);
   // The initial values are a pose of their own, not a jump or hug to apply.
   if (shell && shell->view) shell->view->markPosesApplied();

@@ -6,6 +6,7 @@
 #include "common/controls.h"
 #include "common/pose_history.h"
 #include "common/pose_keys.h"
+#include "model/feet_pins.h"
 #include "view/pose_gesture.h"
 
 class Fl_Box;
@@ -47,7 +48,10 @@ class ModelerApplication : public ControlValues, public PosingHost {
   // Undo steps. BeginStep notes the pose; EndStep applies the poses the
   // change calls for (a jump, a hug) and records one step from the noted
   // pose to the pose now. Steps nest: only the outermost pair records.
-  void BeginStep();
+  // With Pin Feet on, a step that moves the body (movesBody) re-solves the
+  // legs to keep the shoes where they were at its start, unless the
+  // outermost BeginStep says the step's pose is to be taken as it is.
+  void BeginStep(bool feetMayStay = true);
   void EndStep();
   // Back to the pose before the last step, or forward again; the restored
   // values count as posed. A walk in progress ends first (and its menu mark
@@ -55,6 +59,9 @@ class ModelerApplication : public ControlValues, public PosingHost {
   // undo or redo.
   bool Undo();
   bool Redo();
+  // Edit / Pin Feet.
+  void SetPinFeet(bool on) { pinFeet = on; }
+  bool IsPinFeet() const { return pinFeet; }
   // Every control to its initial value, as one step.
   void ResetPose();
   // Left and right swapped (model/mirror_pose.h), as one step (app/pose_commands.cpp).
@@ -144,6 +151,10 @@ class ModelerApplication : public ControlValues, public PosingHost {
   PoseSnapshot stepStart{};
   PoseSnapshot savedPose{};
   int stepDepth = 0;
+  bool pinFeet = false;
+  FeetPins feetPins;  // pinned: this step keeps the shoes
+  // Re-solves the legs when the step so far moved the body.
+  void HoldFeet();
   std::string startupFile;
   static void OpenStartupFile(void* data);
   // Ends the walk and clears its menu mark.

@@ -157,6 +157,7 @@ void resetPoseCallback(Fl_Widget* widget, void* data);
 void mirrorPoseCallback(Fl_Widget* widget, void* data);
 void copyPoseCallback(Fl_Widget* widget, void* data);
 void pastePoseCallback(Fl_Widget* widget, void* data);
+void pinFeetCallback(Fl_Widget* widget, void* data);
 // View / Reset Camera and View / Frame Figure.
 void resetCameraCallback(Fl_Widget* widget, void* data);
 void frameFigureCallback(Fl_Widget* widget, void* data);

@@ -670,6 +670,66 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
         << "the pose did not change";
   }
 
+  // Pin Feet: lowering the body through Y Position's value box bends the
+  // knees and leaves the shoes' pixels where they were; one undo brings
+  // the whole change back. The body starts raised, so it can come down;
+  // seen from the side, where the legs bend across the frame.
+  {
+    const std::string camera(kSidePose, std::string(kSidePose).find('\n') + 1);
+    scratch::writeFile(dir.file("raised.pos"),
+                       camera + "1 1.5\n11 40\n12 -70\n13 -10\n14 -40\n");
+    const Image raised = render({}, "raised-body.png", "raised.pos");
+    const Mask shoes[2] = {leaves(raised, 12, -90, "raised.pos", brown),
+                           leaves(raised, 14, -90, "raised.pos", brown)};
+    // The file lists only some controls: the others from the start-up pose.
+    ASSERT_TRUE(p.menu("Edit/Reset Pose"));
+    p.key(p.mainWindow(), "ctrl+o");
+    ASSERT_TRUE(p.answerFileChooser("Open .pos File", dir.file("raised.pos")));
+    const Image before = frameLike(p, raised);
+    ASSERT_LT(e2e::fractionDiffering(before, raised, render_test::kChannelTolerance), 0.005);
+    ASSERT_TRUE(p.menu("Edit/Pin Feet"));
+    p.click(p.mainWindow(), 1, 40, 33 + 13 * PosY);
+    EXPECT_EQ(text(selectionAfter(p, {PosY})), text({PosY}));
+    p.click(p.mainWindow(), 1, 162, 55);
+    p.key(p.mainWindow(), "ctrl+a BackSpace 0 period 5 Return");
+    const Image lowered = p.grabChanged(p.modelWindow(), before, 8, 0.005);
+    savePose(p, "pinned.pos");
+    const std::vector<double> pinned = controlsOf(scratch::readFile(dir.file("pinned.pos")));
+    EXPECT_NEAR(pinned[PosY], 0.5, 1e-9);
+    EXPECT_LT(pinned[LeftLowerLeg], -75) << "the knees bend";
+    EXPECT_LT(pinned[RightLowerLeg], -45);
+    {
+      // The shoes' pixels: the brown ones from the shoes' top down (each
+      // shoe tilts with its shin, so both together, as a whole).
+      int top = h;
+      for (const Mask& shoe : shoes)
+        for (std::size_t i = 0; i < shoe.size(); ++i)
+          if (shoe[i]) top = std::min(top, static_cast<int>(i) / w);
+      ASSERT_LT(top, h);
+      Mask was(static_cast<std::size_t>(w) * h, 0), now(was.size(), 0);
+      for (int y = std::max(0, top - 5); y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          was[static_cast<std::size_t>(y) * w + x] = brown(before.at(x, y));
+          now[static_cast<std::size_t>(y) * w + x] = brown(lowered.at(x, y));
+        }
+      double x0, y0, x1, y1;
+      ASSERT_TRUE(centroid(was, w, x0, y0));
+      ASSERT_TRUE(centroid(now, w, x1, y1));
+      // A shoe tilts with its shin (its heel lifts), which moves its
+      // pixels' centre a few pixels along the floor; unpinned, the shoes
+      // would come down with the body, some 14 pixels.
+      EXPECT_NEAR(x1, x0, 6);
+      EXPECT_NEAR(y1, y0, 4);
+      const long wasCount = std::count(was.begin(), was.end(), 1),
+                 nowCount = std::count(now.begin(), now.end(), 1);
+      EXPECT_NEAR(static_cast<double>(nowCount), static_cast<double>(wasCount), 0.2 * wasCount);
+    }
+    p.key(p.mainWindow(), "ctrl+z");
+    EXPECT_LT(e2e::fractionDiffering(p.grabMatching(p.modelWindow(), before), before), 0.0001)
+        << "one undo brings back the body and both legs";
+    ASSERT_TRUE(p.menu("Edit/Pin Feet"));
+  }
+
   // With the walk playing the body still picks, and the head still not.
   ASSERT_TRUE(p.menu("Animate/Enable"));
   p.click(p.modelWindow(), 1, trunkX, trunkY);
