@@ -14,6 +14,7 @@
 #include "app/file_alert.h"
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
+#include "app/window_placement.h"
 #include "common/pose_snapshot.h"
 #include "files/frame_capture.h"
 #include "files/pose_library.h"
@@ -263,5 +264,6 @@ void showPoseLibrary() {
   static PoseLibraryWindow* window = nullptr;
   if (!window) window = new PoseLibraryWindow;
   window->Refresh("");
+  placeBelow(*ModelerApplication::Instance()->Shell()->mainWindow, *window);
   window->show();
 }
