@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "app/controls_browser.h"
 #include "app/pose_library_window.h"
 #include "app/timeline_strip.h"
 #include "app/unsaved_work.h"
@@ -104,7 +105,7 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   menuBar = new Fl_Menu_Bar(0, 0, 395, 25);
   menuBar->menu(mainMenuItems);
 
-  controlsBrowser = new Fl_Browser(0, 25, 140, 300, "Controls");
+  controlsBrowser = new ControlsBrowser(0, 25, 140, 300, "Controls");
   controlsBrowser->type(FL_MULTI_BROWSER);
   controlsBrowser->textsize(10);
   controlsBrowser->callback(controlsBrowserCallback);
