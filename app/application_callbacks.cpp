@@ -72,3 +72,4 @@ void controlsBrowserCallback(Fl_Widget* widget, void*) {
 void undoCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Undo(); }
 void redoCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Redo(); }
 void resetPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->ResetPose(); }
+void mirrorPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->MirrorPose(); }

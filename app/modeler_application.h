@@ -57,6 +57,8 @@ class ModelerApplication : public ControlValues, public PosingHost {
   bool Redo();
   // Every control to its initial value, as one step.
   void ResetPose();
+  // Left and right swapped (model/mirror_pose.h), as one step (app/pose_commands.cpp).
+  void MirrorPose();
   const PoseHistory& History() const { return history; }
   // Whether the pose differs from the one last opened or saved (at start,
   // the start-up pose).

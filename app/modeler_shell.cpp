@@ -62,7 +62,8 @@ Fl_Menu_Item mainMenuItems[] = {
     {"Undo", FL_CTRL + 'z', undoCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     // ctrl+y redoes too (ModelerApplication::ShortcutHandler).
     {"Redo", FL_CTRL + FL_SHIFT + 'z', redoCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Reset Pose", 0, resetPoseCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Reset Pose", 0, resetPoseCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Mirror Pose", FL_CTRL + 'm', mirrorPoseCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"View", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Normal", 0, drawModeCallback, choice(DrawMode::Normal), FL_MENU_RADIO | FL_MENU_VALUE, FL_NORMAL_LABEL, 0, 14, 0},

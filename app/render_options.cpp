@@ -126,6 +126,8 @@ bool fail(std::string& error, const std::string& message) {
 // known: an instant (--time), every tick into a pattern, possibly one shard
 // of them, or every tick into one animated .glb.
 bool checkAnimationLine(RenderOptions& options, std::string& error) {
+  if (options.mirror)
+    return fail(error, "--mirror mirrors a pose; an animation file's keys set every control");
   if (options.turntable > 0)
     return fail(error, "--turntable turns the camera round a pose, not an animation file");
   if (options.walk > 0 || options.frames > 0 || !options.settings.empty())
@@ -142,6 +144,9 @@ bool checkAnimationLine(RenderOptions& options, std::string& error) {
   if (options.timeMs) {
     if (options.shardCount > 1)
       return fail(error, "--shard splits the ticks; --time is one instant");
+    if (pattern)
+      return fail(error, "--time writes one file: give its name, not the pattern '" +
+                             options.output + "'");
     return true;
   }
   options.animatedGlb = options.format == OutputFormat::Glb && !pattern &&
@@ -351,6 +356,10 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
       onlyFiles = true;
       continue;
     }
+    if (arg == "--mirror") {
+      options.mirror = true;
+      continue;
+    }
 
     if (bool* flag = meshFlag(arg, options.mesh)) {
       *flag = true;
@@ -456,6 +465,8 @@ const char* renderUsage() {
            "                     repeatable, applied in order\n"
            "  --camera E,A,D,X,Y,Z  set the camera after POSFILE and --set: elevation and\n"
            "                     azimuth in radians, dolly, look-at point x, y, z\n"
+           "  --mirror           swap left and right after POSFILE and --set (X Position\n"
+           "                     changes sign), as Edit/Mirror Pose does\n"
            "  --quality N        JPEG quality, 1 to 100 (default 95)\n"
            "  --size WxH         image size in pixels (default " +
            std::to_string(kViewWidth) + "x" + std::to_string(kViewHeight) +
@@ -513,9 +524,13 @@ const char* renderUsage() {
            "A name ending in .html is a web page that shows the figure with three.js:\n"
            "with --frames N or an animation file its animation, else the pose.\n"
            "The camera is not keyed: --camera sets it.\n"
-           "Progress goes to standard error when it is a terminal.\n"
+           "On a terminal, work of more than one frame states its number of ticks or\n"
+           "frames on standard error, then counts them; work of more than 100000 states\n"
+           "its number there in any case.\n"
            "Exit status: 0 when everything was written, 1 when rendering or writing failed,\n"
-           "2 for an invalid command line. A failed write leaves no partial file behind.\n";
+           "2 for an invalid command line, 128 + N when ended by signal N (SIGINT, SIGTERM).\n"
+           "A failed or interrupted write leaves no partial file behind.\n"
+           "The folder of an output pattern is made when missing.\n";
   }();
   return usage.c_str();
 }

@@ -41,6 +41,7 @@ struct RenderOptions {
   int frames = 0;                        // 0: one file; N: N frames, one walk tick apart
   std::vector<ControlSetting> settings;  // in command-line order, after the file
   std::optional<CameraSetting> camera;   // after the file and the settings
+  bool mirror = false;                   // --mirror: left and right swapped, after the settings
   bool walkCycle = false;                // frames > 0 into one animated .glb (no pattern in output)
   // An animation file (the file's name ends in .anim) instead of a position
   // file: without timeMs, every tick into the output pattern, or all of them

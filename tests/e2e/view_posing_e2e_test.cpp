@@ -577,6 +577,25 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
     EXPECT_EQ(controlsOf(scratch::readFile(dir.file(undone))), posed) << "one undo a drag";
   }
 
+  // Mirror Pose (ctrl+m) shows what quorin-render --mirror draws, and one
+  // undo takes it back.
+  {
+    const Image mirrored = render({"--mirror"}, "mirrored.png");
+    // The file lists only some controls: the others from the start-up pose.
+    ASSERT_TRUE(p.menu("Edit/Reset Pose"));
+    p.key(p.mainWindow(), "ctrl+o");
+    ASSERT_TRUE(p.answerFileChooser("Open .pos File", dir.file("base.pos")));
+    const Image shown = frameLike(p, base);
+    ASSERT_LT(e2e::fractionDiffering(shown, base, render_test::kChannelTolerance), 0.005);
+    p.key(p.mainWindow(), "ctrl+m");
+    EXPECT_LT(
+        e2e::fractionDiffering(frameLike(p, mirrored), mirrored, render_test::kChannelTolerance),
+        0.005);
+    p.key(p.mainWindow(), "ctrl+z");
+    EXPECT_LT(e2e::fractionDiffering(frameLike(p, base), shown, render_test::kChannelTolerance),
+              0.005);
+  }
+
   // With the walk playing the body still picks, and the head still not.
   ASSERT_TRUE(p.menu("Animate/Enable"));
   p.click(p.modelWindow(), 1, trunkX, trunkY);

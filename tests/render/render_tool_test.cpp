@@ -140,14 +140,11 @@ TEST(RenderTool, WalkIntoOneFileCountsItsTicksOnATerminalOnly) {
   const render_test::Run plain = runRender({"--walk", "1", "--frames", "3", "-o", walk});
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.err, "");
-  const std::string command = "script -qec \"'" + render_test::renderPath() +
-                              "' --walk 1 --frames 3 -o '" + walk + "'\" /dev/null";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string terminal;
-  char buffer[256];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) terminal.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << terminal;
+  int status = -1;
+  const std::string terminal =
+      render_test::runOnTerminal({"--walk", "1", "--frames", "3", "-o", walk}, status);
+  EXPECT_EQ(status, 0) << terminal;
+  EXPECT_EQ(terminal.rfind("quorin-render: 3 ticks to write\r\n", 0), 0) << terminal;
   EXPECT_NE(terminal.find("\rquorin-render: tick 1 of 3"), std::string::npos) << terminal;
   EXPECT_NE(terminal.find("\rquorin-render: tick 3 of 3\r\n"), std::string::npos) << terminal;
 }
@@ -180,6 +177,44 @@ TEST(RenderTool, SetAndCameraEqualTheSamePoseFromAFile) {
   EXPECT_EQ(readFile(dir + "/again.pos"), saved);
   ASSERT_EQ(runRender({dir + "/file.pos", "-o", dir + "/again.ray"}).status, 0);
   EXPECT_EQ(readFile(dir + "/again.ray"), readFile(dir + "/file.ray"));
+}
+
+// --mirror swaps the sides after the file and --set: the pose's values
+// trade places, X Position turns, and at a camera on the figure's axis the
+// figure's outline is the old one flipped but for the hands (one shape on
+// both arms).
+TEST(RenderTool, MirrorSwapsTheSidesAfterTheSettings) {
+  scratch::Dir scratchDir("quorin-render-mirror-test");
+  const std::string& dir = scratchDir.path();
+  const std::string pose = dir + "/pose.pos";
+  scratch::writeFile(pose,
+                     "0 0 -30 0 0 -3.5 0\n"
+                     "5 40\n6 -20\n7 90\n8 -10\n9 60\n10 10\n11 70\n12 -80\n13 -20\n");
+  const render_test::Run run =
+      runRender({pose, "--set", "0=0.7", "--mirror", "-o", dir + "/mirrored.pos"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string mirrored = readFile(dir + "/mirrored.pos");
+  for (const char* line :
+       {"\n0 -0.700000\n", "\n5 -10.000000\n", "\n6 60.000000\n", "\n7 10.000000\n",
+        "\n8 40.000000\n", "\n9 -20.000000\n", "\n10 90.000000\n", "\n11 -20.000000\n",
+        "\n12 0.000000\n", "\n13 70.000000\n", "\n14 -80.000000\n"})
+    EXPECT_NE(mirrored.find(line), std::string::npos) << line << " in\n" << mirrored;
+
+  ASSERT_EQ(runRender({pose, "-o", dir + "/pose.png"}).status, 0);
+  ASSERT_EQ(runRender({pose, "--mirror", "-o", dir + "/mirrored.png"}).status, 0);
+  const e2e::Image a = loadPng(dir + "/pose.png"), b = loadPng(dir + "/mirrored.png");
+  ASSERT_EQ(a.width, b.width);
+  // The lights are not symmetric, so the shading is not either: the figure's outline is.
+  int differing = 0, figure = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const std::uint8_t *p = a.at(x, y), *q = b.at(a.width - 1 - x, y);
+      const bool here = p[0] + p[1] + p[2] > 0, there = q[0] + q[1] + q[2] > 0;
+      figure += here;
+      differing += here != there;
+    }
+  EXPECT_GT(figure, 5000);
+  EXPECT_LT(differing, figure / 100) << "of " << figure << " pixels of the figure";
 }
 
 // Mesh files by their ending; frames into one .glb are one animated file.

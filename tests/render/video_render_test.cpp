@@ -194,7 +194,7 @@ TEST(VideoRender, QualityAnimationFilesAndFailedWrites) {
   EXPECT_EQ(decodeFrames(dir + "/a.webm", "gray", 40 * 30).size(), 5u);
 
   // A write that fails keeps the old file and leaves nothing beside it.
-  for (const char* name : {"keep.mp4", "keep.webm", "keep.gif"}) {
+  for (const char* name : {"keep.mp4", "keep.webm", "keep.gif", "keep.html"}) {
     SCOPED_TRACE(name);
     const std::string path = dir + "/" + name;
     scratch::writeFile(path, "precious");

@@ -64,13 +64,15 @@ class Program {
   // and returns when the menus are closed. False (and nothing picked) when
   // the path names no item or the menus do not open.
   bool menu(const std::string& path);
-  // Waits for a file chooser titled title, pastes path into it, confirms and
-  // waits for the chooser to close. False when it never shows or stays open.
+  // Waits for a file chooser titled title, pastes path into it, waits for
+  // the program to have taken the paste, confirms, and does it all again
+  // while the chooser stays open (up to five times). False when it never
+  // shows or stays open.
   bool answerFileChooser(const std::string& title, const std::string& path);
   // Waits for the toolkit's untitled window (an alert, or a question such as
   // "Replace NAME?"), sends it keys ("Return" the default answer, "Escape"
-  // Cancel, "d" Discard) and waits until it is gone. False when none shows
-  // or it stays.
+  // Cancel, "d" Discard) until the program has handled them and the window
+  // is gone (up to three times). False when none shows or it stays.
   bool answerUntitled(const std::string& keys, double timeoutSeconds = 10);
   // Moves the pointer to a spot of the screen outside both windows: xdotool
   // waits long for a motion event that never comes when the pointer is sent
