@@ -253,11 +253,16 @@ TEST_F(Shell, EditMenuSitsBetweenFileAndViewWithItsShortcuts) {
     ASSERT_NE(item, nullptr) << i.path;
     EXPECT_EQ(item->shortcut(), i.shortcut) << i.path;
   }
+  // The items in order, a divider as "--".
   std::vector<std::string> edit;
-  for (const Fl_Menu_Item* m = shell->menuBar->find_item("Edit") + 1; m->label(); m = m->next())
+  for (const Fl_Menu_Item* m = shell->menuBar->find_item("Edit") + 1; m->label(); m = m->next()) {
     edit.push_back(m->label());
-  EXPECT_EQ(edit, (std::vector<std::string>{"Undo", "Redo", "Reset Pose", "Copy Pose",
-                                            "Paste Pose", "Mirror Pose", "Pose Library"}));
+    if (m->flags & FL_MENU_DIVIDER) edit.push_back("--");
+  }
+  EXPECT_EQ(edit, (std::vector<std::string>{"Undo", "Redo", "--", "Reset Pose", "--", "Copy Pose",
+                                            "Paste Pose", "Mirror Pose", "--", "Pin Feet", "--",
+                                            "Pose Library"}));
+  EXPECT_TRUE(shell->menuBar->find_item("Edit/Pin Feet")->flags & FL_MENU_TOGGLE);
 }
 
 // The value box prints the step's decimals; the value keeps its own.
