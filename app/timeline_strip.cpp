@@ -68,7 +68,6 @@ void timeTyped(Fl_Widget* widget, void*) {
   static_cast<TimelineStrip*>(widget->parent())->refresh(true);
 }
 
-// The choice's items in the order of KeyEase.
 void easeChosen(Fl_Widget* widget, void*) {
   ModelerApplication* app = ModelerApplication::Instance();
   app->SetKeyEase(static_cast<KeyEase>(static_cast<Fl_Choice*>(widget)->value()));
@@ -86,7 +85,7 @@ TimelineStrip::TimelineStrip(int x, int y, int w, int h) : Fl_Group(x, y, w, h) 
   const int after = x + 8 + kTimeBoxWidth;
   easeChoice = new Fl_Choice(after, y + 6, 72, h - 12);
   easeChoice->textsize(11);
-  easeChoice->add("Linear|Smooth|Step");
+  easeChoice->add("Linear|Smooth|Step");  // in the order of KeyEase
   easeChoice->value(0);
   easeChoice->callback(easeChosen);
   track = new TimelineTrack(after + 77, y + 2, x + w - 4 - (after + 77), h - 4);
