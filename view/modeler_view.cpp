@@ -302,6 +302,15 @@ void ModelerView::flush() {
   // The figure may have moved under a pointer held still: an undo, a typed
   // value, the walk, the keys playing.
   if (ctrlHeld_ && pointerInside_ && valid() && context_valid()) updateHighlight();
+  // Only this frame shows them: a pick or a saved image draws without.
+  struct Ghosts {
+    Ghosts(std::vector<GhostPose>& held, const std::function<std::vector<GhostPose>()>& source)
+        : held_(held) {
+      if (source) held_ = source();
+    }
+    ~Ghosts() { held_.clear(); }
+    std::vector<GhostPose>& held_;
+  } ghosts(frameGhosts_, onionSkin);
   if (!highlight_.draggable()) {
     Fl_Gl_Window::flush();
     test_probe::frameDrawn();
