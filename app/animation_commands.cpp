@@ -3,19 +3,23 @@
 #include <FL/Fl.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
-#include <unistd.h>
+#include <FL/fl_ask.H>
 
 #include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include "app/file_alert.h"
+#include "app/frame_files.h"
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
 #include "app/render_options.h"
 #include "app/unsaved_work.h"
+#include "app/work_progress.h"
 #include "common/export_formats.h"
+#include "common/export_size.h"
 #include "common/file_names.h"
+#include "common/safe_save.h"
 #include "files/animation_file.h"
 #include "files/export_writers.h"
 #include "files/mesh_file.h"
@@ -23,13 +27,17 @@
 #include "view/modeler_view.h"
 
 bool mayReplaceFrames(const std::string& name, bool pattern, int last) {
-  // One question for the frames: the first of them already there.
-  for (int frame = 0; frame <= (pattern ? last : 0); ++frame) {
-    const std::string target = pattern ? frameFileName(name, frame) : name;
-    if (access(target.c_str(), F_OK) != 0) continue;
-    return mayReplace(target);
-  }
-  return true;
+  // One question for the frames: the first of them already there, found
+  // with one look at the folder.
+  if (!pattern) return mayReplace(name);
+  const int existing = firstExistingFrame(name, last);
+  return existing < 0 || mayReplace(frameFileName(name, existing));
+}
+
+bool mayWriteFrames(const char* command, long count) {
+  return count <= kLargeExportFrames ||
+         fl_choice("%s writes %ld frames, %.0f s of animation. Write them all?", "Cancel",
+                   "Write", nullptr, command, count, (count - 1) * kSecondsPerTick) == 1;
 }
 
 bool chooseAnimationName(const char* title, const std::string& start, const std::string& filter,
@@ -51,16 +59,31 @@ bool chooseAnimationName(const char* title, const std::string& start, const std:
 }
 
 std::string writePngFrames(ModelerView& view, std::string& name, int count, int samples,
-                           const std::function<void(int frame)>& pose) {
+                           const std::function<void(int frame)>& pose,
+                           const std::function<void(int done, int count)>& progress) {
+  // Each frame under a hidden name beside its own; all go in place at the
+  // end, so that a failure or Cancel keeps every old frame.
+  StagedFrames staged;
   for (int frame = 0; frame < count; ++frame) {
     pose(frame);
-    ExportJob job{view, frameFileName(name, frame)};
+    const std::string target = frameFileName(name, frame);
+    ExportJob job{view, staged.stage(target)};
+    if (job.path.empty()) {
+      name = target;
+      return systemReason(errno, "the file could not be written");
+    }
     job.samples = samples;
     const ExportResult written = writeExport(exportFormat(OutputFormat::Png), job);
     if (!written.written) {
-      name = job.path;
+      name = target;
       return written.reason();
     }
+    if (progress) progress(frame + 1, count);
+  }
+  std::string failed;
+  if (const int error = staged.commit(failed)) {
+    name = failed;
+    return saveErrorText(error);
   }
   return "";
 }
@@ -144,37 +167,53 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   meshDirectory = directoryOf(name);
   const PoseKeys keys = app->Keys();
   if (refusedWithoutKeys(keys)) return;
-  if (!mayReplaceFrames(name, frames, keys.lastTick())) return;
+  const int lastTick = glb ? std::max(1, keys.lastTick()) : keys.lastTick();
+  const long frameCount = lastTick + 1L;
+  // Work this large is asked for, before the folder is even looked at.
+  if (!mayWriteFrames("Export Animation", frameCount)) return;
+  if (!mayReplaceFrames(name, frames, lastTick)) return;
 
   // Every tick from 0 to the last key, on the view as it is shown; the
-  // controls are put back afterwards.
+  // controls are put back afterwards. The frames go in place together at
+  // the end, so that Cancel or a failure keeps every old one.
   modelWindow->show();
   std::string failure;
   {
     const SavedPose saved(*app);
+    WorkProgress progress("Export Animation", "tick");
     const auto poseTick = [&](int tick) {
       applyKeys(keys, tick * kMillisecondsPerTick, *view, *app);
     };
+    const auto stepped = [&](long done) {
+      view->redraw();
+      progress.step(done, frameCount);
+    };
     errno = 0;
-    if (video) {
-      ExportJob job{*view, name};
-      job.frames = keys.lastTick() + 1;
-      job.poseFrame = poseTick;
-      job.samples = savedFrameSamples();
-      const ExportResult written = writeExport(*video, job);
-      if (!written.written) failure = written.reason();
-    } else if (glb) {
-      std::vector<int> times;
-      for (const PoseKey& key : keys.keys()) times.push_back(key.milliseconds);
-      const MeshExportResult result =
-          exportTickAnimation(*view, std::max(1, keys.lastTick()), poseTick, animationName.c_str(),
-                              name, {}, {}, keyTicksOf(times));
-      if (result == MeshExportResult::ShapeChanged)
-        failure = "the figure changed its make-up during the animation";
-      else if (result != MeshExportResult::Written)
-        failure = systemReason(errno, "the file could not be written");
-    } else {
-      failure = writePngFrames(*view, name, keys.lastTick() + 1, savedFrameSamples(), poseTick);
+    try {
+      if (video) {
+        ExportJob job{*view, name};
+        job.frames = keys.lastTick() + 1;
+        job.poseFrame = poseTick;
+        job.samples = savedFrameSamples();
+        job.progress = [&](int done, int) { stepped(done); };
+        const ExportResult written = writeExport(*video, job);
+        if (!written.written) failure = written.reason();
+      } else if (glb) {
+        std::vector<int> times;
+        for (const PoseKey& key : keys.keys()) times.push_back(key.milliseconds);
+        const MeshExportResult result = exportTickAnimation(
+            *view, lastTick, poseTick, animationName.c_str(), name,
+            [&](int done, int) { stepped(done + 1L); }, {}, keyTicksOf(times));
+        if (result == MeshExportResult::ShapeChanged)
+          failure = "the figure changed its make-up during the animation";
+        else if (result != MeshExportResult::Written)
+          failure = systemReason(errno, "the file could not be written");
+      } else {
+        failure = writePngFrames(*view, name, frameCount, savedFrameSamples(), poseTick,
+                                 [&](int done, int) { stepped(done); });
+      }
+    } catch (const WorkCancelled&) {
+      failure.clear();
     }
   }
   view->markPosesApplied();

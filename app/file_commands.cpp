@@ -15,6 +15,7 @@
 #include "app/mesh_options_box.h"
 #include "app/modeler_application.h"
 #include "app/quality_prompt.h"
+#include "app/work_progress.h"
 #include "common/export_formats.h"
 #include "common/file_names.h"
 #include "common/safe_save.h"
@@ -203,7 +204,16 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
     job.poseFrame = [this](int frame) {
       if (frame > 0) view->animationTick();
     };
-    result = writeExport(*format, job);
+    WorkProgress progress("Export Walk Cycle", "tick");
+    job.progress = [&](int done, int ticks) {
+      view->redraw();
+      progress.step(done, ticks);
+    };
+    try {
+      result = writeExport(*format, job);
+    } catch (const WorkCancelled&) {
+      // The file is written only once every tick is recorded.
+    }
   }
   view->redraw();
   if (!result.written) alertFileFailure(result.alert, name, result.reason());

@@ -91,6 +91,9 @@ bool mayReplace(const std::string& path);
 // Before an animated export to name, a pattern of frames 0 to last when
 // pattern is set: asks mayReplace of the first of its files already there.
 bool mayReplaceFrames(const std::string& name, bool pattern, int last);
+// Before command writes count frames: above kLargeExportFrames, asks
+// whether to write them all, stating their number. True to go on.
+bool mayWriteFrames(const char* command, long count);
 // Shows a chooser titled title for a new file, starting in start, with
 // filter's patterns, and waits. False when cancelled; else name is the
 // name chosen with, when it has no ending, the ending the current filter
@@ -99,10 +102,14 @@ bool mayReplaceFrames(const std::string& name, bool pattern, int last);
 bool chooseAnimationName(const char* title, const std::string& start, const std::string& filter,
                          const char* first, const char* second, std::string& name);
 // Writes count PNG frames of view to the pattern name, each of samples
-// samples a pixel, pose(k) setting frame k before it is drawn. The first failure's reason, with name set to that
-// frame's file; empty when all were written.
+// samples a pixel, pose(k) setting frame k before it is drawn, progress
+// (when given) hearing (frames done, count) after each. The frames go in
+// place together once all are written, so that a failure, or Cancel thrown
+// by progress, keeps every old one. The first failure's reason, with name
+// set to that frame's file; empty when all were written.
 std::string writePngFrames(ModelerView& view, std::string& name, int count, int samples,
-                           const std::function<void(int frame)>& pose);
+                           const std::function<void(int frame)>& pose,
+                           const std::function<void(int done, int count)>& progress = {});
 
 // The alert of a failed command: the fixed text, then a line naming the file
 // and the reason.

@@ -16,12 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_files.h"
 #include "app/render_options.h"
+#include "app/render_progress.h"
 #include "common/controls.h"
+#include "common/file_names.h"
 #include "common/pose_keys.h"
 #include "common/safe_save.h"
 #include "common/turntable.h"
 #include "draw/draw_state.h"
+#include "draw/ray_export.h"
 #include "files/export_writers.h"
 #include "files/animation_file.h"
 #include "files/frame_capture.h"
@@ -71,17 +75,13 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFor
   job.mesh = options.mesh;
   job.frames = frames;
   job.poseFrame = pose;
-  // A long walk into one file says how far it has come, on a terminal.
-  bool midLine = false;
-  if (isatty(STDERR_FILENO) == 1)
-    job.progress = [&midLine](int done, int ticks) {
-      std::fprintf(stderr, "\rquorin-render: tick %d of %d", done, ticks);
-      midLine = done < ticks;
-      if (!midLine) std::fputc('\n', stderr);
-    };
+  // A long walk or a video into one file says how far it has come.
+  RenderProgress progress(format.id == OutputFormat::WalkCycle ? job.ticks : std::max(1, frames),
+                          "tick", stderr, isatty(STDERR_FILENO) == 1);
+  job.progress = [&progress](int done, int) { progress.step(done); };
   const ExportResult result = writeExport(format, job);
+  progress.end();
   if (result.written) return true;
-  if (midLine) std::fputc('\n', stderr);
   // The reason when there is one: the program's own, else the system's.
   const std::string reason = !result.why.empty() ? ": " + result.why
                              : result.error      ? ": " + saveErrorText(result.error)
@@ -110,18 +110,33 @@ int exportStatus(MeshExportResult result, const std::string& path, const char* m
 int writeFrames(ModelerView& view, const RenderOptions& options, int first, int last, int step,
                 const std::function<void(int frame)>& pose) {
   const ExportFormat& format = exportFormat(options.format);
-  const bool progress = isatty(STDERR_FILENO) == 1;
   const int count = first > last ? 0 : (last - first) / step + 1;
+  if (count == 0) {
+    complain("shard %d/%d owns no tick of 0 to %d: nothing to write", options.shardIndex,
+             options.shardCount, last);
+    return 0;
+  }
+  RenderProgress progress(count, options.animationFile.empty() ? "frame" : "tick", stderr,
+                          isatty(STDERR_FILENO) == 1);
   int written = 0;
+  std::string folder;
   for (int frame = first; frame <= last; frame += step) {
     pose(frame);
-    if (!writeFrame(view, options, format, frameFileName(options.output, frame))) {
-      if (progress) std::fputc('\n', stderr);
+    const std::string name = frameFileName(options.output, frame);
+    if (directoryOf(name) != folder) {
+      folder = directoryOf(name);
+      if (const int error = makeFolderOf(name)) {
+        progress.end();
+        complain("cannot make the folder '%s': %s", folder.c_str(), saveErrorText(error).c_str());
+        return 1;
+      }
+    }
+    if (!writeFrame(view, options, format, name)) {
+      progress.end();
       return 1;
     }
-    if (progress) std::fprintf(stderr, "\rquorin-render: frame %d of %d", ++written, count);
+    progress.step(++written);
   }
-  if (progress) std::fputc('\n', stderr);
   return 0;
 }
 
@@ -149,11 +164,16 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
                ? 0
                : 1;
   if (options.animatedGlb) {
+    const int ticks = std::max(1, keys.lastTick());
+    RenderProgress progress(ticks + 1L, "tick", stderr, isatty(STDERR_FILENO) == 1);
     errno = 0;
-    return exportStatus(exportTickAnimation(view, std::max(1, keys.lastTick()), poseTick,
-                                            animationNameOf(options.animationFile).c_str(),
-                                            options.output, {}, options.mesh, keyTicks(keys)),
-                        options.output, "animation");
+    const MeshExportResult result = exportTickAnimation(
+        view, ticks, poseTick, animationNameOf(options.animationFile).c_str(), options.output,
+        [&progress](int done, int) { progress.step(done + 1L); }, options.mesh, keyTicks(keys));
+    const int error = errno;
+    progress.end();
+    errno = error;
+    return exportStatus(result, options.output, "animation");
   }
   return writeFrames(view, options, options.shardIndex, keys.lastTick(), options.shardCount,
                      poseTick);
@@ -290,6 +310,10 @@ int main(int argc, char** argv) {
   // Past the file size limit a write then fails with EFBIG, which is
   // reported, instead of the signal ending the tool mid-save.
   std::signal(SIGXFSZ, SIG_IGN);
+  // An interrupted render leaves no temporary file beside its frames.
+  removeSaveTemporariesOnSignals();
+  // Said once, not once a frame of a pattern of ray files.
+  warnRayExportOnce();
   // An allocation that fails anywhere ends the tool with its message and
   // status 1; the saves under way are abandoned as the stack unwinds, so
   // the old files stay.

@@ -144,6 +144,9 @@ bool checkAnimationLine(RenderOptions& options, std::string& error) {
   if (options.timeMs) {
     if (options.shardCount > 1)
       return fail(error, "--shard splits the ticks; --time is one instant");
+    if (pattern)
+      return fail(error, "--time writes one file: give its name, not the pattern '" +
+                             options.output + "'");
     return true;
   }
   options.animatedGlb = options.format == OutputFormat::Glb && !pattern &&
@@ -521,9 +524,13 @@ const char* renderUsage() {
            "A name ending in .html is a web page that shows the figure with three.js:\n"
            "with --frames N or an animation file its animation, else the pose.\n"
            "The camera is not keyed: --camera sets it.\n"
-           "Progress goes to standard error when it is a terminal.\n"
+           "On a terminal, work of more than one frame states its number of ticks or\n"
+           "frames on standard error, then counts them; work of more than 100000 states\n"
+           "its number there in any case.\n"
            "Exit status: 0 when everything was written, 1 when rendering or writing failed,\n"
-           "2 for an invalid command line. A failed write leaves no partial file behind.\n";
+           "2 for an invalid command line, 128 + N when ended by signal N (SIGINT, SIGTERM).\n"
+           "A failed or interrupted write leaves no partial file behind.\n"
+           "The folder of an output pattern is made when missing.\n";
   }();
   return usage.c_str();
 }

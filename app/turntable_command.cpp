@@ -9,6 +9,7 @@
 
 #include "app/modeler_shell.h"
 #include "app/render_options.h"
+#include "app/work_progress.h"
 #include "common/c_locale.h"
 #include "common/export_formats.h"
 #include "common/file_names.h"
@@ -71,6 +72,7 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
                          std::string(seconds) + "'");
     return;
   }
+  if (!mayWriteFrames("Export Turntable", frames)) return;
   if (!mayReplaceFrames(name, pattern, frames - 1)) return;
 
   // The pose holds; the camera turns and is put back afterwards.
@@ -79,15 +81,27 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
   const float start = camera.getAzimuth();
   const auto turn = [&](int frame) { camera.setAzimuth(turntableAzimuth(start, frame, frames)); };
   std::string failure;
-  if (video) {
-    ExportJob job{*view, name};
-    job.frames = frames;
-    job.poseFrame = turn;
-    job.samples = savedFrameSamples();
-    const ExportResult written = writeExport(*video, job);
-    if (!written.written) failure = written.reason();
-  } else {
-    failure = writePngFrames(*view, name, frames, savedFrameSamples(), turn);
+  {
+    WorkProgress progress("Export Turntable", "frame");
+    const auto stepped = [&](int done, int) {
+      view->redraw();
+      progress.step(done, frames);
+    };
+    try {
+      if (video) {
+        ExportJob job{*view, name};
+        job.frames = frames;
+        job.poseFrame = turn;
+        job.samples = savedFrameSamples();
+        job.progress = stepped;
+        const ExportResult written = writeExport(*video, job);
+        if (!written.written) failure = written.reason();
+      } else {
+        failure = writePngFrames(*view, name, frames, savedFrameSamples(), turn, stepped);
+      }
+    } catch (const WorkCancelled&) {
+      failure.clear();
+    }
   }
   camera.setAzimuth(start);
   view->redraw();

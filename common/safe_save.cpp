@@ -1,9 +1,11 @@
 #include "common/safe_save.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -102,7 +104,89 @@ int syncDirectory(const std::string& dir) {
   return error;
 }
 
+// The temporary files in being, for the signal handler, which may neither
+// allocate nor lock: a fixed table whose slots are claimed atomically. A
+// Remove slot names a file to remove; a Restore slot a file kept aside, to
+// be put back over its target.
+constexpr int kTrackedFiles = 16;
+enum SlotState : int { Free, Claimed, Remove, Restore };
+struct TrackedFile {
+  std::atomic<int> state{Free};
+  char path[PATH_MAX];
+  char target[PATH_MAX];
+};
+TrackedFile tracked[kTrackedFiles];
+std::atomic<bool> removingOnSignals{false};
+
+// The slot now holding path, or -1 when the table is full or the path too
+// long (that file is then left to the save alone).
+// restoreTo, when given, is the target that a file kept aside goes back to.
+int track(const std::string& path, const std::string& restoreTo = "") {
+  if (!removingOnSignals || path.size() >= PATH_MAX || restoreTo.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kTrackedFiles; ++i) {
+    int expected = Free;
+    if (!tracked[i].state.compare_exchange_strong(expected, Claimed)) continue;
+    std::memcpy(tracked[i].path, path.c_str(), path.size() + 1);
+    std::memcpy(tracked[i].target, restoreTo.c_str(), restoreTo.size() + 1);
+    tracked[i].state = restoreTo.empty() ? Remove : Restore;
+    return i;
+  }
+  return -1;
+}
+
+// A file kept aside that is no longer to be put back, only removed.
+void removeOnly(int slot) {
+  if (slot >= 0) tracked[slot].state = Remove;
+}
+
+void untrack(int& slot) {
+  if (slot >= 0) tracked[slot].state = Free;
+  slot = -1;
+}
+
+void removeTrackedAndExit(int signal) {
+  for (TrackedFile& file : tracked) {
+    const int state = file.state;
+    // A rename over a link to the same file does nothing: the unlink after
+    // it removes the aside name then.
+    if (state == Restore) rename(file.path, file.target);
+    if (state == Restore || state == Remove) unlink(file.path);
+  }
+  _exit(128 + signal);
+}
+
+// Holds SIGINT and SIGTERM back while a file is made and tracked, so that
+// none comes between the two.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    if (!removingOnSignals) return;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    held_ = pthread_sigmask(SIG_BLOCK, &set, &old_) == 0;
+  }
+  ~SignalsHeld() {
+    if (held_) pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+  bool held_ = false;
+};
+
 }  // namespace
+
+void removeSaveTemporariesOnSignals() {
+  removingOnSignals = true;
+  struct sigaction action {};
+  action.sa_handler = removeTrackedAndExit;
+  sigfillset(&action.sa_mask);  // one handler at a time
+  for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
 
 std::string saveErrorText(int error) {
   if (error == kNotRegularFileError) return "not a regular file";
@@ -130,13 +214,19 @@ bool SafeSave::open(const std::string& path) {
   const std::string pattern = tempPatternFor(directoryOf(target), baseOf(target));
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  const int fd = mkstemp(buffer.data());
-  if (fd < 0) return fail(errno);
-  temp_ = buffer.data();
+  int fd = -1;
+  {
+    const SignalsHeld held;
+    fd = mkstemp(buffer.data());
+    if (fd < 0) return fail(errno);
+    temp_ = buffer.data();
+    tracked_ = track(temp_);
+  }
   if (fchmod(fd, modeFor(target)) != 0 || (file_ = fdopen(fd, "w")) == nullptr) {
     const int error = errno;
     close(fd);
     unlink(temp_.c_str());
+    untrack(tracked_);
     temp_.clear();
     return fail(error);
   }
@@ -170,6 +260,7 @@ bool SafeSave::finish() {
   }
   if (!ok) {
     unlink(temp_.c_str());
+    untrack(tracked_);
     temp_.clear();
     errno = error_;
   }
@@ -183,6 +274,7 @@ bool SafeSave::replace() {
     unlink(temp_.c_str());
     errno = error_;
   }
+  untrack(tracked_);
   temp_.clear();
   return ok;
 }
@@ -217,10 +309,21 @@ bool SafeSave::commitBoth(SafeSave& first, SafeSave& last) {
   struct stat st;
   const bool hadOld = lstat(first.target_.c_str(), &st) == 0;
   std::string aside;
+  int asideSlot = -1;
   if (hadOld && S_ISREG(st.st_mode)) {
     aside = asideNameFor(first.temp_);
-    if (link(first.target_.c_str(), aside.c_str()) != 0) aside.clear();
+    const SignalsHeld held;
+    if (link(first.target_.c_str(), aside.c_str()) != 0)
+      aside.clear();
+    else
+      asideSlot = track(aside, first.target_);
   }
+  // The aside name is dropped, or put back in place of first's new file,
+  // on every path out.
+  struct Untrack {
+    int& slot;
+    ~Untrack() { untrack(slot); }
+  } untrackAside{asideSlot};
 
   // Replace first, then last; undo first when last fails
   if (!first.replace()) {
@@ -237,6 +340,7 @@ bool SafeSave::commitBoth(SafeSave& first, SafeSave& last) {
     errno = error;
     return false;
   }
+  removeOnly(asideSlot);
   if (!aside.empty()) unlink(aside.c_str());
   const bool firstSynced = first.syncTarget();
   return last.syncTarget() && firstSynced;
@@ -249,6 +353,7 @@ void SafeSave::abandon() {
   }
   if (!temp_.empty()) {
     unlink(temp_.c_str());
+    untrack(tracked_);
     temp_.clear();
   }
 }

@@ -67,6 +67,7 @@ class SafeSave {
   std::FILE* file_ = nullptr;
   std::string target_;
   std::string temp_;
+  int tracked_ = -1;  // temp_'s slot for removal on a signal, -1 when none
   int error_ = 0;
 };
 
@@ -75,6 +76,12 @@ class SafeSave {
 // directory. Files that are hard links of each other are not the same file
 // here, since each save replaces only its own name.
 bool sameSaveTarget(const std::string& a, const std::string& b);
+
+// From now on SIGINT and SIGTERM remove every temporary file of a save
+// under way (and a file kept aside by commitBoth), then end the process
+// with status 128 + the signal. For a tool with no work of its own to save;
+// its old files stay as they were.
+void removeSaveTemporariesOnSignals();
 
 // Writes size bytes to path through SafeSave. False on any failure; errorOut
 // (when given) and errno receive the error.

@@ -37,10 +37,16 @@ __attribute__((format(printf, 1, 2))) void rayPrintf(const char* format, ...) {
   va_end(args);
 }
 
+bool warnOnce = false;
+bool warned = false;
+
 }  // namespace
 
+void warnRayExportOnce() { warnOnce = true; }
+
 bool beginRayExport(const char* path) {
-  std::fprintf(stderr, "Warning: Ray file may render differently.\n");
+  if (!warnOnce || !warned) std::fprintf(stderr, "Warning: Ray file may render differently.\n");
+  warned = true;
   if (!path) return false;
   if (exportFile().isOpen()) endRayExport();
   if (!exportFile().open(path)) {

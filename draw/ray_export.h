@@ -9,6 +9,9 @@
 // the header. An export still open is ended first. False when path is null
 // or the file cannot be created (errno then tells why).
 bool beginRayExport(const char* path);
+// Once set, only the first beginRayExport of the process prints the
+// warning: a tool writing a ray file a frame says it once.
+void warnRayExportOnce();
 // Ends the export. True when the file is complete and in place; false when
 // a write, the flush, fsync, close or rename failed (the target then keeps
 // its old content; errno tells why) or no export was open.

@@ -24,7 +24,8 @@ struct ExportJob {
   // posed by poseFrame(k) (when given) before it is drawn.
   int frames = 0;
   std::function<void(int frame)> poseFrame;
-  // Hears (ticks done, ticks) as an animated export goes; may be empty.
+  // Hears (ticks done, ticks) as an animated export goes, (pieces done,
+  // pieces) as an OBJ's text does; may be empty.
   std::function<void(int, int)> progress;
   // A frame read back already (width x height RGB, rows bottom-up), as the
   // image command reads it before asking for a quality; empty: an image

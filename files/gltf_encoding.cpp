@@ -426,12 +426,18 @@ class GltfBuilder {
     scene.nodes = roots;
     model.scenes.push_back(scene);
     model.defaultScene = 0;
-    std::ostringstream stream;
+    std::stringstream stream;
     tinygltf::TinyGLTF writer;
     if (!writer.WriteGltfSceneToStream(&model, stream, false, true)) return false;
-    const std::string bytes = stream.str();
-    out.assign(bytes.begin(), bytes.end());
-    return !out.empty();
+    // The bytes go straight from the stream to out, and glTF's own buffer
+    // first goes: a long animation's channels are held no more often than
+    // they must be.
+    model.buffers.clear();
+    model.buffers.shrink_to_fit();
+    const std::streamoff size = stream.tellp();
+    if (size <= 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    return stream.read(reinterpret_cast<char*>(out.data()), size).good();
   }
 
   tinygltf::Model model;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Quorin Modeler and starts it; arguments go to the program.
+# Builds Quorin Modeler and quorin-render and starts the program; arguments
+# go to it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -7,5 +8,5 @@ scripts/setup.sh
 if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -DQUORIN_TESTS=OFF -DQUORIN_BENCH=OFF >/dev/null
 fi
-cmake --build build -j"$(nproc)" --target quorin-modeler
+cmake --build build -j"$(nproc)" --target quorin-modeler quorin-render
 exec build/app/quorin-modeler "$@"

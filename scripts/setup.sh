@@ -10,7 +10,7 @@ build_pkgs=(build-essential cmake pkg-config libfltk1.3-dev fluid libgl-dev libg
   libtinygltf-dev nlohmann-json3-dev libstb-dev libmeshoptimizer-dev
   libavcodec-dev libavformat-dev libavfilter-dev libswscale-dev libavutil-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip fonts-dejavu-core clang
-  libclang-rt-14-dev util-linux locales libtinyobjloader-dev parallel blender python3-numpy assimp-utils
+  libclang-rt-14-dev util-linux locales libtinyobjloader-dev parallel python3-yaml blender python3-numpy assimp-utils
   ffmpeg chromium)
 
 bench_pkgs=(libbenchmark-dev xvfb xauth fonts-dejavu-core valgrind)

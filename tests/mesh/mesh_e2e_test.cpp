@@ -51,6 +51,22 @@ TEST(MeshE2e, ShortcutExportsTheFrameAndTheWalkLoopLeavesTheFigureAsItStood) {
   // The file is in place before the command restores the pose and redraws.
   EXPECT_EQ(e2e::fractionDiffering(before, p.grabMatching(p.modelWindow(), before)), 0.0);
 
+  // Again, over the file: a progress window whose bar moves; Cancel keeps
+  // the old file and the figure as it stood.
+  const std::string oldWalk = scratch::readFile(dir.file("walk.glb"));
+  ASSERT_TRUE(p.menu("Animate/Export Walk Cycle"));
+  ASSERT_TRUE(p.answerFileChooser("Export Walk Cycle As", dir.file("walk.glb")));
+  ASSERT_TRUE(p.answerUntitled("Return")) << "Replace walk.glb?";
+  const e2e::WindowId progress = p.findWindow("Export Walk Cycle", 30);
+  ASSERT_NE(progress, 0u);
+  const e2e::Image bar = p.grab(progress);
+  EXPECT_GT(e2e::fractionDiffering(p.grabChanged(progress, bar, 8, 0.001, 30), bar, 8), 0.001);
+  p.click(progress, 1, 265, 61);  // Cancel
+  ASSERT_TRUE(p.waitWindowGone("Export Walk Cycle", 30));
+  EXPECT_TRUE(scratch::readFile(dir.file("walk.glb")) == oldWalk);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"figure.glb", "walk.glb"}));
+  EXPECT_EQ(e2e::fractionDiffering(before, p.grabMatching(p.modelWindow(), before)), 0.0);
+
   // The loop as a video: its 124 frames, 3.1 s, the size made even.
   ASSERT_TRUE(p.menu("Animate/Export Walk Cycle"));
   ASSERT_TRUE(p.answerFileChooser("Export Walk Cycle As", dir.file("walk.mp4")));

@@ -172,12 +172,57 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
   EXPECT_TRUE(readFile(dir + "/program.glb") == readFile(dir + "/tool.glb"));
   // The same frames through the same palette: the same GIF.
   EXPECT_TRUE(readFile(dir + "/program.gif") == readFile(dir + "/tool.gif"));
-  // The pose at 0.5 s is not the one saved, unless playing stopped at that
-  // very tick (one run in 41)
-  q.closeWindow(q.mainWindow());
-  if (tick != 20) {
-    EXPECT_TRUE(q.answerUntitled("d")) << "the pose at 0.5 s is not the one saved";
+
+  // Long work, a minute of keys: a progress window over windows that keep
+  // painting the ticks, and Cancel keeping every old file, of one animated
+  // file and of frames.
+  const std::string longAnim = dir + "/long.anim";
+  scratch::writeFile(longAnim, "QUORIN-ANIMATION 1\nkey 0.000 linear\n" +
+                                   poseFile({{0, 5}}).substr(poseFile({}).find('\n') + 1) +
+                                   "key 60.000 linear\n" +
+                                   poseFile({{0, -5}, {5, 120}, {11, 80}})
+                                       .substr(poseFile({}).find('\n') + 1));
+  ASSERT_TRUE(q.menu("Animate/Open Animation File"));
+  ASSERT_TRUE(q.answerFileChooser("Open Animation File", longAnim));
+  const std::string oldGlb = readFile(dir + "/program.glb");
+  const std::string oldFrame = readFile(dir + "/p-40.png");
+  for (const std::string& target : {dir + "/program.glb", dir + "/p-%02d.png"}) {
+    SCOPED_TRACE(target);
+    ASSERT_TRUE(q.menu("Animate/Export Animation"));
+    ASSERT_TRUE(q.answerFileChooser("Export Animation As", target));
+    ASSERT_TRUE(q.answerUntitled("Return")) << "Replace?";
+    const e2e::WindowId progress = q.findWindow("Export Animation", 30);
+    ASSERT_NE(progress, 0u) << q.standardError();
+    const e2e::Image bar = q.grab(progress);
+    const e2e::Image figure = q.grab(q.modelWindow());
+    EXPECT_GT(e2e::fractionDiffering(q.grabChanged(progress, bar, 8, 0.001, 30), bar, 8), 0.001);
+    EXPECT_GT(e2e::fractionDiffering(q.grabChanged(q.modelWindow(), figure, 8, 0.005, 30),
+                                     figure, 8),
+              0.005);
+    q.click(progress, 1, 265, 61);  // Cancel
+    ASSERT_TRUE(q.waitWindowGone("Export Animation", 30));
+    EXPECT_TRUE(readFile(dir + "/program.glb") == oldGlb);
+    EXPECT_TRUE(readFile(dir + "/p-40.png") == oldFrame);
+    EXPECT_FALSE(e2e::waitForFile(dir + "/p-41.png", 0)) << "no new frame either";
+    for (const std::string& name : render_test::listDir(dir)) EXPECT_NE(name[0], '.') << name;
   }
+
+  // Over 100,000 frames are asked for first; Cancel writes nothing.
+  const std::string hugeAnim = dir + "/huge.anim";
+  std::string huge = readFile(longAnim);
+  huge.replace(huge.find("key 60.000"), 10, "key 2600.000");
+  scratch::writeFile(hugeAnim, huge);
+  ASSERT_TRUE(q.menu("Animate/Open Animation File"));
+  ASSERT_TRUE(q.answerFileChooser("Open Animation File", hugeAnim));
+  const std::vector<std::string> files = render_test::listDir(dir);
+  ASSERT_TRUE(q.menu("Animate/Export Animation"));
+  ASSERT_TRUE(q.answerFileChooser("Export Animation As", dir + "/huge-%06d.png"));
+  EXPECT_TRUE(q.answerUntitled("Escape")) << "104001 frames?";
+  EXPECT_EQ(render_test::listDir(dir), files);
+
+  // The pose is the long animation's first key, not the one saved
+  q.closeWindow(q.mainWindow());
+  EXPECT_TRUE(q.answerUntitled("d")) << "the pose is not the one saved";
   EXPECT_EQ(q.waitExit(), 0);
   if (::testing::Test::HasFailure()) scratchDir.keep();
 }

@@ -309,6 +309,8 @@ TEST(RenderOptions, RefusesWithOneLine) {
        "--shard splits the ticks into files; 'a.glb' is one animated file"},
       {{"a.anim", "-o", "a.png", "--time", "1", "--shard", "1/2"},
        "--shard splits the ticks; --time is one instant"},
+      {{"a.anim", "-o", "t-%d.png", "--time", "1"},
+       "--time writes one file: give its name, not the pattern 't-%d.png'"},
       {{"a.anim", "-o", "f-%d.png", "--set", "3=4"},
        "--walk, --frames and --set do not go with an animation file: its keys set every control "
        "on every tick"},

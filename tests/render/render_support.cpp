@@ -22,6 +22,22 @@ namespace render_test {
 
 std::string renderPath() { return QUORIN_RENDER_PATH; }
 
+std::string runOnTerminal(const std::vector<std::string>& args, int& status) {
+  std::string command = "'" + renderPath() + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  std::FILE* pipe = popen(("script -qec \"" + command + "\" /dev/null").c_str(), "r");
+  if (!pipe) {
+    status = -1;
+    return "";
+  }
+  std::string terminal;
+  char buffer[256];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) terminal.append(buffer, n);
+  const int ended = pclose(pipe);
+  status = WIFEXITED(ended) ? WEXITSTATUS(ended) : -1;
+  return terminal;
+}
+
 Run runRender(const std::vector<std::string>& args, const RunLimits& limits) {
   Run run;
   scratch::Dir scratchDir("quorin-render-run");

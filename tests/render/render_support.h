@@ -47,6 +47,11 @@ constexpr double kDifferingShare = 0.005;
 std::string compareImages(const e2e::Image& expected, const e2e::Image& actual,
                           const std::string& diffPath);
 
+// Runs quorin-render with args (each quoted for the shell, without a single
+// quote) on a terminal of its own, through script(1); what the terminal
+// showed, its line ends as "\r\n", and the exit status in status.
+std::string runOnTerminal(const std::vector<std::string>& args, int& status);
+
 // Path of the built quorin-render, for commands run through a shell.
 std::string renderPath();
 

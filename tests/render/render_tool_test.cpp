@@ -140,14 +140,11 @@ TEST(RenderTool, WalkIntoOneFileCountsItsTicksOnATerminalOnly) {
   const render_test::Run plain = runRender({"--walk", "1", "--frames", "3", "-o", walk});
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.err, "");
-  const std::string command = "script -qec \"'" + render_test::renderPath() +
-                              "' --walk 1 --frames 3 -o '" + walk + "'\" /dev/null";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string terminal;
-  char buffer[256];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) terminal.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << terminal;
+  int status = -1;
+  const std::string terminal =
+      render_test::runOnTerminal({"--walk", "1", "--frames", "3", "-o", walk}, status);
+  EXPECT_EQ(status, 0) << terminal;
+  EXPECT_EQ(terminal.rfind("quorin-render: 3 ticks to write\r\n", 0), 0) << terminal;
   EXPECT_NE(terminal.find("\rquorin-render: tick 1 of 3"), std::string::npos) << terminal;
   EXPECT_NE(terminal.find("\rquorin-render: tick 3 of 3\r\n"), std::string::npos) << terminal;
 }
