@@ -86,8 +86,6 @@ bool isTickTime(const std::string& text) {
 void checkGhosts(Program& p, const scratch::Dir& dir) {
   typeTime(p, "2 Return");
   ASSERT_EQ(readBox(p, [](const std::string& t) { return t == "2.000"; }), "2.000");
-  // Dollied out, so that the view holds the figure whole
-  for (int i = 0; i < 6; ++i) p.click(p.modelWindow(), 5, 150, 150);
   const e2e::Image ghosts = p.grabSettled(p.modelWindow());
   const auto saveImage = [&](const char* name) {
     ASSERT_TRUE(p.menu("File/Save Image File"));
@@ -136,6 +134,10 @@ TEST(TimelineE2e, TheBoxFollowsTheTrackZoomsAndEverySavedFileOpens) {
   };
   Program p({}, dir.path());
   ASSERT_TRUE(p.started()) << p.standardError();
+  // Dollied out, so that the view holds the figure whole, at full detail
+  // (no later frame of the settle timer)
+  ASSERT_TRUE(p.menu("View/Full Detail While Moving"));
+  for (int i = 0; i < 6; ++i) p.click(p.modelWindow(), 5, 150, 150);
   // Onion skin without keys draws no ghost
   const e2e::Image plain = p.grabSettled(p.modelWindow());
   ASSERT_TRUE(p.menu("View/Onion Skin"));
