@@ -28,12 +28,15 @@ ModelerView::~ModelerView() {
   delete camera;
 }
 
-void ModelerView::prepareWithoutFrame() {
+void ModelerView::prepareWithoutFrame(bool drawnOnce) {
   if (!context_valid()) {
     resources.forget();
     context_valid(1);
   }
-  compileLists();
+  if (drawnOnce)
+    resources.deferLists();
+  else
+    compileLists();
 }
 
 void ModelerView::drawFullDetail() {
@@ -302,15 +305,30 @@ void ModelerView::flush() {
   // The figure may have moved under a pointer held still: an undo, a typed
   // value, the walk, the keys playing.
   if (ctrlHeld_ && pointerInside_ && valid() && context_valid()) updateHighlight();
-  // Only this frame shows them: a pick or a saved image draws without.
-  struct Ghosts {
-    Ghosts(std::vector<GhostPose>& held, const std::function<std::vector<GhostPose>()>& source)
-        : held_(held) {
-      if (source) held_ = source();
-    }
-    ~Ghosts() { held_.clear(); }
-    std::vector<GhostPose>& held_;
-  } ghosts(frameGhosts_, onionSkin);
+  deferFirstLists_ = !context_valid();
+  {
+    // Only this frame shows them: a pick or a saved image draws without.
+    struct Ghosts {
+      Ghosts(std::vector<GhostPose>& held, const std::function<std::vector<GhostPose>()>& source)
+          : held_(held) {
+        if (source) held_ = source();
+      }
+      ~Ghosts() { held_.clear(); }
+      std::vector<GhostPose>& held_;
+    } ghosts(frameGhosts_, onionSkin);
+    flushFrame();
+  }
+  deferFirstLists_ = false;
+  // The first frame in a context is on screen without lists; now they can
+  // be made for the frames to come.
+  if (resources.listsDeferred() && context()) {
+    make_current();
+    compileLists();
+    resources.endDeferral();
+  }
+}
+
+void ModelerView::flushFrame() {
   if (!highlight_.draggable()) {
     Fl_Gl_Window::flush();
     test_probe::frameDrawn();
@@ -331,9 +349,10 @@ void ModelerView::flush() {
 void ModelerView::draw() {
   // A new context holds none of the old one's objects; a resized one keeps
   // all but the static layer's pixels.
-  if (!context_valid())
+  if (!context_valid()) {
     resources.forget();
-  else if (!valid())
+    if (deferFirstLists_) resources.deferLists();
+  } else if (!valid())
     resources.staticLayer.release();
   applyBaselineGlState();
 
