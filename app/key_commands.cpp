@@ -69,6 +69,10 @@ bool ModelerApplication::AddKey() {
   PoseKey key;
   key.milliseconds = keyTime;
   key.values = snapshotOf(*this);
+  if (keyingCamera && shell && shell->view) {
+    key.hasCamera = true;
+    key.camera = keyCameraOf(*shell->view->camera);
+  }
   if (const PoseKey* old = Keys().at(keyTime)) key.ease = old->ease;
   PoseKeys changed = Keys();
   if (!changed.put(key)) return false;

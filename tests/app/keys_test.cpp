@@ -66,11 +66,12 @@ TEST_F(Keys, AnimateItemsFollowExportWalkCycleAndADivider) {
   for (const Fl_Menu_Item* m = item("Animate/Enable"); m && m->label(); m = m->next())
     labels.push_back(m->label());
   EXPECT_EQ(labels, (std::vector<std::string>{"Enable", "Export Walk Cycle", "Add Key",
-                                              "Delete Key", "Play Keys", "Open Animation File",
+                                              "Delete Key", "Play Keys", "Key Camera", "Open Animation File",
                                               "Save Animation File", "Export Animation",
                                               "Export Turntable"}));
   EXPECT_EQ(item("Animate/Add Key")->shortcut(), FL_CTRL + 'k');
   EXPECT_TRUE(item("Animate/Play Keys")->flags & FL_MENU_TOGGLE);
+  EXPECT_TRUE(item("Animate/Key Camera")->flags & FL_MENU_TOGGLE);
 }
 
 // Add, move, ease and delete are a step each; undoing one changes the keys
