@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/controls_browser.h"
+#include "app/pose_library_window.h"
 #include "app/timeline_strip.h"
 #include "app/unsaved_work.h"
 #include "app/window_placement.h"
@@ -66,7 +67,8 @@ Fl_Menu_Item mainMenuItems[] = {
     {"Reset Pose", 0, resetPoseCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
     {"Copy Pose", FL_CTRL + 'c', copyPoseCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Paste Pose", FL_CTRL + 'v', pastePoseCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Mirror Pose", FL_CTRL + 'm', mirrorPoseCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Mirror Pose", FL_CTRL + 'm', mirrorPoseCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Pose Library", 0, poseLibraryCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"View", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Normal", 0, drawModeCallback, choice(DrawMode::Normal), FL_MENU_RADIO | FL_MENU_VALUE, FL_NORMAL_LABEL, 0, 14, 0},

@@ -257,7 +257,7 @@ TEST_F(Shell, EditMenuSitsBetweenFileAndViewWithItsShortcuts) {
   for (const Fl_Menu_Item* m = shell->menuBar->find_item("Edit") + 1; m->label(); m = m->next())
     edit.push_back(m->label());
   EXPECT_EQ(edit, (std::vector<std::string>{"Undo", "Redo", "Reset Pose", "Copy Pose",
-                                            "Paste Pose", "Mirror Pose"}));
+                                            "Paste Pose", "Mirror Pose", "Pose Library"}));
 }
 
 // The value box prints the step's decimals; the value keeps its own.
