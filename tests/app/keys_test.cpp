@@ -48,6 +48,7 @@ class Keys : public ::testing::Test {
     app->SetAnimating(false);
     app->SetPlayingKeys(false);
     const_cast<Fl_Menu_Item*>(item("Animate/Enable"))->clear();
+    const_cast<Fl_Menu_Item*>(item("Animate/Key Camera"))->clear();
     shell->mainWindow->hide();
     shell->modelWindow->hide();
     ModelerApplication::Destroy();
@@ -115,6 +116,24 @@ TEST_F(Keys, KeyEditsAreUndoStepsOfTheKeysAlone) {
   app->AddKey();
   EXPECT_EQ(app->Keys().size(), 2u);
   EXPECT_EQ(app->Keys().at(1000)->values[Height], 5);
+  EXPECT_FALSE(app->Keys().at(1000)->hasCamera);
+
+  // Key Camera on keeps the camera too; posing that key again with it off
+  // keeps the camera it holds.
+  shell->menuBar->picked(item("Animate/Key Camera"));
+  ASSERT_TRUE(app->IsKeyingCamera());
+  shell->view->camera->setAzimuth(1.5f);
+  app->AddKey();
+  ASSERT_TRUE(app->Keys().at(1000)->hasCamera);
+  EXPECT_EQ(app->Keys().at(1000)->camera.azimuth, 1.5f);
+  shell->menuBar->picked(item("Animate/Key Camera"));
+  ASSERT_FALSE(app->IsKeyingCamera());
+  shell->view->camera->setAzimuth(0.5f);
+  app->SetControlValue(Height, 6);
+  app->AddKey();
+  EXPECT_EQ(app->Keys().at(1000)->values[Height], 6);
+  EXPECT_EQ(app->Keys().at(1000)->camera.azimuth, 1.5f);
+  EXPECT_FALSE(app->Keys().at(0)->hasCamera);
 }
 
 // Each tick moves the time one tick on and sets the controls to the keys'
