@@ -12,6 +12,7 @@ bool inRange(int milliseconds) { return milliseconds >= 0 && milliseconds <= kMa
 double easedFraction(KeyEase ease, int from, int to, int milliseconds) {
   double u = static_cast<double>(milliseconds - from) / static_cast<double>(to - from);
   if (ease == KeyEase::Smooth) u = u * u * (3 - 2 * u);
+  if (ease == KeyEase::Step) u = 0;
   return u;
 }
 
@@ -92,7 +93,7 @@ PoseSnapshot PoseKeys::poseAt(int milliseconds) const {
       [](int ms, const PoseKey& k) { return ms < k.milliseconds; });
   const PoseKey& a = *(next - 1);
   const PoseKey& b = *next;
-  if (a.milliseconds == milliseconds) return a.values;
+  if (a.milliseconds == milliseconds || a.ease == KeyEase::Step) return a.values;
   const double u = easedFraction(a.ease, a.milliseconds, b.milliseconds, milliseconds);
   PoseSnapshot pose;
   for (std::size_t i = 0; i < pose.size(); ++i)

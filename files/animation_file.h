@@ -8,7 +8,7 @@
 
 // Animation files (*.anim): text, the same bytes in every locale.
 //   QUORIN-ANIMATION 1
-//   key SECONDS linear|smooth       one line a key, keys in time order,
+//   key SECONDS linear|smooth|step  one line a key, keys in time order,
 //   INDEX VALUE                     then its 17 controls as a position file
 //   ...                             writes them ("%d %f"), index 0 to 16
 // SECONDS is written with three decimals: a key's time is whole
@@ -18,10 +18,10 @@
 // as version 1.
 
 // The longest text the writer gives a key: "key 1000000.000 smooth\n" (23
-// bytes), a camera line "camera" and seven " -1000000.000000" and "\n" (7 +
-// 7 * 16 bytes), then 17 control lines of at most "16 -1000000.000000\n"
-// (18 bytes for the ten one-digit indices, 19 for the rest), since every
-// number lies within kPositionValueLimit.
+// bytes; linear is as long, step shorter), a camera line "camera" and seven
+// " -1000000.000000" and "\n" (7 + 7 * 16 bytes), then 17 control lines of
+// at most "16 -1000000.000000\n" (18 bytes for the ten one-digit indices, 19
+// for the rest), since every number lies within kPositionValueLimit.
 constexpr std::size_t kMaxAnimationKeyBytes = 23 + 7 + 7 * 16 + 10 * 18 + 7 * 19;
 // The most an animation file may hold: the header line and kMaxKeys keys of
 // the longest text, so that whatever the program writes it reads back

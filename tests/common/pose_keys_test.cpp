@@ -35,6 +35,13 @@ TEST(PoseKeys, PoseBetweenKeysAsWorkedOutByHand) {
       {"smooth, three quarters", {key(0, 0, KeyEase::Smooth), key(1000, 10)}, 750, 8.4375},
       // The later key's ease is the next segment's, not this one's
       {"the earlier key says how", {key(0, 0), key(1000, 10, KeyEase::Smooth)}, 250, 2.5},
+      // A step holds its pose up to the next key's own time
+      {"step, just after it", {key(0, 0, KeyEase::Step), key(1000, 10)}, 1, 0},
+      {"step, just before the next", {key(0, 0, KeyEase::Step), key(1000, 10)}, 999, 0},
+      {"step, at the next", {key(0, 0, KeyEase::Step), key(1000, 10)}, 1000, 10},
+      {"a step only where it leads", {key(0, 0), key(100, 10, KeyEase::Step), key(300, 0)}, 50, 5},
+      {"step, second segment", {key(0, 0), key(100, 10, KeyEase::Step), key(300, 0)}, 299, 10},
+      {"linear, just before the next", {key(0, 0), key(1024, 1024)}, 1023, 1023},
       {"before the first key it holds", {key(500, 3), key(1000, 10)}, 100, 3},
       {"after the last key it holds", {key(0, 0), key(1000, 10)}, 5000, 10},
       {"one key holds everywhere", {key(400, 7)}, 0, 7},
@@ -258,6 +265,8 @@ TEST(PoseKeys, TheCameraBetweenCameraKeys) {
       {"the azimuth across a whole turn",
        {cameraKey(0, camera(0, nearTwoPi)), cameraKey(1000, camera(0, 0.2f))}, 500, 0,
        static_cast<float>(nearTwoPi + (0.2 + 6.283185307179586 - nearTwoPi) / 2), 0},
+      {"step holds until the next camera key",
+       {cameraKey(0, camera(0, 0), KeyEase::Step), cameraKey(1000, camera(1, 1))}, 999, 0, 0, 0},
       {"a key without a camera is passed over",
        {cameraKey(0, camera(0, 0)), key(500, 0), cameraKey(1000, camera(1, 1))}, 250, 0.25f, 0.25f,
        0},

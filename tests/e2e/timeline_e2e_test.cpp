@@ -1,7 +1,7 @@
 // The timeline through the built program, in one run: the time box follows
 // every change of the time but the typing, commas read as the point, hex is
 // refused, the track zooms until keys a tick apart are picked one by one,
-// its keys work in the Model window, its ruler stays sparse at a million
+// its keys work in the Model window, the ease choice makes a step key, its ruler stays sparse at a million
 // seconds, and a file of many short keys opened and saved opens again.
 
 #include <gtest/gtest.h>
@@ -21,10 +21,11 @@ namespace {
 
 using e2e::Program;
 
-// The strip under the sliders: the time box at x 4..88, the track's scale
-// from 0 at x 175 across 210 columns.
+// The strip under the sliders: the time box at x 4..88, the ease choice at
+// 96..168, the track's scale from 0 at x 175 across 210 columns.
 constexpr int kStripMiddle = 326 + 18;
 constexpr int kTimeBoxX = 40;
+constexpr int kEaseX = 132;
 constexpr int kScaleLeft = 175;
 constexpr int kScaleColumns = 210;
 
@@ -148,9 +149,13 @@ TEST(TimelineE2e, TheBoxFollowsTheTrackZoomsAndEverySavedFileOpens) {
     EXPECT_EQ(read, key);
   }
 
-  // Delete in the Model window takes the key at 1 s; a time typed whole at
-  // a million seconds, and the track is no black bar there
+  // Delete in the Model window takes the key at 1 s; the ease choice's
+  // keys make the first key a step; a time typed whole at a million
+  // seconds, and the track is no black bar there
   p.key(p.modelWindow(), "Delete");
+  p.key(p.modelWindow(), "Home");
+  p.click(p.mainWindow(), 1, kEaseX, kStripMiddle);
+  p.key(p.mainWindow(), "Down Down Return");
   typeTime(p, "1 0 0 0 0 0 0 Return");
   EXPECT_EQ(readBox(p, [](const std::string& t) { return t == "1000000.000"; }), "1000000.000");
   e2e::run("xdotool mousemove --window " + std::to_string(p.mainWindow()) + " " +
@@ -171,6 +176,9 @@ TEST(TimelineE2e, TheBoxFollowsTheTrackZoomsAndEverySavedFileOpens) {
   std::vector<int> times;
   for (const PoseKey& key : left.keys()) times.push_back(key.milliseconds);
   EXPECT_EQ(times, (std::vector<int>{0, 1025, 3000}));
+  ASSERT_FALSE(left.empty());
+  EXPECT_EQ(left.keys()[0].ease, KeyEase::Step);
+  EXPECT_NE(scratch::readFile(dir.file("left.anim")).find("\nkey 0.000 step\n"), std::string::npos);
 
   // Key Camera: two keys of one pose with the view turned between them. The
   // saved file is version 2 and playing moves the view, which only the
