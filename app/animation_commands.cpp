@@ -178,6 +178,8 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   // the end, so that Cancel or a failure keeps every old one.
   modelWindow->show();
   std::string failure;
+  // Keyed cameras move the view's camera; it is put back as the controls are.
+  const ModelerCamera cameraBefore = *view->camera;
   {
     const SavedPose saved(*app);
     WorkProgress progress("Export Animation", "tick");
@@ -216,6 +218,7 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
       failure.clear();
     }
   }
+  *view->camera = cameraBefore;
   view->markPosesApplied();
   view->redraw();
   if (!failure.empty()) alertFileFailure("Save failed!", name, failure);

@@ -57,6 +57,10 @@ void playKeysCallback(Fl_Widget* widget, void*) {
   const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
   ModelerApplication::Instance()->SetPlayingKeys(item && item->value() != 0);
 }
+void keyCameraCallback(Fl_Widget* widget, void*) {
+  const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
+  ModelerApplication::Instance()->SetKeyingCamera(item && item->value() != 0);
+}
 
 void controlsBrowserCallback(Fl_Widget* widget, void*) {
   ModelerShell* shell = shellOf(widget);

@@ -76,7 +76,16 @@ bool ModelerApplication::AddKey() {
   PoseKey key;
   key.milliseconds = keyTime;
   key.values = snapshotOf(*this);
-  if (const PoseKey* old = Keys().at(keyTime)) key.ease = old->ease;
+  if (const PoseKey* old = Keys().at(keyTime)) {
+    // Posing again keeps how the key eases and any camera it holds.
+    key.ease = old->ease;
+    key.hasCamera = old->hasCamera;
+    key.camera = old->camera;
+  }
+  if (keyingCamera && shell && shell->view) {
+    key.hasCamera = true;
+    key.camera = keyCameraOf(*shell->view->camera);
+  }
   PoseKeys changed = Keys();
   if (!changed.put(key)) return false;
   ChangeKeys(changed);

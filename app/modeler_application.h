@@ -109,6 +109,9 @@ class ModelerApplication : public ControlValues, public PosingHost {
   // there is no key.
   bool SetPlayingKeys(bool on);
   bool IsPlayingKeys() const { return playingKeys; }
+  // Key Camera: while on, Add Key keeps the camera as well as the pose.
+  void SetKeyingCamera(bool on) { keyingCamera = on; }
+  bool IsKeyingCamera() const { return keyingCamera; }
   // The timer's step while playing.
   void PlayTick();
 
@@ -167,4 +170,5 @@ class ModelerApplication : public ControlValues, public PosingHost {
   SharedKeys savedKeys;
   int keyTime = 0;
   bool playingKeys = false;
+  bool keyingCamera = false;
 };

@@ -91,6 +91,7 @@ Fl_Menu_Item mainMenuItems[] = {
     {"Add Key", FL_CTRL + 'k', addKeyCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Delete Key", 0, deleteKeyCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Play Keys", 0, playKeysCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Key Camera", 0, keyCameraCallback, nullptr, FL_MENU_TOGGLE, FL_NORMAL_LABEL, 0, 14, 0},
     {"Open Animation File", 0, openAnimationFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Save Animation File", 0, saveAnimationFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Export Animation", 0, exportAnimationCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},

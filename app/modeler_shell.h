@@ -174,6 +174,7 @@ void addKeyCallback(Fl_Widget* widget, void* data);
 void deleteKeyCallback(Fl_Widget* widget, void* data);
 // widget is the menu bar; its picked item is the Play Keys toggle.
 void playKeysCallback(Fl_Widget* widget, void* data);
+void keyCameraCallback(Fl_Widget* widget, void* data);
 void openAnimationFileCallback(Fl_Widget* widget, void* data);
 void saveAnimationFileCallback(Fl_Widget* widget, void* data);
 void exportAnimationCallback(Fl_Widget* widget, void* data);

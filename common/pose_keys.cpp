@@ -8,11 +8,20 @@ namespace {
 
 bool inRange(int milliseconds) { return milliseconds >= 0 && milliseconds <= kMaxKeyMilliseconds; }
 
+// How far from a (at from) to b (at to) the time is, eased as the key at from says.
+double easedFraction(KeyEase ease, int from, int to, int milliseconds) {
+  double u = static_cast<double>(milliseconds - from) / static_cast<double>(to - from);
+  if (ease == KeyEase::Smooth) u = u * u * (3 - 2 * u);
+  if (ease == KeyEase::Step) u = 0;
+  return u;
+}
+
 }  // namespace
 
 bool operator==(const PoseKey& a, const PoseKey& b) {
   // Bit for bit, as the history compares poses.
-  return a.milliseconds == b.milliseconds && a.ease == b.ease &&
+  return a.milliseconds == b.milliseconds && a.ease == b.ease && a.hasCamera == b.hasCamera &&
+         (!a.hasCamera || a.camera == b.camera) &&
          std::memcmp(a.values.data(), b.values.data(), sizeof(double) * a.values.size()) == 0;
 }
 
@@ -85,13 +94,39 @@ PoseSnapshot PoseKeys::poseAt(int milliseconds) const {
   const PoseKey& a = *(next - 1);
   const PoseKey& b = *next;
   if (a.milliseconds == milliseconds || a.ease == KeyEase::Step) return a.values;
-  double u = static_cast<double>(milliseconds - a.milliseconds) /
-             static_cast<double>(b.milliseconds - a.milliseconds);
-  if (a.ease == KeyEase::Smooth) u = u * u * (3 - 2 * u);
+  const double u = easedFraction(a.ease, a.milliseconds, b.milliseconds, milliseconds);
   PoseSnapshot pose;
   for (std::size_t i = 0; i < pose.size(); ++i)
     pose[i] = a.values[i] + (b.values[i] - a.values[i]) * u;
   return pose;
+}
+
+bool PoseKeys::cameraAt(int milliseconds, KeyCamera& camera) const {
+  const PoseKey* exact = at(milliseconds);
+  if (exact && exact->hasCamera) {
+    camera = exact->camera;
+    return true;
+  }
+  const PoseKey* before = nullptr;  // the last camera key before the time
+  const PoseKey* after = nullptr;   // the first camera key after it
+  const std::size_t split = firstFrom(milliseconds);
+  for (std::size_t i = split; i-- > 0 && !before;)
+    if (keys_[i].hasCamera) before = &keys_[i];
+  for (std::size_t i = exact ? split + 1 : split; i < keys_.size() && !after; ++i)
+    if (keys_[i].hasCamera) after = &keys_[i];
+  if (!before || !after) {
+    if (!before && !after) return false;
+    camera = before ? before->camera : after->camera;
+    return true;
+  }
+  camera = blendCameras(before->camera, after->camera,
+                        easedFraction(before->ease, before->milliseconds, after->milliseconds,
+                                      milliseconds));
+  return true;
+}
+
+bool PoseKeys::anyCamera() const {
+  return std::any_of(keys_.begin(), keys_.end(), [](const PoseKey& k) { return k.hasCamera; });
 }
 
 int PoseKeys::lastTick() const {

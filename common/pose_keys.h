@@ -2,11 +2,12 @@
 
 #include <vector>
 
+#include "common/key_camera.h"
 #include "common/pose_snapshot.h"
 #include "common/tick.h"
 
-// Keyed poses: an animation made of complete poses at chosen times. The
-// camera is not keyed.
+// Keyed poses: an animation made of complete poses at chosen times, some of
+// them with the camera too.
 
 // The latest time a key may have: 1000000 seconds, the bound of every
 // number of a position file.
@@ -24,6 +25,8 @@ struct PoseKey {
   int milliseconds = 0;  // 0 to kMaxKeyMilliseconds
   KeyEase ease = KeyEase::Linear;
   PoseSnapshot values{};
+  bool hasCamera = false;
+  KeyCamera camera{};  // meaningful when hasCamera
 };
 
 bool operator==(const PoseKey& a, const PoseKey& b);
@@ -65,6 +68,12 @@ class PoseKeys {
   // At a key's own time it is that key's values exactly. keys
   // must not be empty.
   PoseSnapshot poseAt(int milliseconds) const;
+  // The camera at a time, from the keys that hold one alone: it holds before
+  // the first and after the last of them, and between two of them it moves
+  // as the controls do, eased by the earlier one, the azimuth the shorter
+  // way round. False, camera untouched, when no key holds a camera.
+  bool cameraAt(int milliseconds, KeyCamera& camera) const;
+  bool anyCamera() const;
   // The last tick of a run from time 0: the first tick at or after the last
   // key, so the last frame shows the last key's pose. 0 when empty.
   int lastTick() const;

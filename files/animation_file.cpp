@@ -13,6 +13,7 @@
 namespace {
 
 const char kHeader[] = "QUORIN-ANIMATION 1";
+const char kCameraHeader[] = "QUORIN-ANIMATION 2";
 
 // The controls the character had when this format was made. A key of such a
 // file still opens once controls are added: the added ones take their
@@ -84,12 +85,19 @@ std::string quoted(std::string_view text) {
 }  // namespace
 
 std::string formatAnimationFile(const PoseKeys& keys) {
-  std::string text = std::string(kHeader) + "\n";
+  // Version 1 while no key holds a camera, so such files stay as they were.
+  std::string text = std::string(keys.anyCamera() ? kCameraHeader : kHeader) + "\n";
   for (const PoseKey& key : keys.keys()) {
     text += "key " + secondsText(key.milliseconds) +
             (key.ease == KeyEase::Smooth ? " smooth\n"
              : key.ease == KeyEase::Step ? " step\n"
                                          : " linear\n");
+    if (key.hasCamera) {
+      const KeyCamera& c = key.camera;
+      const float numbers[7] = {c.elevation, c.azimuth, c.dolly,  c.twist,
+                                c.lookAtX,   c.lookAtY, c.lookAtZ};
+      text += "camera " + formatCameraNumbers(numbers) + "\n";
+    }
     text += formatControlLines(key.values.data(), key.values.size());
   }
   return text;
@@ -102,6 +110,7 @@ bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error
   std::vector<PoseKey> keys;
   int nextControl = ControlIndexCount;  // the control line the current key waits for
   bool header = false;
+  bool cameras = false;  // version 2
   std::size_t lineNumber = 0;
   // Some editors start a UTF-8 file with a byte-order mark.
   std::size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
@@ -119,7 +128,8 @@ bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error
       if (t.size() != 2 || t[0] != "QUORIN-ANIMATION")
         return refuse(lineNumber, "not an animation file: it does not start with " +
                                       std::string(kHeader));
-      if (t[1] != "1")
+      cameras = t[1] == "2";
+      if (t[1] != "1" && !cameras)
         return refuse(lineNumber, "version " + quoted(t[1]) + " is not one this program reads");
       header = true;
       continue;
@@ -162,6 +172,29 @@ bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error
                                 " s; keys go in time order");
       keys.push_back(key);
       nextControl = 0;
+      continue;
+    }
+
+    // The camera line of the current key
+    if (t[0] == "camera" && cameras) {
+      if (keys.empty() || nextControl != 0 || keys.back().hasCamera)
+        return refuse(lineNumber, "a camera line belongs right after its key line, not here");
+      if (t.size() != 8)
+        return refuse(lineNumber, "a camera line is 'camera' and seven numbers, not " +
+                                      quoted(line));
+      float* const numbers[7] = {&keys.back().camera.elevation, &keys.back().camera.azimuth,
+                                 &keys.back().camera.dolly,     &keys.back().camera.twist,
+                                 &keys.back().camera.lookAtX,   &keys.back().camera.lookAtY,
+                                 &keys.back().camera.lookAtZ};
+      for (std::size_t i = 0; i < 7; ++i) {
+        double value = 0;
+        if (!readDouble(t[i + 1], value) || !std::isfinite(value) ||
+            !(std::fabs(value) <= kPositionValueLimit))
+          return refuse(lineNumber, "camera number " + std::to_string(i + 1) + " is " +
+                                        quoted(t[i + 1]) + rule);
+        *numbers[i] = static_cast<float>(value);
+      }
+      keys.back().hasCamera = true;
       continue;
     }
 

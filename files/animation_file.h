@@ -12,16 +12,20 @@
 //   INDEX VALUE                     then its 17 controls as a position file
 //   ...                             writes them ("%d %f"), index 0 to 16
 // SECONDS is written with three decimals: a key's time is whole
-// milliseconds.
+// milliseconds. Version 2 is the same but for keys that hold the camera: a
+// line "camera E A D T X Y Z", the seven numbers of a position file's first
+// line, right after their key line. A file without camera keys is written
+// as version 1.
 
 // The longest text the writer gives a key: "key 1000000.000 smooth\n" (23
-// bytes; linear is as long, step shorter), then 17 control lines of at most
-// "16 -1000000.000000\n" (18 bytes for the ten one-digit indices, 19 for the
-// rest), since every value lies within kPositionValueLimit.
-constexpr std::size_t kMaxAnimationKeyBytes = 23 + 10 * 18 + 7 * 19;
+// bytes; linear is as long, step shorter), a camera line "camera" and seven
+// " -1000000.000000" and "\n" (7 + 7 * 16 bytes), then 17 control lines of
+// at most "16 -1000000.000000\n" (18 bytes for the ten one-digit indices, 19
+// for the rest), since every number lies within kPositionValueLimit.
+constexpr std::size_t kMaxAnimationKeyBytes = 23 + 7 + 7 * 16 + 10 * 18 + 7 * 19;
 // The most an animation file may hold: the header line and kMaxKeys keys of
 // the longest text, so that whatever the program writes it reads back
-// (16800019 bytes, about 16 MiB).
+// (22750019 bytes, about 22 MiB); both headers are as long.
 constexpr std::size_t kMaxAnimationFileBytes =
     sizeof "QUORIN-ANIMATION 1\n" - 1 + kMaxKeys * kMaxAnimationKeyBytes;
 
@@ -34,7 +38,8 @@ std::string formatAnimationFile(const PoseKeys& keys);
 // one time or out of order, for a key without all its control lines, and
 // for a number that is not finite or lies beyond kPositionValueLimit (a
 // time must lie from 0 to 1000000 seconds), and for more than kMaxKeys
-// keys. A UTF-8 byte-order mark before the header is skipped.
+// keys, and in version 2 for a camera line anywhere but right after its key
+// line or with numbers beyond the same bound. A UTF-8 byte-order mark before the header is skipped.
 bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error = nullptr);
 
 // Reads path as readPositionFileText does (a regular file, within

@@ -5,6 +5,7 @@
 #include "common/controls.h"
 #include "common/pose_keys.h"
 #include "files/position_file.h"
+#include "view/camera.h"
 #include "view/modeler_view.h"
 
 bool holdsEveryControl(const PositionFile& file, int count) {
@@ -38,5 +39,28 @@ bool openPose(const std::string& path, ModelerView& view, ControlValues& control
 
 void applyKeys(const PoseKeys& keys, int milliseconds, ModelerView& view, ControlValues& controls) {
   restoreSnapshot(keys.poseAt(milliseconds), controls);
+  KeyCamera camera;
+  if (keys.cameraAt(milliseconds, camera)) applyKeyCamera(camera, *view.camera);
   settlePoses(view, true);
+}
+
+KeyCamera keyCameraOf(const ModelerCamera& camera) {
+  const Vec3f lookAt = camera.getLookAt();
+  KeyCamera key;
+  key.elevation = camera.getElevation();
+  key.azimuth = camera.getAzimuth();
+  key.dolly = camera.getDolly();
+  key.twist = camera.getTwist();
+  key.lookAtX = lookAt.x;
+  key.lookAtY = lookAt.y;
+  key.lookAtZ = lookAt.z;
+  return key;
+}
+
+void applyKeyCamera(const KeyCamera& key, ModelerCamera& camera) {
+  camera.setElevation(key.elevation);
+  camera.setAzimuth(key.azimuth);
+  camera.setDolly(key.dolly);
+  camera.setTwist(key.twist);
+  camera.setLookAt({key.lookAtX, key.lookAtY, key.lookAtZ});
 }

@@ -30,7 +30,14 @@ bool openPose(const std::string& path, ModelerView& view, ControlValues& control
 void settlePoses(ModelerView& view, bool everyControl);
 
 class PoseKeys;
+struct KeyCamera;
+class ModelerCamera;
 // Sets every control to the keys' pose at that time, as opening a complete
-// position file does: no jump or hug is applied again. keys must not be
-// empty. Redraws nothing.
+// position file does: no jump or hug is applied again; when keys hold
+// cameras, the camera too. keys must not be empty. Redraws nothing.
 void applyKeys(const PoseKeys& keys, int milliseconds, ModelerView& view, ControlValues& controls);
+
+// The camera as a key keeps it, and back through the setters a position
+// file goes through, so a keyed camera shows as its position file does.
+KeyCamera keyCameraOf(const ModelerCamera& camera);
+void applyKeyCamera(const KeyCamera& key, ModelerCamera& camera);

@@ -10,18 +10,24 @@
 #include "view/camera.h"
 
 std::string formatPositionFile(const ModelerCamera& camera, const ControlValues& controls) {
+  const Vec3f lookAt = camera.getLookAt();
+  const float numbers[7] = {camera.getElevation(), camera.getAzimuth(), camera.getDolly(),
+                            camera.getTwist(),     lookAt.x,            lookAt.y,
+                            lookAt.z};
+  std::vector<double> values;
+  for (int i = 0; static_cast<unsigned>(i) < static_cast<unsigned>(controls.count()); ++i)
+    values.push_back(controls.get(i));
+  return formatCameraNumbers(numbers) + '\n' + formatControlLines(values.data(), values.size());
+}
+
+std::string formatCameraNumbers(const float numbers[7]) {
   // Fixed notation with precision 6 prints what "%f" prints; the classic
   // locale keeps the point a point.
   std::ostringstream out;
   out.imbue(std::locale::classic());
   out << std::fixed << std::setprecision(6);
-  const Vec3f lookAt = camera.getLookAt();
-  out << camera.getElevation() << ' ' << camera.getAzimuth() << ' ' << camera.getDolly() << ' '
-      << camera.getTwist() << ' ' << lookAt.x << ' ' << lookAt.y << ' ' << lookAt.z << '\n';
-  std::vector<double> values;
-  for (int i = 0; static_cast<unsigned>(i) < static_cast<unsigned>(controls.count()); ++i)
-    values.push_back(controls.get(i));
-  return out.str() + formatControlLines(values.data(), values.size());
+  for (int i = 0; i < 7; ++i) out << (i ? " " : "") << numbers[i];
+  return out.str();
 }
 
 std::string formatControlLines(const double* values, std::size_t count) {

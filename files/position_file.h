@@ -12,6 +12,9 @@ class ModelerCamera;
 // "%d %f\n" for every control index in ascending order. The same bytes in
 // every locale.
 std::string formatPositionFile(const ModelerCamera& camera, const ControlValues& controls);
+// The seven camera numbers as the first line writes them, without its
+// newline: "%f %f %f %f %f %f %f" in any locale.
+std::string formatCameraNumbers(const float numbers[7]);
 // The control lines alone: "%d %f\n" for values[0 .. count), in any locale.
 std::string formatControlLines(const double* values, std::size_t count);
 

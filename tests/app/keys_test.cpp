@@ -48,6 +48,7 @@ class Keys : public ::testing::Test {
     app->SetAnimating(false);
     app->SetPlayingKeys(false);
     const_cast<Fl_Menu_Item*>(item("Animate/Enable"))->clear();
+    const_cast<Fl_Menu_Item*>(item("Animate/Key Camera"))->clear();
     shell->mainWindow->hide();
     shell->modelWindow->hide();
     ModelerApplication::Destroy();
@@ -66,11 +67,12 @@ TEST_F(Keys, AnimateItemsFollowExportWalkCycleAndADivider) {
   for (const Fl_Menu_Item* m = item("Animate/Enable"); m && m->label(); m = m->next())
     labels.push_back(m->label());
   EXPECT_EQ(labels, (std::vector<std::string>{"Enable", "Export Walk Cycle", "Add Key",
-                                              "Delete Key", "Play Keys", "Open Animation File",
+                                              "Delete Key", "Play Keys", "Key Camera", "Open Animation File",
                                               "Save Animation File", "Export Animation",
                                               "Export Turntable"}));
   EXPECT_EQ(item("Animate/Add Key")->shortcut(), FL_CTRL + 'k');
   EXPECT_TRUE(item("Animate/Play Keys")->flags & FL_MENU_TOGGLE);
+  EXPECT_TRUE(item("Animate/Key Camera")->flags & FL_MENU_TOGGLE);
 }
 
 // Add, move, ease and delete are a step each; undoing one changes the keys
@@ -114,6 +116,24 @@ TEST_F(Keys, KeyEditsAreUndoStepsOfTheKeysAlone) {
   app->AddKey();
   EXPECT_EQ(app->Keys().size(), 2u);
   EXPECT_EQ(app->Keys().at(1000)->values[Height], 5);
+  EXPECT_FALSE(app->Keys().at(1000)->hasCamera);
+
+  // Key Camera on keeps the camera too; posing that key again with it off
+  // keeps the camera it holds.
+  shell->menuBar->picked(item("Animate/Key Camera"));
+  ASSERT_TRUE(app->IsKeyingCamera());
+  shell->view->camera->setAzimuth(1.5f);
+  app->AddKey();
+  ASSERT_TRUE(app->Keys().at(1000)->hasCamera);
+  EXPECT_EQ(app->Keys().at(1000)->camera.azimuth, 1.5f);
+  shell->menuBar->picked(item("Animate/Key Camera"));
+  ASSERT_FALSE(app->IsKeyingCamera());
+  shell->view->camera->setAzimuth(0.5f);
+  app->SetControlValue(Height, 6);
+  app->AddKey();
+  EXPECT_EQ(app->Keys().at(1000)->values[Height], 6);
+  EXPECT_EQ(app->Keys().at(1000)->camera.azimuth, 1.5f);
+  EXPECT_FALSE(app->Keys().at(0)->hasCamera);
 }
 
 // Each tick moves the time one tick on and sets the controls to the keys'

@@ -211,3 +211,91 @@ TEST(PoseKeys, HoldAtMostTheirBound) {
 }
 
 }  // namespace
+
+namespace {
+
+KeyCamera camera(float elevation, float azimuth, float lookAtX = 0) {
+  KeyCamera c;
+  c.elevation = elevation;
+  c.azimuth = azimuth;
+  c.dolly = -20;
+  c.twist = 0;
+  c.lookAtX = lookAtX;
+  return c;
+}
+
+PoseKey cameraKey(int milliseconds, const KeyCamera& c, KeyEase ease = KeyEase::Linear) {
+  PoseKey k = key(milliseconds, 0, ease);
+  k.hasCamera = true;
+  k.camera = c;
+  return k;
+}
+
+TEST(PoseKeys, TheShorterTurnBetweenAzimuths) {
+  const double pi = 3.141592653589793;
+  const struct {
+    double a, b, turn;
+  } cases[] = {
+      {0, 1, 1},
+      {1, 0, -1},
+      {0.1, 2 * pi - 0.1, -0.2},     // across 2 pi, backwards
+      {2 * pi - 0.1, 0.1, 0.2},      // across 2 pi, forwards
+      {-0.1, 0.1 + 4 * pi, 0.2},     // whole turns do not count
+      {0, pi, pi},                   // half a turn keeps the sign of the keys
+      {pi, 0, -pi},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " to " + std::to_string(c.b));
+    EXPECT_NEAR(shorterTurn(c.a, c.b), c.turn, 1e-12);
+  }
+}
+
+TEST(PoseKeys, TheCameraBetweenCameraKeys) {
+  const float nearTwoPi = 6.2f;  // 0.083 short of a whole turn
+  const struct {
+    const char* what;
+    std::vector<PoseKey> keys;
+    int milliseconds;
+    float elevation, azimuth, lookAtX;
+  } cases[] = {
+      {"linear, half way", {cameraKey(0, camera(0, 0, 0)), cameraKey(1000, camera(1, 2, 4))}, 500,
+       0.5f, 1, 2},
+      {"smooth, a quarter", {cameraKey(0, camera(0, 0), KeyEase::Smooth), cameraKey(1000, camera(1, 1))},
+       250, 0.15625f, 0.15625f, 0},
+      {"the azimuth across a whole turn",
+       {cameraKey(0, camera(0, nearTwoPi)), cameraKey(1000, camera(0, 0.2f))}, 500, 0,
+       static_cast<float>(nearTwoPi + (0.2 + 6.283185307179586 - nearTwoPi) / 2), 0},
+      {"step holds until the next camera key",
+       {cameraKey(0, camera(0, 0), KeyEase::Step), cameraKey(1000, camera(1, 1))}, 999, 0, 0, 0},
+      {"a key without a camera is passed over",
+       {cameraKey(0, camera(0, 0)), key(500, 0), cameraKey(1000, camera(1, 1))}, 250, 0.25f, 0.25f,
+       0},
+      {"before the first camera key it holds",
+       {key(0, 0), cameraKey(500, camera(1, 2)), cameraKey(1000, camera(0, 0))}, 100, 1, 2, 0},
+      {"after the last it holds", {cameraKey(0, camera(0, 0)), cameraKey(500, camera(1, 2)), key(900, 0)},
+       800, 1, 2, 0},
+      {"at a camera key exactly", {cameraKey(0, camera(0, 0)), cameraKey(500, camera(0.3f, 0.1f))},
+       500, 0.3f, 0.1f, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PoseKeys keys;
+    ASSERT_TRUE(keys.assign(c.keys));
+    KeyCamera at;
+    ASSERT_TRUE(keys.cameraAt(c.milliseconds, at));
+    EXPECT_FLOAT_EQ(at.elevation, c.elevation);
+    EXPECT_FLOAT_EQ(at.azimuth, c.azimuth);
+    EXPECT_FLOAT_EQ(at.lookAtX, c.lookAtX);
+    EXPECT_EQ(at.dolly, -20);
+  }
+
+  // Without camera keys the camera is the user's.
+  PoseKeys plain;
+  ASSERT_TRUE(plain.assign({key(0, 0), key(100, 1)}));
+  KeyCamera untouched = camera(9, 9);
+  EXPECT_FALSE(plain.cameraAt(50, untouched));
+  EXPECT_FALSE(plain.anyCamera());
+  EXPECT_EQ(untouched, camera(9, 9));
+}
+
+}  // namespace

@@ -237,6 +237,36 @@ TEST(TimelineE2e, TheBoxFollowsTheTrackZoomsAndEverySavedFileOpens) {
   EXPECT_EQ(left.keys()[0].ease, KeyEase::Step);
   EXPECT_NE(scratch::readFile(dir.file("left.anim")).find("\nkey 0.000 step\n"), std::string::npos);
 
+  // Key Camera: two keys of one pose with the view turned between them. The
+  // saved file is version 2 and playing moves the view, which only the
+  // camera can.
+  scratch::writeFile(dir.file("still.anim"), keysFile({{"0", 3}, {"1", 3}}));
+  openAnimation(p, dir.file("still.anim"));
+  ASSERT_TRUE(p.menu("Animate/Key Camera"));
+  p.key(p.modelWindow(), "Home");
+  const e2e::Image atStart = p.grabSettled(p.modelWindow());
+  ASSERT_TRUE(p.menu("Animate/Add Key"));
+  // The time first: going to it puts the keyed camera back
+  p.key(p.modelWindow(), "End");
+  p.drag(p.modelWindow(), 1, 60, 120, 200, 150);
+  const e2e::Image turned = p.grabSettled(p.modelWindow());
+  ASSERT_TRUE(p.menu("Animate/Add Key"));
+  ASSERT_TRUE(p.menu("Animate/Play Keys"));
+  EXPECT_NE(p.grabChanged(p.modelWindow(), turned, 8, 0.005, 20).rgb, turned.rgb)
+      << "the view stood still while the keys played";
+  ASSERT_TRUE(p.menu("Animate/Play Keys"));
+  p.key(p.modelWindow(), "Home");
+  EXPECT_TRUE(p.showsFrame(p.modelWindow(), atStart)) << "the first key's camera";
+  ASSERT_TRUE(p.menu("Animate/Save Animation File"));
+  ASSERT_TRUE(p.answerFileChooser("Save Animation File", dir.file("camera.anim")));
+  ASSERT_TRUE(e2e::waitForFile(dir.file("camera.anim")));
+  PoseKeys cameras;
+  ASSERT_TRUE(readAnimationFile(dir.file("camera.anim"), cameras, reason)) << reason;
+  EXPECT_EQ(scratch::readFile(dir.file("camera.anim")).rfind("QUORIN-ANIMATION 2\n", 0), 0u);
+  ASSERT_EQ(cameras.size(), 2u);
+  EXPECT_TRUE(cameras.keys()[0].hasCamera && cameras.keys()[1].hasCamera);
+  EXPECT_NE(cameras.keys()[0].camera, cameras.keys()[1].camera);
+
   // A comma in a slider's box: Height 2,5
   p.click(p.mainWindow(), 1, 40, 33 + 13 * 3);
   p.click(p.mainWindow(), 1, 160, 55);

@@ -72,6 +72,42 @@ TEST(AnimationFile, WriterBytesAndRoundTrip) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.anim"});
 }
 
+TEST(AnimationFile, KeysWithACameraAreVersion2AndRoundTrip) {
+  const std::string v2 = "QUORIN-ANIMATION 2\nkey 0.500 smooth\n"
+                         "camera 0.200000 3.140000 -20.000000 0.500000 1.000000 -2.000000 3.000000\n" +
+                         controlLines(0) + "key 1.250 linear\n" + controlLines(100);
+  PoseKeys keys;
+  std::string error;
+  ASSERT_TRUE(parseAnimationFile(v2, keys, &error)) << error;
+  ASSERT_EQ(keys.size(), 2u);
+  const PoseKey& first = keys.keys()[0];
+  EXPECT_TRUE(first.hasCamera);
+  EXPECT_FALSE(keys.keys()[1].hasCamera);
+  EXPECT_EQ(first.camera.azimuth, 3.14f);
+  EXPECT_EQ(first.camera.dolly, -20.0f);
+  EXPECT_EQ(first.camera.lookAtZ, 3.0f);
+  EXPECT_EQ(first.values[16], 16);
+  EXPECT_EQ(formatAnimationFile(keys), v2);
+
+  // Taking the camera away writes version 1 again, the bytes of today.
+  std::vector<PoseKey> plain = keys.keys();
+  plain[0].hasCamera = false;
+  ASSERT_TRUE(keys.assign(plain));
+  EXPECT_EQ(formatAnimationFile(keys), kGood);
+
+  // Awkward floats survive the trip through the text.
+  PoseKeys odd = someKeys();
+  plain = odd.keys();
+  plain[1].hasCamera = true;
+  plain[1].camera = {6.2831855f, -0.1f, -1e6f, 1e-7f, 123456.7f, 0.0f, -0.0f};
+  ASSERT_TRUE(odd.assign(plain));
+  const std::string text = formatAnimationFile(odd);
+  PoseKeys read;
+  ASSERT_TRUE(parseAnimationFile(text, read, &error)) << error;
+  EXPECT_EQ(formatAnimationFile(read), text);
+  EXPECT_EQ(read.keys()[1].camera.elevation, 6.283185f) << "six decimals, as a position file";
+}
+
 TEST(AnimationFile, LenientOnlyWhereNothingIsLost) {
   const struct {
     const char* what;
@@ -98,6 +134,7 @@ TEST(AnimationFile, LenientOnlyWhereNothingIsLost) {
 TEST(AnimationFile, MalformedFilesAreRefusedWithTheirLine) {
   const std::string header = "QUORIN-ANIMATION 1\n";
   const std::string key0 = "key 0.000 linear\n" + controlLines(0);
+  const std::string v2 = "QUORIN-ANIMATION 2\n";
   const std::string rule =
       "; an animation file's numbers must be finite and lie between -1000000 and 1000000";
   // The line after a whole first key, and a control line past the last.
@@ -116,7 +153,26 @@ TEST(AnimationFile, MalformedFilesAreRefusedWithTheirLine) {
       {"", "line 1: not an animation file: it does not start with QUORIN-ANIMATION 1"},
       {"0.2 3.14 -20 0 0 0 0\n0 1\n",
        "line 1: not an animation file: it does not start with QUORIN-ANIMATION 1"},
-      {"QUORIN-ANIMATION 2\n" + key0, "line 1: version '2' is not one this program reads"},
+      {"QUORIN-ANIMATION 3\n" + key0, "line 1: version '3' is not one this program reads"},
+      // A camera line: only in version 2, right after its key line, seven
+      // numbers within the bound.
+      {header + "key 0.000 linear\ncamera 0 0 0 0 0 0 0\n" + controlLines(0),
+       "line 3: expected a key line or a control line 'INDEX VALUE', not 'camera 0 0 0 0 0 0 0'"},
+      {v2 + "camera 0 0 0 0 0 0 0\n" + key0, "line 2: a camera line belongs right after its key line, not here"},
+      {v2 + "key 0.000 linear\n0 0\ncamera 0 0 0 0 0 0 0\n",
+       "line 4: a camera line belongs right after its key line, not here"},
+      {v2 + "key 0.000 linear\ncamera 0 0 0 0 0 0 0\ncamera 0 0 0 0 0 0 0\n",
+       "line 4: a camera line belongs right after its key line, not here"},
+      {v2 + "key 0.000 linear\ncamera 0 0 0 0 0 0\n" + controlLines(0),
+       "line 3: a camera line is 'camera' and seven numbers, not 'camera 0 0 0 0 0 0'"},
+      {v2 + "key 0.000 linear\ncamera 0 0 0 0 0 0 0 0\n" + controlLines(0),
+       "line 3: a camera line is 'camera' and seven numbers, not 'camera 0 0 0 0 0 0 0 0'"},
+      {v2 + "key 0.000 linear\ncamera 0 0 1e7 0 0 0 0\n" + controlLines(0),
+       "line 3: camera number 3 is '1e7'" + rule},
+      {v2 + "key 0.000 linear\ncamera 0 0 0 0 0 0 nan\n" + controlLines(0),
+       "line 3: camera number 7 is 'nan'" + rule},
+      {v2 + "key 0.000 linear\ncamera 0,5 0 0 0 0 0 0\n" + controlLines(0),
+       "line 3: camera number 1 is '0,5'" + rule},
       {header + "0 1.000000\n", "line 2: expected 'key SECONDS linear|smooth|step', not '0 1.000000'"},
       {header + "key 0.000 fast\n" + controlLines(0),
        "line 2: unknown mode 'fast' (linear, smooth or step)"},
@@ -179,7 +235,7 @@ TEST(AnimationFile, FilesThatAreNoAnimationFileAreRefusedBeforeReading) {
       {fifo, "not a regular file but a FIFO"},
       {dir.path(), "not a regular file but a directory"},
       {dir.file("big.anim"),
-       "larger than 16800019 bytes, the most an animation file may hold"},
+       "larger than 22750019 bytes, the most an animation file may hold"},
       {dir.file("none.anim"), "No such file or directory"},
   };
   for (const auto& c : cases) {
@@ -196,6 +252,10 @@ TEST(AnimationFile, WhatTheProgramCanHoldItWritesWithinTheReadersLimit) {
   PoseKey longest;
   longest.milliseconds = kMaxKeyMilliseconds;
   longest.values.fill(-kPositionValueLimit);
+  // Every ease, each with the longest camera line.
+  const float extreme = -kPositionValueLimit;
+  longest.hasCamera = true;
+  longest.camera = {extreme, extreme, extreme, extreme, extreme, extreme, extreme};
   const std::string header = "QUORIN-ANIMATION 1\n";
   std::size_t most = 0;
   std::string text;
@@ -207,6 +267,10 @@ TEST(AnimationFile, WhatTheProgramCanHoldItWritesWithinTheReadersLimit) {
       text = formatAnimationFile(one);
       most = text.size();
     }
+    PoseKeys back;
+    std::string readError;
+    EXPECT_TRUE(parseAnimationFile(formatAnimationFile(one), back, &readError)) << readError;
+    EXPECT_EQ(back, one);
   }
   EXPECT_EQ(most, header.size() + kMaxAnimationKeyBytes) << text;
   EXPECT_EQ(kMaxAnimationFileBytes, header.size() + kMaxKeys * kMaxAnimationKeyBytes);

@@ -95,6 +95,43 @@ TEST(AnimationRender, EveryTickIsTheInstantOfItsTime) {
   EXPECT_FALSE(readFile(ticks + "/p-05.png") == readFile(ticks + "/p-04.png"));
 }
 
+// Keys that hold cameras: an instant's camera lies half way along, the
+// azimuth across a whole turn the shorter way, and renders as the position
+// file of that instant does (where its numbers survive six decimals).
+TEST(AnimationRender, KeyedCamerasShowAsThePositionFileOfTheirInstant) {
+  scratch::Dir scratchDir("quorin-anim-camera");
+  const auto twoKeys = [](const char* camera0, const char* camera1) {
+    const auto withCamera = [](std::string key, const char* camera) {
+      return key.insert(key.find('\n') + 1, std::string("camera ") + camera + "\n");
+    };
+    return "QUORIN-ANIMATION 2\n" + withCamera(keyText("0.000", "linear", 0), camera0) +
+           withCamera(keyText("0.200", "linear", 60), camera1);
+  };
+  const std::string across = scratchDir.file("across.anim");
+  scratch::writeFile(across,
+                     twoKeys("0.250000 6.000000 -20.000000 0.000000 0.000000 0.000000 0.000000",
+                             "0.750000 0.500000 -16.000000 0.100000 1.000000 0.500000 0.000000"));
+  const std::string pos = scratchDir.file("mid.pos");
+  ASSERT_EQ(runRender({across, "--time", "0.1", "-o", pos}).status, 0);
+  const std::string mid = readFile(pos);
+  EXPECT_EQ(mid.substr(0, mid.find('\n')),
+            "0.500000 6.391593 -18.000000 0.050000 0.500000 0.250000 0.000000");
+  EXPECT_NE(mid.find("\n5 30.000000\n"), std::string::npos) << mid;
+
+  const std::string exact = scratchDir.file("exact.anim");
+  scratch::writeFile(exact,
+                     twoKeys("0.250000 0.000000 -20.000000 0.000000 0.000000 0.000000 0.000000",
+                             "0.750000 0.500000 -16.000000 0.100000 1.000000 0.500000 0.000000"));
+  ASSERT_EQ(runRender({exact, "--time", "0.1", "-o", pos}).status, 0);
+  const render_test::Run picture =
+      runRender({exact, "--time", "0.1", "-o", scratchDir.file("anim.png")});
+  ASSERT_EQ(picture.status, 0) << picture.err;
+  ASSERT_EQ(runRender({pos, "-o", scratchDir.file("pos.png")}).status, 0);
+  EXPECT_TRUE(readFile(scratchDir.file("anim.png")) == readFile(scratchDir.file("pos.png")));
+  ASSERT_EQ(runRender({exact, "--time", "0", "-o", scratchDir.file("start.png")}).status, 0);
+  EXPECT_FALSE(readFile(scratchDir.file("anim.png")) == readFile(scratchDir.file("start.png")));
+}
+
 // GNU parallel runs four shards at once; together they write exactly the
 // files of one run, byte for byte, and one shard writes only its ticks.
 TEST(AnimationRender, ShardsTogetherWriteTheFramesOfOneRun) {
