@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/key_camera.h"
+
 // One index and value pair of a position file, as read.
 struct PositionPair {
   unsigned index;
@@ -14,14 +16,7 @@ struct PositionPair {
 // What a position file holds: the seven camera numbers (radians for the two
 // angles) and the control pairs in file order, up to the first pair that
 // cannot be read or whose index is out of range.
-struct PositionFile {
-  float elevation = 0.0f;
-  float azimuth = 0.0f;
-  float dolly = 0.0f;
-  float twist = 0.0f;
-  float lookAtX = 0.0f;
-  float lookAtY = 0.0f;
-  float lookAtZ = 0.0f;
+struct PositionFile : KeyCamera {
   std::vector<PositionPair> pairs;
 };
 
