@@ -73,3 +73,5 @@ void undoCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Undo(); }
 void redoCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Redo(); }
 void resetPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->ResetPose(); }
 void mirrorPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->MirrorPose(); }
+void copyPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->CopyPose(); }
+void pastePoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->PastePose(); }

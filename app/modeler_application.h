@@ -59,6 +59,13 @@ class ModelerApplication : public ControlValues, public PosingHost {
   void ResetPose();
   // Left and right swapped (model/mirror_pose.h), as one step (app/pose_commands.cpp).
   void MirrorPose();
+  // The clipboard holds the pose as a position file's text. Pasting applies
+  // the controls of such a text (not its camera) as one step; other text is
+  // refused with an alert and changes nothing (false). In a text box with
+  // the keyboard, copy and paste are the box's own.
+  void CopyPose();
+  void PastePose();
+  bool PastePoseText(const std::string& text);
   const PoseHistory& History() const { return history; }
   // Whether the pose differs from the one last opened or saved (at start,
   // the start-up pose).

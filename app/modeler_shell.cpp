@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "app/controls_browser.h"
+#include "app/pose_library_window.h"
 #include "app/timeline_strip.h"
 #include "app/unsaved_work.h"
 #include "app/window_placement.h"
@@ -63,7 +65,10 @@ Fl_Menu_Item mainMenuItems[] = {
     // ctrl+y redoes too (ModelerApplication::ShortcutHandler).
     {"Redo", FL_CTRL + FL_SHIFT + 'z', redoCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
     {"Reset Pose", 0, resetPoseCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
-    {"Mirror Pose", FL_CTRL + 'm', mirrorPoseCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Copy Pose", FL_CTRL + 'c', copyPoseCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Paste Pose", FL_CTRL + 'v', pastePoseCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Mirror Pose", FL_CTRL + 'm', mirrorPoseCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
+    {"Pose Library", 0, poseLibraryCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
     {"View", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Normal", 0, drawModeCallback, choice(DrawMode::Normal), FL_MENU_RADIO | FL_MENU_VALUE, FL_NORMAL_LABEL, 0, 14, 0},
@@ -102,7 +107,7 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   menuBar = new Fl_Menu_Bar(0, 0, 395, 25);
   menuBar->menu(mainMenuItems);
 
-  controlsBrowser = new Fl_Browser(0, 25, 140, 300, "Controls");
+  controlsBrowser = new ControlsBrowser(0, 25, 140, 300, "Controls");
   controlsBrowser->type(FL_MULTI_BROWSER);
   controlsBrowser->textsize(10);
   controlsBrowser->callback(controlsBrowserCallback);

@@ -155,6 +155,8 @@ void undoCallback(Fl_Widget* widget, void* data);
 void redoCallback(Fl_Widget* widget, void* data);
 void resetPoseCallback(Fl_Widget* widget, void* data);
 void mirrorPoseCallback(Fl_Widget* widget, void* data);
+void copyPoseCallback(Fl_Widget* widget, void* data);
+void pastePoseCallback(Fl_Widget* widget, void* data);
 // View / Reset Camera and View / Frame Figure.
 void resetCameraCallback(Fl_Widget* widget, void* data);
 void frameFigureCallback(Fl_Widget* widget, void* data);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/frame_files.h"
+#include "app/render_jobs.h"
 #include "app/render_options.h"
 #include "app/render_progress.h"
 #include "common/controls.h"
@@ -117,7 +118,7 @@ int writeFrames(ModelerView& view, const RenderOptions& options, int first, int 
     return 0;
   }
   RenderProgress progress(count, options.animationFile.empty() ? "frame" : "tick", stderr,
-                          isatty(STDERR_FILENO) == 1);
+                          options.showsProgress && isatty(STDERR_FILENO) == 1);
   int written = 0;
   std::string folder;
   for (int frame = first; frame <= last; frame += step) {
@@ -194,6 +195,8 @@ int renderTurntable(ModelerView& view, const RenderOptions& options) {
   return writeFrames(view, options, 0, frames - 1, 1, turn);
 }
 
+int renderLoaded(const RenderOptions& options, const PositionFile& pose, const PoseKeys& keys);
+
 int render(const RenderOptions& options) {
   // Read the position file once, before the slow start-up
   PositionFile pose;
@@ -220,6 +223,24 @@ int render(const RenderOptions& options) {
     }
   }
 
+  if (options.jobs != 1) {
+    // Before any thread starts: each job is a fork of this process.
+    const int frames = keys.empty() ? options.frames : keys.lastTick() + 1;
+    const int count =
+        std::max(1, std::min(options.jobs == 0 ? usableCores() : options.jobs, frames));
+    return runJobs(count, [&](int index) {
+      RenderOptions share = options;
+      share.jobs = 1;
+      share.shardIndex = index;
+      share.shardCount = count;
+      share.showsProgress = index == 0;
+      return renderLoaded(share, pose, keys);
+    });
+  }
+  return renderLoaded(options, pose, keys);
+}
+
+int renderLoaded(const RenderOptions& options, const PositionFile& pose, const PoseKeys& keys) {
   // The program's model and control values; no window is shown
   Fl::fatal = toolkitFatal;
   ControlTable controls(characterControls(), ControlIndexCount);
@@ -245,7 +266,12 @@ int render(const RenderOptions& options) {
   // redraw, which applies a pending hug or jump pose before the walk moves
   // the limbs.
   view.applyPendingPoses();
-  view.prepareWithoutFrame();
+  // A single picture draws once: its lists would never be replayed. (A ray
+  // file holds what the lists' replay writes, so it keeps them.)
+  const bool drawnOnce = (keys.empty() ? options.frames == 0 && options.turntable == 0
+                                       : options.timeMs.has_value()) &&
+                         !options.video && options.format != OutputFormat::Ray;
+  view.prepareWithoutFrame(drawnOnce);
   setDrawMode(options.drawMode);
   setQuality(options.detail);
   if (!options.positionFile.empty()) {
@@ -283,7 +309,12 @@ int render(const RenderOptions& options) {
   if (options.walkCycle)
     return writeFrame(view, options, exportFormat(OutputFormat::WalkCycle), options.output) ? 0 : 1;
 
-  return writeFrames(view, options, 0, options.frames - 1, 1, walkFrame);
+  // A share of the frames walks through the others without drawing them.
+  int walked = 0;
+  return writeFrames(view, options, options.shardIndex, options.frames - 1, options.shardCount,
+                     [&](int frame) {
+                       for (; walked < frame; ++walked) view.animationTick();
+                     });
 }
 
 int run(int argc, char** argv) {

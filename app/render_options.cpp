@@ -263,7 +263,31 @@ const ValuedOption kValuedOptions[] = {
        return parseShard(value, o.shardIndex, o.shardCount) ||
               fail(error, "--shard wants I/N with 0 <= I < N, such as 0/4, not '" + value + "'");
      }},
+    {"--jobs", "",
+     [](const std::string& value, RenderOptions& o, std::string& error) {
+       return parseCount(value, 0, 1024, o.jobs) ||
+              fail(error, "--jobs wants a number of processes from 0 (one a core) to 1024, not '" +
+                              value + "'");
+     }},
 };
+
+// Jobs share out the files of a pattern; one file cannot be shared.
+bool checkJobs(const RenderOptions& options, std::string& error) {
+  if (options.jobs == 1) return true;
+  if (options.shardCount > 1) return fail(error, "--jobs shares out the ticks itself: drop --shard");
+  if (options.turntable > 0)
+    return fail(error, "--jobs shares the frames of the walk or of an animation file, not of "
+                       "--turntable");
+  const bool pattern = isFramePattern(options.output) && !options.timeMs && !options.walkCycle &&
+                       !options.animatedGlb &&
+                       (options.frames > 0 || !options.animationFile.empty());
+  if (!pattern)
+    return fail(error,
+                "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
+                "frame-%04d.png) among processes; '" +
+                    options.output + "' is one file");
+  return true;
+}
 
 }  // namespace
 
@@ -407,7 +431,8 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     return fail(error,
                 "--character-only, --humanoid-names, --compress and --join shape a .glb file, "
                 "not '" + options.output + "'");
-  if (!options.animationFile.empty()) return checkAnimationLine(options, error);
+  if (!options.animationFile.empty())
+    return checkAnimationLine(options, error) && checkJobs(options, error);
   if (options.timeMs || options.shardCount > 1)
     return fail(error, std::string(options.timeMs ? "--time" : "--shard") +
                            " needs an animation file (NAME.anim)");
@@ -422,13 +447,13 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
                   "--turntable gives a frame a tick: use an output pattern with one %d, such as "
                   "turn-%04d.png, or a name ending in " +
                       videoEndingsText() + ", not '" + options.output + "'");
-    return true;
+    return checkJobs(options, error);
   }
   if (options.video && options.frames == 0)
     return fail(error, "'" + options.output +
                            "' holds an animation: give --frames N, --turntable SECONDS or an "
                            "animation file (NAME.anim)");
-  if (options.video) return true;
+  if (options.video) return checkJobs(options, error);
   // One animated glTF file holds the whole walk.
   options.walkCycle = options.frames > 0 && options.format == OutputFormat::Glb &&
                       options.output.find('%') == std::string::npos;
@@ -436,7 +461,7 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     return fail(error,
                 "--frames wants an output pattern with one %d, such as walk-%04d.png, not '" +
                     options.output + "'");
-  return true;
+  return checkJobs(options, error);
 }
 
 const char* renderUsage() {
@@ -490,6 +515,8 @@ const char* renderUsage() {
            "                     (default 1); each frame is drawn N times\n"
            "  --shard I/N        with ANIM.anim and a pattern: only the ticks t with\n"
            "                     t mod N = I, so N runs together write every frame\n"
+           "  --jobs N           with a pattern: N processes share the frames on this\n"
+           "                     machine (0: one a core); the files are those of one run\n"
            "  -h, --help         show this text\n"
            "  --version          show the version\n"
            "\n"

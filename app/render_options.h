@@ -58,6 +58,11 @@ struct RenderOptions {
   int samples = 1;  // --samples N: each drawn frame's samples a pixel (1, 2, 4, 8 or 16)
   int shardIndex = 0;  // --shard I/N: only the ticks t with t % shardCount == shardIndex
   int shardCount = 1;
+  // --jobs N: N processes share the ticks of a frame pattern, each writing
+  // the frames of one shard; 0 is one a core.
+  int jobs = 1;
+  // Of jobs sharing the frames, only the first shows progress on a terminal.
+  bool showsProgress = true;
   bool help = false;                     // --help: print renderUsage() and do nothing else
   bool version = false;                  // --version: print renderVersion() and do nothing else
 };

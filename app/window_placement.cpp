@@ -38,15 +38,30 @@ int besideX(int mainX, int mainWidth, int secondWidth, int areaX, int areaWidth,
   return std::max(areaX, areaRight - secondWidth);
 }
 
+// Where a shown window is on the screen: the toolkit keeps a window's border
+// on screen by moving it a little, which its x() and y() do not show yet.
+static void screenPosition(Fl_Window& window, int& x, int& y) {
+  x = window.x();
+  y = window.y();
+  Window child = 0;
+  XTranslateCoordinates(fl_display, fl_xid(&window), RootWindow(fl_display, fl_screen), 0, 0,
+                        &x, &y, &child);
+}
+
 void placeBeside(Fl_Window& main, Fl_Window& second) {
   if (!main.shown() || second.shown() || windowManagerRuns()) return;
-  // Where main is on the screen: the toolkit keeps a window's border on
-  // screen by moving it a little, which its x() and y() do not show yet.
-  int mainX = main.x(), mainY = main.y();
-  Window child = 0;
-  XTranslateCoordinates(fl_display, fl_xid(&main), RootWindow(fl_display, fl_screen), 0, 0,
-                        &mainX, &mainY, &child);
+  int mainX = 0, mainY = 0;
+  screenPosition(main, mainX, mainY);
   int x = 0, y = 0, w = 0, h = 0;
   Fl::screen_work_area(x, y, w, h, mainX, mainY);
   second.position(besideX(mainX, main.w(), second.w(), x, w, kGap), mainY);
+}
+
+void placeBelow(Fl_Window& main, Fl_Window& second) {
+  if (!main.shown() || second.shown() || windowManagerRuns()) return;
+  int mainX = 0, mainY = 0;
+  screenPosition(main, mainX, mainY);
+  int x = 0, y = 0, w = 0, h = 0;
+  Fl::screen_work_area(x, y, w, h, mainX, mainY);
+  second.position(mainX, std::max(y, std::min(mainY + main.h() + kGap, y + h - second.h())));
 }

@@ -12,3 +12,7 @@ int besideX(int mainX, int mainWidth, int secondWidth, int areaX, int areaWidth,
 // that do not ask open at the same place: second (not yet shown) is put
 // beside main (shown), at its top. A window manager places windows itself.
 void placeBeside(Fl_Window& main, Fl_Window& second);
+
+// The same for a window opened later, put under main at its left edge (or
+// as low as the screen area allows).
+void placeBelow(Fl_Window& main, Fl_Window& second);

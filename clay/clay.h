@@ -50,6 +50,9 @@ class Clay {
   virtual ~Clay();
   Clay(const Clay&) = delete;
   Clay& operator=(const Clay&) = delete;
+  // A mesh made on another thread can be moved into place.
+  Clay(Clay&&) = default;
+  Clay& operator=(Clay&&) = default;
 
   // Kernel and move mode stay in force for every later sculpt() and paint().
   void setKernel(KernelType type, double radius);

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "common/view_volume.h"
@@ -159,6 +160,44 @@ void ClayBuffer::prepare(Clay& clay) {
   }
 }
 
+bool ClayBuffer::preparedFrom(const Clay& clay) const {
+  if (!prepared() || !clay.hasNormals() || colored_ != clay.hasColors() ||
+      vertexData_.size() != kFloatsPerVertex * static_cast<size_t>(clay.vertexCount))
+    return false;
+  // The arrays hold everything the rest was derived from, rounded as they
+  // round it: equal bits here mean equal arrays.
+  for (int i = 0; i < clay.vertexCount; ++i) {
+    const float* v = &vertexData_[kFloatsPerVertex * static_cast<size_t>(i)];
+    const Vec3d& p = clay.vertices[static_cast<size_t>(i)];
+    const Vec3d& n = clay.normals[static_cast<size_t>(i)];
+    float now[kFloatsPerVertex] = {static_cast<float>(p.x), static_cast<float>(p.y),
+                                   static_cast<float>(p.z), static_cast<float>(n.x),
+                                   static_cast<float>(n.y), static_cast<float>(n.z)};
+    for (int c = 0; c < 4 && colored_; ++c) now[6 + c] = clay.colors[4 * static_cast<size_t>(i) + c];
+    if (std::memcmp(v, now, sizeof now) != 0) return false;
+  }
+  size_t at = 0;
+  for (const ClayStrip& strip : clay.strips)
+    for (int i : strip.indices)
+      if (at >= indexData_.size() || indexData_[at++] != static_cast<unsigned>(i)) return false;
+  return at == indexData_.size();
+}
+
+void ClayBuffer::takePrepared(ClayBuffer& from) {
+  assert(!uploaded() && "the runs taken would not be those of the buffers in place");
+  colored_ = from.colored_;
+  ranges_ = std::move(from.ranges_);
+  runs_ = std::move(from.runs_);
+  std::copy(from.center_, from.center_ + 3, center_);
+  radius_ = from.radius_;
+  vertexData_ = std::move(from.vertexData_);
+  indexData_ = std::move(from.indexData_);
+  from.ranges_ = {};
+  from.runs_ = {};
+  from.vertexData_ = {};
+  from.indexData_ = {};
+}
+
 void ClayBuffer::upload() {
   assert(prepared() && "upload() needs prepare() first");
   release();
@@ -182,7 +221,7 @@ void ClayBuffer::upload() {
 }
 
 void ClayBuffer::upload(Clay& clay) {
-  prepare(clay);
+  if (!preparedFrom(clay)) prepare(clay);
   upload();
 }
 

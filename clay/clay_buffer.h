@@ -20,11 +20,18 @@ class ClayBuffer {
   // normals if it has none) without touching GL, so any thread may call it.
   void prepare(Clay& clay);
   bool prepared() const { return !vertexData_.empty() || !indexData_.empty(); }
+  // True when the prepared arrays are those prepare(clay) would make now:
+  // the clay was not sculpted, painted or given new normals since.
+  bool preparedFrom(const Clay& clay) const;
+  // Takes over the arrays another buffer prepared (on any thread, which
+  // must be done with it); from is left unprepared. Needs no upload here.
+  void takePrepared(ClayBuffer& from);
   // Copies the prepared arrays into new buffers in the current context,
   // deleting those of an earlier upload there, and frees the arrays. Needs
   // prepare() first; later sculpting needs both again.
   void upload();
-  // prepare(clay), then upload().
+  // upload() of arrays prepared from clay as it is now: prepares them again
+  // unless preparedFrom(clay).
   void upload(Clay& clay);
   // Deletes the buffers in the current context; upload() is needed again.
   void release();

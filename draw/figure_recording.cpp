@@ -1,7 +1,9 @@
 #include "draw/figure_recording.h"
 
 #include <cassert>
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "clay/clay.h"
 
@@ -24,7 +26,111 @@ void appendClayStrip(const ClayStrip& strip, MeshGeometry& out) {
   }
 }
 
+// The segments per quarter circle of a clay of count vertices; 0 when no
+// grid has that many.
+int claySegments(int count) {
+  for (int n = 1; 2 + (2 * n - 1) * 4 * n <= count; ++n)
+    if (2 + (2 * n - 1) * 4 * n == count) return n;
+  return 0;
+}
+
+// The copy of vertex v that reads column u, made on first use.
+std::uint32_t copyAt(MeshGeometry& g, std::uint32_t v, float u,
+                     std::map<std::pair<std::uint32_t, float>, std::uint32_t>& copies) {
+  if (g.texcoords[2 * v] == u) return v;
+  const auto found = copies.find({v, u});
+  if (found != copies.end()) return found->second;
+  const auto copy = static_cast<std::uint32_t>(g.vertexCount());
+  for (int k = 0; k < 3; ++k) g.positions.push_back(g.positions[3 * v + k]);
+  for (int k = 0; k < 3; ++k) g.normals.push_back(g.normals[3 * v + k]);
+  for (int k = 0; k < 4; ++k) g.colors.push_back(g.colors[4 * v + k]);
+  g.texcoords.insert(g.texcoords.end(), {u, g.texcoords[2 * v + 1]});
+  copies.emplace(std::make_pair(v, u), copy);
+  return copy;
+}
+
+// Texcoords for a painted clay's grid of n segments: a triangle across the
+// seam reads its first column one period on, and a pole, which every column
+// meets, the middle of the triangle's other two.
+void gridTexcoords(MeshGeometry& g, int n) {
+  const int columns = 4 * n;
+  const auto last = static_cast<std::uint32_t>(g.vertexCount() - 1);
+  g.texcoords.resize(2 * g.vertexCount());
+  for (std::uint32_t v = 0; v <= last; ++v) {
+    const int ring = v == 0 ? 0 : v == last ? 2 * n : 1 + static_cast<int>(v - 1) / columns;
+    const int column = v == 0 || v == last ? 0 : static_cast<int>(v - 1) % columns;
+    g.texcoords[2 * v] = column + 0.5f;
+    g.texcoords[2 * v + 1] = ring + 0.5f;
+  }
+  std::map<std::pair<std::uint32_t, float>, std::uint32_t> copies;
+  for (std::size_t t = 0; t + 2 < g.triangles.size(); t += 3) {
+    std::uint32_t* corner = &g.triangles[t];
+    float low = INFINITY, high = -INFINITY;
+    for (int k = 0; k < 3; ++k) {
+      if (corner[k] == 0 || corner[k] == last) continue;
+      low = std::min(low, g.texcoords[2 * corner[k]]);
+      high = std::max(high, g.texcoords[2 * corner[k]]);
+    }
+    if (high - low > n)
+      for (int k = 0; k < 3; ++k)
+        if (corner[k] != 0 && corner[k] != last && g.texcoords[2 * corner[k]] < n)
+          corner[k] = copyAt(g, corner[k], g.texcoords[2 * corner[k]] + columns, copies);
+    float sum = 0;
+    int ringCorners = 0;
+    for (int k = 0; k < 3; ++k)
+      if (corner[k] != 0 && corner[k] != last) sum += g.texcoords[2 * corner[k]], ++ringCorners;
+    if (ringCorners == 0) continue;
+    for (int k = 0; k < 3; ++k)
+      if (corner[k] == 0 || corner[k] == last)
+        corner[k] = copyAt(g, corner[k], sum / ringCorners, copies);
+  }
+}
+
+// A painted part's image and texcoords into its piece: a second image
+// below the first when their widths agree, or else none at all.
+void addPaint(WorldPiece& piece, const RecordedPart& part, const MeshGeometry& local,
+              std::size_t base) {
+  MeshGeometry& g = piece.geometry;
+  const PaintImage image = paintImage(*part.clay);
+  const bool first = base == 0;
+  if (image.empty() || local.texcoords.empty() ||
+      (!first && (piece.paint.empty() || image.width != piece.paint.width))) {
+    piece.paint = PaintImage();
+    g.texcoords.clear();
+    return;
+  }
+  const int rows = first ? 0 : piece.paint.height;
+  for (std::size_t i = 0; i < local.texcoords.size(); i += 2)
+    g.texcoords.insert(g.texcoords.end(), {local.texcoords[i], local.texcoords[i + 1] + rows});
+  if (first) {
+    piece.paint = image;
+  } else {
+    piece.paint.height += image.height;
+    piece.paint.rgba.insert(piece.paint.rgba.end(), image.rgba.begin(), image.rgba.end());
+  }
+}
+
 }  // namespace
+
+PaintImage paintImage(const Clay& clay) {
+  PaintImage image;
+  const int n = claySegments(clay.vertexCount);
+  if (n == 0 || !clay.hasColors()) return image;
+  image.period = 4 * n;
+  // Past the seam by as far as a triangle may reach once simplified.
+  image.width = image.period + n;
+  image.height = 2 * n + 1;
+  image.rgba.resize(4 * static_cast<std::size_t>(image.width) * image.height);
+  for (int row = 0; row < image.height; ++row)
+    for (int column = 0; column < image.width; ++column) {
+      const int v = row == 0                ? 0
+                    : row == image.height - 1 ? clay.vertexCount - 1
+                                              : 1 + (row - 1) * image.period + column % image.period;
+      std::copy(&clay.colors[4 * v], &clay.colors[4 * v + 4],
+                &image.rgba[4 * (static_cast<std::size_t>(row) * image.width + column)]);
+    }
+  return image;
+}
 
 Transform transformOf(const MatrixOp& op) {
   switch (op.kind) {
@@ -91,6 +197,7 @@ MeshGeometry partGeometry(const RecordedPart& part) {
   if (!c.hasNormals()) g.normals.assign(g.positions.size(), 0.0);
   if (c.hasColors()) g.colors = c.colors;
   for (const ClayStrip& strip : c.strips) appendClayStrip(strip, g);
+  if (const int n = c.hasColors() ? claySegments(c.vertexCount) : 0) gridTexcoords(g, n);
   return g;
 }
 
@@ -130,6 +237,7 @@ std::vector<WorldPiece> worldPieces(const FigureRecording& recording,
       m.applyNormal(&local.normals[v], &g.normals[offset + v]);
     }
     g.colors.insert(g.colors.end(), local.colors.begin(), local.colors.end());
+    if (piece->vertexColors) addPaint(*piece, part, local, offset / 3);
     const bool mirrored = m.determinant3() < 0;
     for (std::size_t t = 0; t < local.triangles.size(); t += 3) {
       const std::uint32_t a = base + local.triangles[t], b = base + local.triangles[t + 1],

@@ -52,8 +52,23 @@ struct FigureRecording {
   bool sameStructure(const FigureRecording& other) const;
 };
 
-// The part's triangles in its node's coordinates.
+// A painted clay's colours laid out on its sphere grid: texel (column c,
+// row r) holds the colour of ring r's vertex c, a pole's row its one colour;
+// columns wrap around after period, and the image repeats its first
+// columns past the seam, so that a triangle across the seam reads on.
+struct PaintImage {
+  int width = 0, height = 0;
+  int period = 0;
+  std::vector<float> rgba;  // 4 per texel, rows top (+Z pole) first, as the clay's colours
+
+  bool empty() const { return rgba.empty(); }
+};
+
+// The part's triangles in its node's coordinates. A painted clay's come
+// with texcoords on the grid of paintImage(): its seam and poles then hold
+// extra copies of their vertices, one per column they meet.
 MeshGeometry partGeometry(const RecordedPart& part);
+PaintImage paintImage(const Clay& clay);
 
 // A named piece in world coordinates: its parts' triangles, transformed
 // (a mirroring transform reverses their winding) and joined in drawing
@@ -64,6 +79,7 @@ struct WorldPiece {
   std::array<float, 4> color{1, 1, 1, 1};  // base colour
   bool vertexColors = false;
   MeshGeometry geometry;
+  PaintImage paint;  // with vertexColors: the texels geometry.texcoords read
 };
 // A piece whose parts differ in colour, in having vertex colours or in
 // groups[part] (when given, one per part) comes out as several WorldPieces

@@ -13,6 +13,9 @@ struct MeshGeometry {
   std::vector<double> positions;
   std::vector<double> normals;
   std::vector<float> colors;
+  // Two per vertex, in texels of the piece's paint image (column, row);
+  // empty but for painted clay.
+  std::vector<float> texcoords;
   std::vector<std::uint32_t> triangles;
 
   std::size_t vertexCount() const { return positions.size() / 3; }

@@ -117,8 +117,8 @@ void PrimitiveLists::release() {
   lists_.clear();
 }
 
-PrimitiveListScope::PrimitiveListScope(PrimitiveLists& lists) : previous_(gLists) {
-  gLists = &lists;
+PrimitiveListScope::PrimitiveListScope(PrimitiveLists* lists) : previous_(gLists) {
+  gLists = lists;
 }
 PrimitiveListScope::~PrimitiveListScope() { gLists = previous_; }
 

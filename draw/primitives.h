@@ -47,10 +47,11 @@ class PrimitiveLists {
   std::map<Call, unsigned> lists_;
 };
 
-// Installs lists for the primitives drawn during its lifetime (a frame).
+// Installs lists for the primitives drawn during its lifetime (a frame);
+// null for none.
 class PrimitiveListScope {
  public:
-  explicit PrimitiveListScope(PrimitiveLists& lists);
+  explicit PrimitiveListScope(PrimitiveLists* lists);
   ~PrimitiveListScope();
   PrimitiveListScope(const PrimitiveListScope&) = delete;
   PrimitiveListScope& operator=(const PrimitiveListScope&) = delete;

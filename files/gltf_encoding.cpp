@@ -16,6 +16,7 @@
 #include "files/key_reduction.h"
 #include "files/mesh_encoding.h"
 #include "files/mesh_names.h"
+#include "files/save_image.h"
 #include "view/camera.h"
 #include "view/modeler_view.h"
 
@@ -31,6 +32,17 @@ constexpr double kMetresPerUnit = 0.1;
 constexpr double kLightLux = kPi;
 // The one mesh node of a joined file: named like no joint and not the root.
 constexpr const char* kJoinedName = "character";
+
+// A paint's channel (sRGB, alpha as it is) as a share of base's (linear),
+// from 0 to 1.
+float paintShare(float paint, float base, bool alpha) {
+  const float c = alpha ? paint : linearFromSrgb(paint);
+  return std::clamp(base > 0 ? c / base : c, 0.0f, 1.0f);
+}
+
+float srgbFromLinear(float c) {
+  return c <= 0.0031308f ? c * 12.92f : static_cast<float>(1.055 * std::pow(c, 1 / 2.4) - 0.055);
+}
 
 void setTransform(const RigidTransform& t, tinygltf::Node& node) {
   node.translation.assign(std::begin(t.translation), std::end(t.translation));
@@ -143,7 +155,11 @@ class GltfBuilder {
 
   int material(const Color& color) {
     for (std::size_t i = 0; i < colors_.size(); ++i)
-      if (colors_[i] == color) return static_cast<int>(i);
+      if (colors_[i] == color && !textured_[i]) return static_cast<int>(i);
+    return newMaterial(color);
+  }
+
+  int newMaterial(const Color& color) {
     tinygltf::Material m;
     char name[64];
     std::snprintf(name, sizeof name, "colour %d", static_cast<int>(colors_.size()));
@@ -155,6 +171,7 @@ class GltfBuilder {
     m.pbrMetallicRoughness.roughnessFactor = 1;
     model.materials.push_back(m);
     colors_.push_back(color);
+    textured_.push_back(false);
     return static_cast<int>(colors_.size()) - 1;
   }
 
@@ -172,7 +189,10 @@ class GltfBuilder {
     // A lone piece as it is; several joined, unpainted ones in their colour
     // (the pieces of a primitive share one).
     MeshGeometry joined;
+    PaintImage atlas = pieces.size() > 1 ? PaintImage() : first.paint;
     std::vector<unsigned char> joints;
+    if (pieces.size() > 1 && painted) joinPaint(pieces, atlas, joined);
+    if (!atlas.empty()) padToPowersOfTwo(atlas);
     if (pieces.size() > 1) {
       for (const WorldPiece* piece : pieces) {
         const MeshGeometry& g = piece->geometry;
@@ -201,19 +221,43 @@ class GltfBuilder {
     p.attributes["POSITION"] = floats(positions, 3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
     // Float normals: assimp 5.2 reads KHR_mesh_quantization's bytes as floats.
     p.attributes["NORMAL"] = floats(unitNormals(g.normals), 3, TINYGLTF_TARGET_ARRAY_BUFFER, false);
+    const Color base = linearColor(mainColor(first));
+    const int paintedMat = painted && !atlas.empty() && g.texcoords.size() == 2 * g.vertexCount()
+                               ? paintedMaterial(mainColor(first), atlas)
+                               : -1;
+    const bool textured = paintedMat >= 0;
     if (painted) {
       // Linear light in normalized bytes, as a share of the material's base
       // colour, which readers multiply them by: the paint where they do, the
-      // piece's main colour where they read the material alone.
-      const Color base = linearColor(mainColor(first));
+      // piece's main colour where they read the material alone. With the
+      // texture, which readers multiply in too, each holds the square root
+      // of that share.
       std::vector<unsigned char> linear(g.colors.size());
       for (std::size_t i = 0; i < linear.size(); ++i) {
-        const float c = i % 4 == 3 ? g.colors[i] : linearFromSrgb(g.colors[i]);
-        const float share = base[i % 4] > 0 ? c / base[i % 4] : c;
-        linear[i] = static_cast<unsigned char>(std::lround(std::clamp(share, 0.0f, 1.0f) * 255));
+        const float share = paintShare(g.colors[i], base[i % 4], i % 4 == 3);
+        linear[i] = static_cast<unsigned char>(
+            std::lround((textured ? std::sqrt(share) : share) * 255));
       }
       p.attributes["COLOR_0"] =
           bytes4(linear, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, true);
+    }
+    if (textured) {
+      // Normalized shorts, which glTF reads without an extension: a
+      // hundredth of a texel.
+      std::vector<std::uint16_t> uv(g.texcoords.size());
+      for (std::size_t i = 0; i < uv.size(); i += 2) {
+        uv[i] = static_cast<std::uint16_t>(std::lround(g.texcoords[i] / atlas.width * 65535));
+        uv[i + 1] =
+            static_cast<std::uint16_t>(std::lround(g.texcoords[i + 1] / atlas.height * 65535));
+      }
+      tinygltf::Accessor a;
+      a.bufferView = view(uv.data(), uv.size() * 2, TINYGLTF_TARGET_ARRAY_BUFFER);
+      model.bufferViews[a.bufferView].byteStride = 4;
+      a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+      a.normalized = true;
+      a.count = g.vertexCount();
+      a.type = TINYGLTF_TYPE_VEC2;
+      p.attributes["TEXCOORD_0"] = add(a);
     }
     if (oneJoint) {
       const unsigned char joint[4] = {static_cast<unsigned char>(first.group), 0, 0, 0};
@@ -225,8 +269,130 @@ class GltfBuilder {
     const unsigned char weights[4] = {255, 0, 0, 0};  // 1 as a normalized byte
     p.attributes["WEIGHTS_0"] = sameBytes4(kWeightsKey, weights, g.vertexCount(), true);
     p.indices = indices(g.triangles, g.vertexCount());
-    p.material = material(mainColor(first));
+    p.material = textured ? paintedMat : material(mainColor(first));
     return p;
+  }
+
+  // The painted pieces' images of a joined primitive one below the other,
+  // each once, and a row of the main colour for the unpainted ones; their
+  // texcoords so moved into joined. Empty when the images differ in width.
+  static void joinPaint(const std::vector<const WorldPiece*>& pieces, PaintImage& atlas,
+                        MeshGeometry& joined) {
+    std::vector<const PaintImage*> images;
+    std::vector<int> rows;
+    bool plain = false;
+    for (const WorldPiece* piece : pieces) {
+      if (!piece->vertexColors) {
+        plain = true;
+        continue;
+      }
+      const PaintImage& image = piece->paint;
+      if (image.empty() || piece->geometry.texcoords.empty() ||
+          (!images.empty() && image.width != images[0]->width))
+        return;
+      if (std::none_of(images.begin(), images.end(),
+                       [&](const PaintImage* known) { return known->rgba == image.rgba; })) {
+        rows.push_back(images.empty() ? 0 : rows.back() + images.back()->height);
+        images.push_back(&image);
+      }
+    }
+    atlas = *images[0];
+    for (std::size_t i = 1; i < images.size(); ++i) {
+      atlas.rgba.insert(atlas.rgba.end(), images[i]->rgba.begin(), images[i]->rgba.end());
+      atlas.height += images[i]->height;
+    }
+    const int plainRow = atlas.height;
+    if (plain) {
+      const Color main = mainColor(*pieces[0]);
+      for (int column = 0; column < atlas.width; ++column)
+        atlas.rgba.insert(atlas.rgba.end(), main.begin(), main.end());
+      ++atlas.height;
+    }
+    for (const WorldPiece* piece : pieces) {
+      const MeshGeometry& g = piece->geometry;
+      if (!piece->vertexColors) {
+        for (std::size_t v = 0; v < g.vertexCount(); ++v)
+          joined.texcoords.insert(joined.texcoords.end(), {0.5f, plainRow + 0.5f});
+        continue;
+      }
+      const std::size_t at =
+          std::find_if(images.begin(), images.end(),
+                       [&](const PaintImage* known) { return known->rgba == piece->paint.rgba; }) -
+          images.begin();
+      for (std::size_t i = 0; i < g.texcoords.size(); i += 2)
+        joined.texcoords.insert(joined.texcoords.end(),
+                                {g.texcoords[i], g.texcoords[i + 1] + rows[at]});
+    }
+  }
+
+  // Readers without NPOT textures (WebGL 1) resize others, blurring the
+  // paint: more columns past the seam, and the last row repeated.
+  static void padToPowersOfTwo(PaintImage& image) {
+    int width = 1, height = 1;
+    while (width < image.width) width *= 2;
+    while (height < image.height) height *= 2;
+    std::vector<float> rgba(4 * static_cast<std::size_t>(width) * height);
+    for (int row = 0; row < height; ++row)
+      for (int column = 0; column < width; ++column) {
+        const int from = column < image.width ? column : column % image.period;
+        const float* texel =
+            &image.rgba[4 * (static_cast<std::size_t>(std::min(row, image.height - 1)) * image.width + from)];
+        std::copy(texel, texel + 4, &rgba[4 * (static_cast<std::size_t>(row) * width + column)]);
+      }
+    image.rgba.swap(rgba);
+    image.width = width;
+    image.height = height;
+  }
+
+  // A material of its own for a painted primitive: the main colour times
+  // image, each texel the square root of its paint's share of that colour.
+  // -1 when the image cannot be encoded.
+  int paintedMaterial(const Color& color, const PaintImage& image) {
+    const Color base = linearColor(color);
+    const std::size_t texels = static_cast<std::size_t>(image.width) * image.height;
+    std::vector<unsigned char> planar(3 * texels);
+    for (std::size_t t = 0; t < texels; ++t)
+      for (int k = 0; k < 3; ++k) {
+        const float share = paintShare(image.rgba[4 * t + k], base[k], false);
+        planar[k * texels + t] =
+            static_cast<unsigned char>(std::lround(srgbFromLinear(std::sqrt(share)) * 255));
+      }
+    // Both eyes are one clay: one image serves them.
+    for (const auto& [known, texture] : textures_)
+      if (known == planar) return texturedMaterial(color, texture);
+    std::vector<unsigned char> png;
+    if (!encodeImage(planar.data(), image.width, image.height, ".png", 0, png)) return -1;
+    tinygltf::Image i;
+    i.mimeType = "image/png";
+    i.bufferView = view(png.data(), png.size(), 0);
+    model.images.push_back(i);
+    if (model.samplers.empty()) {
+      // Texels meet the grid's vertices: linear between them, as the
+      // vertex colours are, and no mipmaps to blur the paint's edges.
+      tinygltf::Sampler sampler;
+      sampler.magFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
+      sampler.minFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
+      sampler.wrapS = sampler.wrapT = TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
+      model.samplers.push_back(sampler);
+    }
+    tinygltf::Texture texture;
+    texture.sampler = 0;
+    texture.source = static_cast<int>(model.images.size()) - 1;
+    model.textures.push_back(texture);
+    const int index = static_cast<int>(model.textures.size()) - 1;
+    textures_.emplace_back(std::move(planar), index);
+    return texturedMaterial(color, index);
+  }
+
+  int texturedMaterial(const Color& color, int texture) {
+    for (std::size_t i = 0; i < colors_.size(); ++i)
+      if (textured_[i] && colors_[i] == color &&
+          model.materials[i].pbrMetallicRoughness.baseColorTexture.index == texture)
+        return static_cast<int>(i);
+    const int m = newMaterial(color);
+    model.materials[m].pbrMetallicRoughness.baseColorTexture.index = texture;
+    textured_[m] = true;
+    return m;
   }
 
   int mesh(const std::string& name, std::vector<tinygltf::Primitive> primitives) {
@@ -449,6 +615,8 @@ class GltfBuilder {
   }
 
   std::vector<Color> colors_;
+  std::vector<bool> textured_;  // by material: one of paintedMaterial's
+  std::vector<std::pair<std::vector<unsigned char>, int>> textures_;  // texels, texture
   // sameBytes4's views and the run each needs; joints by their index.
   static constexpr int kWeightsKey = -1;
   std::map<int, int> sameViews_;

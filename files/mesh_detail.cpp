@@ -3,7 +3,9 @@
 #include <meshoptimizer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -23,6 +25,7 @@ void compact(MeshGeometry& g, std::vector<std::uint32_t>& triangles) {
   for (std::uint32_t i : triangles) remap[i] = 0;
   std::uint32_t next = 0;
   const bool colours = !g.colors.empty();
+  const bool texcoords = !g.texcoords.empty();
   for (std::size_t v = 0; v < remap.size(); ++v) {
     if (remap[v] == UINT32_MAX) continue;
     remap[v] = next;
@@ -32,11 +35,14 @@ void compact(MeshGeometry& g, std::vector<std::uint32_t>& triangles) {
     }
     if (colours)
       for (int k = 0; k < 4; ++k) g.colors[4 * next + k] = g.colors[4 * v + k];
+    if (texcoords)
+      for (int k = 0; k < 2; ++k) g.texcoords[2 * next + k] = g.texcoords[2 * v + k];
     ++next;
   }
   g.positions.resize(3 * next);
   g.normals.resize(3 * next);
   if (colours) g.colors.resize(4 * next);
+  if (texcoords) g.texcoords.resize(2 * next);
   for (std::uint32_t& i : triangles) i = remap[i];
   g.triangles = std::move(triangles);
 }
@@ -81,8 +87,44 @@ void reorder(MeshGeometry& g) {
     values.swap(moved);
   };
   if (!g.colors.empty()) move(g.colors, 4);
+  if (!g.texcoords.empty()) move(g.texcoords, 2);
   move(g.normals, 3);
   move(g.positions, 3);
+}
+
+// The sloppy simplifier joins vertices from both sides of a painted clay's
+// seam: such a triangle reads its low columns one period on instead of
+// across the whole image.
+void mendSeam(WorldPiece& piece) {
+  MeshGeometry& g = piece.geometry;
+  const PaintImage& image = piece.paint;
+  if (g.texcoords.empty() || image.period == 0) return;
+  std::map<std::uint32_t, std::uint32_t> copies;
+  for (std::size_t t = 0; t + 2 < g.triangles.size(); t += 3) {
+    std::uint32_t* corner = &g.triangles[t];
+    float low = INFINITY, high = -INFINITY;
+    for (int k = 0; k < 3; ++k) {
+      low = std::min(low, g.texcoords[2 * corner[k]]);
+      high = std::max(high, g.texcoords[2 * corner[k]]);
+    }
+    if (high - low <= image.period / 2) continue;
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t v = corner[k];
+      const float u = g.texcoords[2 * v] + image.period;
+      if (u - image.period >= high - image.period / 2 || u > image.width - 0.5f) continue;
+      auto found = copies.find(v);
+      if (found == copies.end()) {
+        const auto copy = static_cast<std::uint32_t>(g.vertexCount());
+        for (int i = 0; i < 3; ++i) g.positions.push_back(g.positions[3 * v + i]);
+        for (int i = 0; i < 3; ++i) g.normals.push_back(g.normals[3 * v + i]);
+        if (!g.colors.empty())
+          for (int i = 0; i < 4; ++i) g.colors.push_back(g.colors[4 * v + i]);
+        g.texcoords.insert(g.texcoords.end(), {u, g.texcoords[2 * v + 1]});
+        found = copies.emplace(v, copy).first;
+      }
+      corner[k] = found->second;
+    }
+  }
 }
 
 }  // namespace
@@ -140,7 +182,10 @@ void simplifyAll(std::vector<WorldPiece>& pieces, const std::vector<bool>& isCla
 void simplifyPieces(std::vector<WorldPiece>& pieces, const std::vector<bool>& isClay,
                     Quality quality, bool game) {
   simplifyAll(pieces, isClay, quality, game);
-  for (WorldPiece& p : pieces) reorder(p.geometry);
+  for (WorldPiece& p : pieces) {
+    mendSeam(p);
+    reorder(p.geometry);
+  }
 }
 
 std::vector<bool> clayPieces(const std::vector<WorldPiece>& pieces,

@@ -7,8 +7,6 @@
 #include "files/position_file.h"
 #include "view/modeler_view.h"
 
-namespace {
-
 bool holdsEveryControl(const PositionFile& file, int count) {
   std::vector<bool> held(static_cast<std::size_t>(count > 0 ? count : 0));
   for (const PositionPair& pair : file.pairs)
@@ -17,8 +15,6 @@ bool holdsEveryControl(const PositionFile& file, int count) {
     if (!h) return false;
   return true;
 }
-
-}  // namespace
 
 void settlePoses(ModelerView& view, bool everyControl) {
   if (everyControl)

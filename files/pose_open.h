@@ -15,6 +15,9 @@ class ModelerView;
 // then the poses they call for, as moving those sliders would.
 void applyPose(const PositionFile& file, ModelerView& view, ControlValues& controls);
 
+// Whether file holds a pair for each of controls 0 .. count-1.
+bool holdsEveryControl(const PositionFile& file, int count);
+
 // Reads path (readPositionFile) and applies it
 // (applyPose). False, changing nothing, when the file cannot be read or is
 // not a position file; reason then says why, a short phrase fit for a message.

@@ -1,10 +1,11 @@
-#include "files/video_file.h"
+#include "files/video_encoding.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "common/safe_save.h"
 
@@ -34,14 +35,9 @@ int constantQuality(int quality, int worst) {
 
 }  // namespace
 
-void videoFrameSize(VideoFormat format, int width, int height, int& storedWidth,
-                    int& storedHeight) {
-  const bool even = format == VideoFormat::Mp4;
-  storedWidth = even ? (width + 1) / 2 * 2 : width;
-  storedHeight = even ? (height + 1) / 2 * 2 : height;
-}
+namespace {
 
-struct VideoFile::Encoder {
+struct Encoder {
   ~Encoder() {
     if (io) av_freep(&io->buffer);
     avio_context_free(&io);
@@ -311,10 +307,27 @@ struct VideoFile::Encoder {
   bool failed = false;
 };
 
-VideoFile::VideoFile() = default;
-VideoFile::~VideoFile() = default;
+class FfmpegVideo : public VideoEncoding {
+ public:
+  bool open(const std::string& path, VideoFormat format, int width, int height, int quality,
+            int frameCount) override;
+  bool add(const unsigned char* pixels) override;
+  bool finish() override;
+  int error() const override;
+  const std::string& reason() const override;
 
-bool VideoFile::open(const std::string& path, VideoFormat format, int width, int height,
+ private:
+  std::unique_ptr<Encoder> encoder_;
+};
+
+}  // namespace
+
+// The module's entry point, the one symbol it exports.
+extern "C" __attribute__((visibility("default"))) VideoEncoding* quorin_video_encoding() {
+  return new FfmpegVideo;
+}
+
+bool FfmpegVideo::open(const std::string& path, VideoFormat format, int width, int height,
                      int quality, int frameCount) {
   encoder_ = std::make_unique<Encoder>();
   Encoder& e = *encoder_;
@@ -334,7 +347,7 @@ bool VideoFile::open(const std::string& path, VideoFormat format, int width, int
   return e.openMuxer(quality) && e.openFrames();
 }
 
-bool VideoFile::add(const unsigned char* pixels) {
+bool FfmpegVideo::add(const unsigned char* pixels) {
   if (!encoder_ || encoder_->failed) return false;
   Encoder& e = *encoder_;
   if (e.added >= e.frameCount) return e.fail("more frames than the file was opened for");
@@ -354,7 +367,7 @@ bool VideoFile::add(const unsigned char* pixels) {
   return e.encode(e.yuv);
 }
 
-bool VideoFile::finish() {
+bool FfmpegVideo::finish() {
   if (!encoder_ || encoder_->failed) return false;
   Encoder& e = *encoder_;
   if (e.added != e.frameCount) return e.fail("fewer frames than the file was opened for");
@@ -376,9 +389,9 @@ bool VideoFile::finish() {
   return true;
 }
 
-int VideoFile::error() const { return encoder_ ? encoder_->error : 0; }
+int FfmpegVideo::error() const { return encoder_ ? encoder_->error : 0; }
 
-const std::string& VideoFile::reason() const {
+const std::string& FfmpegVideo::reason() const {
   static const std::string none;
   return encoder_ ? encoder_->reason : none;
 }

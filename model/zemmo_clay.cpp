@@ -117,29 +117,48 @@ void sculptShoe(Clay& c) {
 
 }  // namespace
 
-ZemmoClay::ZemmoClay(Sculpting when)
-    : head(2, 80, kSkinColor),
-      ear(1, 60),
-      eye(0.5, 20, kEyeWhite),
-      hair(2, 30),
-      cap(2, 80),
-      shoe(1, 40) {
-  // The six pieces share nothing, so they are sculpted side by side; each
-  // recipe runs in its own order, so the meshes are the same bit for bit.
-  const std::pair<void (*)(Clay&), Clay*> recipes[] = {{sculptHead, &head}, {sculptEar, &ear},
-                                                       {sculptEye, &eye},   {sculptHair, &hair},
-                                                       {sculptCap, &cap},   {sculptShoe, &shoe}};
-  for (const auto& [recipe, piece] : recipes) {
+ZemmoClay::ZemmoClay(Sculpting when) {
+  // The six pieces share nothing, so they are made and sculpted side by
+  // side; each recipe runs in its own order, so the meshes are the same bit
+  // for bit.
+  const struct {
+    void (*recipe)(Clay&);
+    Clay* piece;
+    double radius;
+    int segments;
+    const float* color;
+  } pieces[] = {{sculptHead, &head, 2, 80, kSkinColor}, {sculptEar, &ear, 1, 60, nullptr},
+                {sculptEye, &eye, 0.5, 20, kEyeWhite},  {sculptHair, &hair, 2, 30, nullptr},
+                {sculptCap, &cap, 2, 80, nullptr},      {sculptShoe, &shoe, 1, 40, nullptr}};
+  for (const auto& p : pieces) {
+    ClayBuffer* arrays = arraysOf(*p.piece);
+    const auto make = [p, arrays] {
+      *p.piece = Clay(p.radius, p.segments, p.color);
+      p.recipe(*p.piece);
+      if (arrays) arrays->prepare(*p.piece);
+    };
     try {
-      workers_.emplace_back(recipe, std::ref(*piece));
+      workers_.emplace_back(make);
     } catch (const std::system_error&) {
-      recipe(*piece);  // no thread to be had: sculpt it here
+      make();  // no thread to be had: make it here
     }
   }
   if (when == Now) wait();
 }
 
 ZemmoClay::~ZemmoClay() { wait(); }
+
+ClayBuffer* ZemmoClay::arraysFor(const Clay& piece) {
+  wait();
+  return arraysOf(piece);
+}
+
+ClayBuffer* ZemmoClay::arraysOf(const Clay& piece) {
+  const Clay* buffered[] = {&head, &ear, &eye, &hair, &cap};
+  for (int i = 0; i < 5; ++i)
+    if (buffered[i] == &piece) return &arrays_[i];
+  return nullptr;
+}
 
 void ZemmoClay::wait() const {
   for (std::thread& worker : workers_) worker.join();

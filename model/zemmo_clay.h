@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "clay/clay.h"
+#include "clay/clay_buffer.h"
 
 // Zemmo is the character's name. These are his six sculpted pieces, each in
 // its own frame with the mesh's poles on +-z, sculpted without GL.
@@ -20,10 +21,18 @@ struct ZemmoClay {
   // the pieces' owner; any number of times.
   void wait() const;
 
-  Clay head, ear, eye, hair, cap, shoe;
+  // Arrays for the GL buffers of piece, prepared on its sculpting thread so
+  // that the first frame need not; null for a piece drawn otherwise (the
+  // shoe). They may be stale: check preparedFrom before use. Waits first.
+  ClayBuffer* arraysFor(const Clay& piece);
+
+  // Empty until made on the sculpting threads.
+  Clay head{0, 0}, ear{0, 0}, eye{0, 0}, hair{0, 0}, cap{0, 0}, shoe{0, 0};
 
  private:
+  ClayBuffer* arraysOf(const Clay& piece);  // without waiting
   mutable std::vector<std::thread> workers_;
+  ClayBuffer arrays_[5];  // head, ear, eye, hair, cap
 };
 
 // The head's unpainted colour, red, green, blue, alpha; the nose and ears

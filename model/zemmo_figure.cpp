@@ -220,7 +220,7 @@ void ZemmoFigure::drawEar() {
   setMaterial(kSkinColor);
   scalef(0.7f, 0.7f, 0.7f);
   translatef(0.3f, 1, -0.5f);
-  drawClay(clay_.ear, gl_.buffer(clay_.ear));
+  drawClay(clay_.ear, buffer(clay_.ear));
 }
 
 void ZemmoFigure::drawEye() {
@@ -228,21 +228,25 @@ void ZemmoFigure::drawEye() {
   rotatef(30, -0.6f, 1, 0);
   translatef(0, 0, 0.2f);
   scalef(1.3f, 1.3f, 1.3f);
-  drawClay(clay_.eye, gl_.buffer(clay_.eye));
+  drawClay(clay_.eye, buffer(clay_.eye));
 }
 
 void ZemmoFigure::drawHair() {
   setMaterial(kBrown);
   translatef(0, 0.2f, 0);
   scalef(1.05f, 1.05f, 1.05f);
-  drawClay(clay_.hair, gl_.buffer(clay_.hair));
+  drawClay(clay_.hair, buffer(clay_.hair));
 }
 
 void ZemmoFigure::drawCap() {
   setMaterial(kCapRed);
   scaled(1.3, 1.3, 1.2);
   translatef(0, -0.7f, -0.3f);
-  drawClay(clay_.cap, gl_.buffer(clay_.cap));
+  drawClay(clay_.cap, buffer(clay_.cap));
+}
+
+const ClayBuffer& ZemmoFigure::buffer(Clay& piece) {
+  return gl_.buffer(piece, clay_.arraysFor(piece));
 }
 
 void ZemmoFigure::compileLists() {
@@ -262,7 +266,7 @@ void ZemmoFigure::drawHeadAssembly() {
   setMaterial(kSkinColor);
   translatef(0, 2.0f, 0);  // the head's centre; the caller restores the matrix
   beginPiece("head");
-  drawClay(clay_.head, gl_.buffer(clay_.head));
+  drawClay(clay_.head, buffer(clay_.head));
   setMaterial(kSkinColor);  // the nose, like the ears, in skin
   beginPiece("nose");
   gl_.drawListed(kNoseList, [this] { drawNose(); });

@@ -41,7 +41,7 @@ void ZemmoModel::draw() {
   clay.wait();
   const DetailScope detail(coarseDetail());
   ModelerView::draw();
-  const PrimitiveListScope lists(resources.primitiveLists);
+  const PrimitiveListScope lists(resources.listsDeferred() ? nullptr : &resources.primitiveLists);
   // The poses may change controls, so they run before the figure reads any.
   applyPendingPoses();
   const FigureArgs f = figureFromControls(values());

@@ -28,12 +28,15 @@ ModelerView::~ModelerView() {
   delete camera;
 }
 
-void ModelerView::prepareWithoutFrame() {
+void ModelerView::prepareWithoutFrame(bool drawnOnce) {
   if (!context_valid()) {
     resources.forget();
     context_valid(1);
   }
-  compileLists();
+  if (drawnOnce)
+    resources.deferLists();
+  else
+    compileLists();
 }
 
 void ModelerView::drawFullDetail() {
@@ -302,6 +305,19 @@ void ModelerView::flush() {
   // The figure may have moved under a pointer held still: an undo, a typed
   // value, the walk, the keys playing.
   if (ctrlHeld_ && pointerInside_ && valid() && context_valid()) updateHighlight();
+  deferFirstLists_ = !context_valid();
+  flushFrame();
+  deferFirstLists_ = false;
+  // The first frame in a context is on screen without lists; now they can
+  // be made for the frames to come.
+  if (resources.listsDeferred() && context()) {
+    make_current();
+    compileLists();
+    resources.endDeferral();
+  }
+}
+
+void ModelerView::flushFrame() {
   if (!highlight_.draggable()) {
     Fl_Gl_Window::flush();
     test_probe::frameDrawn();
@@ -322,9 +338,10 @@ void ModelerView::flush() {
 void ModelerView::draw() {
   // A new context holds none of the old one's objects; a resized one keeps
   // all but the static layer's pixels.
-  if (!context_valid())
+  if (!context_valid()) {
     resources.forget();
-  else if (!valid())
+    if (deferFirstLists_) resources.deferLists();
+  } else if (!valid())
     resources.staticLayer.release();
   applyBaselineGlState();
 

@@ -37,7 +37,8 @@ class ModelerView : public Fl_Gl_Window {
   // keyboard is, a window's focus gained or lost, a dialog or a menu up. The
   // tint follows them; the owner of the event loop passes every event on.
   void noteEvent(int event);
-  // The window's frame: draw, with the highlight while there is one.
+  // The window's frame: draw, with the highlight while there is one; after
+  // the first frame in a context, the lists it went without.
   void flush() override;
   // Called by the redraw timer on every tick while animation is enabled.
   virtual void animationTick();
@@ -57,9 +58,10 @@ class ModelerView : public Fl_Gl_Window {
   virtual void compileLists() {}
   // Leaves what the view's first frame leaves for later ones, without
   // drawing it: a new context's objects forgotten, and the model's display
-  // lists compiled at the current draw mode and quality. The view's context
-  // must be current.
-  void prepareWithoutFrame();
+  // lists compiled at the current draw mode and quality, or, for a view
+  // drawnOnce, deferred at them (ViewResources::deferLists). The view's
+  // context must be current.
+  void prepareWithoutFrame(bool drawnOnce = false);
   // Spheres holding everything the view draws at the current values, in
   // world coordinates; empty for the base view.
   virtual std::vector<BoundingSphere> sceneBounds() { return {}; }
@@ -114,6 +116,8 @@ class ModelerView : public Fl_Gl_Window {
   ViewResources resources;
 
  private:
+  void flushFrame();
+  bool deferFirstLists_ = false;  // while flush draws a new context's first frame
   enum class Gesture { None, Camera, Pose };
   // The one place that decides what a press starts.
   Gesture startGesture(int button, bool ctrl, int x, int y);

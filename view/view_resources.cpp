@@ -10,6 +10,10 @@ void ViewResources::drawListed(int slot, const std::function<void()>& contents) 
     contents();
     return;
   }
+  if (deferred_ && !lists_.count(slot)) {
+    underListState(contents);
+    return;
+  }
   compileListed(slot, contents);
   const auto found = lists_.find(slot);
   if (found != lists_.end()) glCallList(found->second);
@@ -21,8 +25,34 @@ void ViewResources::compileListed(int slot, const std::function<void()>& content
   if (lists_.count(slot) || recordingFrame()) return;
   const unsigned list = lists_.emplace(slot, glGenLists(1)).first->second;
   glNewList(list, GL_COMPILE);
-  contents();
+  underListState(contents);
   glEndList();
+}
+
+void ViewResources::deferLists() {
+  const DrawState* state = DrawState::Instance();
+  deferred_ = true;
+  listState_ = ListState{state->drawMode, state->quality, state->coarse};
+}
+
+void ViewResources::underListState(const std::function<void()>& contents) const {
+  if (!listState_) {
+    contents();
+    return;
+  }
+  DrawState* state = DrawState::Instance();
+  const ListState now{state->drawMode, state->quality, state->coarse};
+  const bool skipHidden = state->skipHidden;
+  state->drawMode = listState_->drawMode;
+  state->quality = listState_->quality;
+  state->coarse = listState_->coarse;
+  // A list replays under other matrices, so none leaves anything out.
+  state->skipHidden = false;
+  contents();
+  state->drawMode = now.drawMode;
+  state->quality = now.quality;
+  state->coarse = now.coarse;
+  state->skipHidden = skipHidden;
 }
 
 unsigned ViewResources::list(int slot) const {
@@ -30,7 +60,7 @@ unsigned ViewResources::list(int slot) const {
   return found == lists_.end() ? 0 : found->second;
 }
 
-const ClayBuffer& ViewResources::buffer(Clay& clay) {
+const ClayBuffer& ViewResources::buffer(Clay& clay, ClayBuffer* prepared) {
   Clay* drawn = &clay;
   if (coarseFrame()) {
     auto found = coarser_.find(&clay);
@@ -38,7 +68,10 @@ const ClayBuffer& ViewResources::buffer(Clay& clay) {
     if (found->second) drawn = found->second.get();
   }
   ClayBuffer& buffer = buffers_[drawn];
-  if (!buffer.uploaded()) buffer.upload(*drawn);
+  if (!buffer.uploaded()) {
+    if (prepared && drawn == &clay && prepared->prepared()) buffer.takePrepared(*prepared);
+    buffer.upload(*drawn);
+  }
   return buffer;
 }
 
@@ -46,6 +79,8 @@ void ViewResources::forget() {
   staticLayer.forget();
   primitiveLists.forget();
   lists_.clear();
+  deferred_ = false;
+  listState_.reset();
   buffers_.clear();  // a ClayBuffer deletes nothing when destroyed
 }
 
@@ -54,6 +89,8 @@ void ViewResources::release() {
   primitiveLists.release();
   for (const auto& entry : lists_) glDeleteLists(entry.second, 1);
   lists_.clear();
+  deferred_ = false;
+  listState_.reset();
   for (auto& entry : buffers_) entry.second.release();
   buffers_.clear();
   coarser_.clear();

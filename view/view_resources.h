@@ -3,8 +3,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "clay/clay_buffer.h"
+#include "common/draw_options.h"
 #include "draw/primitives.h"
 #include "view/static_layer.h"
 
@@ -31,21 +33,43 @@ class ViewResources {
   void drawListed(int slot, const std::function<void()>& contents);
   // Compiles that list as drawListed would, without calling it.
   void compileListed(int slot, const std::function<void()>& contents);
+
+  // For a frame drawn once (a one-shot render, the first frame on screen,
+  // whose lists can wait until it is shown), compiling lists costs more
+  // than it saves. From deferLists until endDeferral, drawListed draws the
+  // contents of a list not yet compiled directly, as the list would replay
+  // them: under the draw mode, quality and detail in force at deferLists,
+  // with nothing hidden left out; the frame's primitives take no lists
+  // either. compileListed compiles under that state too.
+  void deferLists();
+  bool listsDeferred() const { return deferred_; }
+  void endDeferral() { deferred_ = false; }
   // The list of slot in the current context; 0 while there is none.
   unsigned list(int slot) const;
 
   // clay in buffer objects of the current context, uploaded on first use;
   // in a frame at navigation detail, its coarser mesh (coarserClay), made
   // on first use. Sculpting clay later needs release() (or a new context)
-  // to take effect.
-  const ClayBuffer& buffer(Clay& clay);
+  // to take effect. prepared, when given, holds arrays made ahead for the
+  // fine mesh, taken for its upload unless the clay has changed since.
+  const ClayBuffer& buffer(Clay& clay, ClayBuffer* prepared = nullptr);
 
   void forget();
   // The view's context must be current.
   void release();
 
  private:
+  struct ListState {
+    DrawMode drawMode;
+    Quality quality;
+    bool coarse;
+  };
+  // Draws under the state the model's lists are compiled at, once pinned.
+  void underListState(const std::function<void()>& contents) const;
+
   std::map<int, unsigned> lists_;
+  bool deferred_ = false;
+  std::optional<ListState> listState_;  // pinned by deferLists
   std::map<const Clay*, ClayBuffer> buffers_;
   std::map<const Clay*, std::unique_ptr<Clay>> coarser_;  // by the fine mesh; null if none
 };

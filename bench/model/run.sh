@@ -70,6 +70,20 @@ echo "== The real program, LP_NUM_THREADS=2"
 cmake --build "$build" -j"$(nproc)" --target walk_fps first_frame >/dev/null
 LP_NUM_THREADS=2 "$build/bench/model/walk_fps" 340x296 1920x1080
 LP_NUM_THREADS=2 "$build/bench/model/walk_fps" --drag 340x296 1920x1080
+# The main thread's instructions from start to the first swap (the swap
+# counter ends the process there), beside the bare window's: the sculpting
+# threads' work is left out, as it runs beside the main thread's.
+first_swap() {
+  local out
+  out=$(mktemp -d)
+  LD_PRELOAD="$build/bench/model/libswap_counter.so" QUORIN_EXIT_AT_SWAP=1 LP_NUM_THREADS=0 \
+    valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$out/cg" "$@" >/dev/null 2>&1
+  awk '/^(summary|totals):/ { print $2; exit }' "$out/cg-01"
+  rm -rf "$out"
+}
+program=$(first_swap "$build/app/quorin-modeler")
+bare=$(first_swap "$build/bench/model/bare_window" 340 296)
+awk -v p="$program" -v b="$bare" 'BEGIN { printf "start to first swap, main thread: %d instructions, bare clearing window %d (%.2fx)\n", p, b, p / b }'
 for size in "340 296"; do
   read -r w h <<<"$size"
   program=$(LP_NUM_THREADS=2 "$build/bench/model/first_frame" "$build/app/quorin-modeler")

@@ -147,6 +147,17 @@ void BM_RenderAnimation(benchmark::State& state) {
       benchmark::Counter(1000.0 * total / kTenSecondTicks, benchmark::Counter::kAvgIterations);
 }
 
+// The same ticks through --jobs range(2): the tool forks its own processes.
+void BM_RenderAnimationJobs(benchmark::State& state) {
+  const std::string size = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+  const double total =
+      timeRuns(state, {{QUORIN_RENDER_PATH, tenSecondAnimation(), "--size", size, "--jobs",
+                        std::to_string(state.range(2)), "-o", scratchDir() + "/job-%04d.png"}});
+  if (total < 0) return;
+  state.counters["ticks_per_s"] = benchmark::Counter(
+      kTenSecondTicks * static_cast<double>(state.iterations()) / total);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RenderPng)
@@ -170,6 +181,19 @@ BENCHMARK(BM_RenderAnimation)
     ->Args({340, 296, 4})
     ->Args({1920, 1080, 1})
     ->Args({1920, 1080, 4})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// One job against four, alternating, so that a change in the machine's load
+// shows in both; run it under taskset on four free cores.
+BENCHMARK(BM_RenderAnimationJobs)
+    ->ArgNames({"w", "h", "jobs"})
+    ->Args({340, 296, 1})
+    ->Args({340, 296, 4})
+    ->Args({340, 296, 1})
+    ->Args({340, 296, 4})
+    ->Args({340, 296, 1})
+    ->Args({340, 296, 4})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

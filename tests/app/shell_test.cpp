@@ -242,6 +242,9 @@ TEST_F(Shell, EditMenuSitsBetweenFileAndViewWithItsShortcuts) {
       {"Edit/Undo", FL_CTRL + 'z'},
       {"Edit/Redo", FL_CTRL + FL_SHIFT + 'z'},
       {"Edit/Reset Pose", 0},
+      {"Edit/Copy Pose", FL_CTRL + 'c'},
+      {"Edit/Paste Pose", FL_CTRL + 'v'},
+      {"Edit/Mirror Pose", FL_CTRL + 'm'},
       {"View/Reset Camera", 0},
       {"View/Frame Figure", 0},
   };
@@ -250,6 +253,11 @@ TEST_F(Shell, EditMenuSitsBetweenFileAndViewWithItsShortcuts) {
     ASSERT_NE(item, nullptr) << i.path;
     EXPECT_EQ(item->shortcut(), i.shortcut) << i.path;
   }
+  std::vector<std::string> edit;
+  for (const Fl_Menu_Item* m = shell->menuBar->find_item("Edit") + 1; m->label(); m = m->next())
+    edit.push_back(m->label());
+  EXPECT_EQ(edit, (std::vector<std::string>{"Undo", "Redo", "Reset Pose", "Copy Pose",
+                                            "Paste Pose", "Mirror Pose", "Pose Library"}));
 }
 
 // The value box prints the step's decimals; the value keeps its own.

@@ -186,6 +186,52 @@ TEST_F(ClayBufferDraw, LeavesTheGlStateAsItFoundIt) {
     }
 }
 
+// Arrays prepared ahead (as on a sculpting thread) and taken over for the
+// upload are used only while the clay is as they were made from: a piece
+// sculpted, painted or given new normals since gets arrays made again.
+TEST_F(ClayBufferDraw, ArraysPreparedAheadAreNotUsedOnceTheClayChanges) {
+  const float skin[4] = {1, 0.75f, 0.5f, 1};
+  const Vec3d up{0, 1, 0};
+  const struct {
+    const char* name;
+    bool changes;
+    void (*change)(Clay&);
+  } cases[] = {
+      {"unchanged", false, [](Clay&) {}},
+      {"sculpted, normals recomputed", true,
+       [](Clay& c) {
+         c.sculpt({0, 0, 1}, 0.5);
+         c.computeNormals();
+       }},
+      {"sculpted, normals left stale", true, [](Clay& c) { c.sculpt({0, 0, 1}, 0.5); }},
+      {"painted", true, [](Clay& c) { c.paint({0, 0, 1}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clay clay(1, 16, skin);
+    clay.setKernel(KernelType::Gaussian, 0.6);
+    clay.setMoveMode(MoveMode::AlongDirection, &up);
+    const float black[4] = {0, 0, 0, 1};
+    clay.setPaintColor(black);
+    ClayBuffer ahead;
+    ahead.prepare(clay);
+    const Pixels before = picture(20, [&] { clay.draw(); });
+    c.change(clay);
+    EXPECT_EQ(ahead.preparedFrom(clay), !c.changes);
+
+    ClayBuffer buffer;
+    buffer.takePrepared(ahead);
+    EXPECT_FALSE(ahead.prepared());
+    buffer.upload(clay);
+    const Pixels direct = picture(20, [&] { clay.draw(); });
+    EXPECT_EQ(differing(direct, picture(20, [&] { buffer.draw(); })), 0);
+    if (c.changes) {
+      EXPECT_GT(differing(before, direct), 0) << "changed nothing";
+    }
+    buffer.release();
+  }
+}
+
 TEST_F(ClayBufferDraw, ANewUploadOrAReleaseLeavesNoBufferBehind) {
   Clay clay(1, 4);
   ClayBuffer buffer;

@@ -422,7 +422,7 @@ TEST_F(Primitives, ListsReplayTheCallTheyWereMadeFrom) {
       const auto directFeedback = feedback(call);
       PrimitiveLists lists;
       {
-        const PrimitiveListScope scope(lists);
+        const PrimitiveListScope scope(&lists);
         EXPECT_TRUE(pixelsOf(call) == direct) << "compiling";
         const size_t made = lists.size();
         EXPECT_GT(made, 0u);
@@ -437,7 +437,7 @@ TEST_F(Primitives, ListsReplayTheCallTheyWereMadeFrom) {
   setDrawMode(DrawMode::Normal);
 
   PrimitiveLists lists;
-  const PrimitiveListScope scope(lists);
+  const PrimitiveListScope scope(&lists);
   // Inside another list's compilation the call is recorded directly.
   const GLuint outer = glGenLists(1);
   glNewList(outer, GL_COMPILE);

@@ -596,6 +596,80 @@ TEST_F(ViewPosingE2e, ClickSelectsCtrlDragPosesPlainDragOrbits) {
               0.005);
   }
 
+  // Copy Pose (ctrl+c) puts the pose on the clipboard as a position file's
+  // text; Paste Pose (ctrl+v) applies a text's controls but not its camera,
+  // as one undo step; other text is refused with an alert and changes
+  // nothing.
+  {
+    const std::string clip = dir.file("clip.txt");
+    const auto clipboard = [&] {
+      e2e::run("xclip -selection clipboard -o > '" + clip + "' 2>/dev/null");
+      return scratch::readFile(clip);
+    };
+    const auto offer = [&](const std::string& text) {
+      scratch::writeFile(dir.file("offer.txt"), text);
+      e2e::run("xclip -selection clipboard -i '" + dir.file("offer.txt") + "' >/dev/null 2>&1");
+      for (int i = 0; i < 50 && clipboard() != text; ++i) e2e::sleepSeconds(0.1);
+      return clipboard() == text;
+    };
+    p.key(p.mainWindow(), "ctrl+c");
+    std::string copied;
+    for (int i = 0; i < 50 && copied.empty(); ++i) {
+      copied = clipboard();
+      if (copied.empty()) e2e::sleepSeconds(0.1);
+    }
+    const std::string camera(kPose, std::string(kPose).find('\n') + 1);
+    EXPECT_EQ(copied.substr(0, copied.find('\n') + 1), camera);
+    EXPECT_EQ(controlsOf(copied), std::vector<double>(kPoseValues, kPoseValues + 17));
+
+    const Image raised = render({"--set", "6=45"}, "raised.png");
+    ASSERT_TRUE(offer("0 0 -20 0 0 0 0\n6 45\n"));
+    p.key(p.mainWindow(), "ctrl+v");
+    EXPECT_LT(e2e::fractionDiffering(frameLike(p, raised), raised, render_test::kChannelTolerance),
+              0.005)
+        << "the controls pasted, the camera kept";
+    p.key(p.mainWindow(), "ctrl+z");
+    EXPECT_LT(e2e::fractionDiffering(frameLike(p, base), base, render_test::kChannelTolerance),
+              0.005);
+
+    ASSERT_TRUE(offer("hello, not a pose\n"));
+    p.key(p.mainWindow(), "ctrl+v");
+    EXPECT_TRUE(p.answerUntitled("Return")) << "an alert says why";
+    EXPECT_LT(e2e::fractionDiffering(p.grabSettled(p.modelWindow()), base,
+                                     render_test::kChannelTolerance),
+              0.005);
+
+    // In a slider's value box the keys edit its text: the box takes the
+    // paste (and Escape drops it), a copy takes the box's text. Height's
+    // slider alone: its value box at x 145..180, y 45..65.
+    p.click(p.mainWindow(), 1, 40, 33 + 13 * Height);
+    EXPECT_EQ(text(selectionAfter(p, {Height})), text({Height}));
+    p.click(p.mainWindow(), 1, 162, 55);
+    p.key(p.mainWindow(), "ctrl+a");
+    p.key(p.mainWindow(), "ctrl+c");
+    std::string boxText;
+    for (int i = 0; i < 50 && (boxText.empty() || boxText.find('\n') != std::string::npos); ++i) {
+      boxText = clipboard();
+      e2e::sleepSeconds(0.1);
+    }
+    EXPECT_EQ(boxText.find('\n'), std::string::npos) << "the box's text, not a pose: " << boxText;
+    EXPECT_FALSE(boxText.empty());
+    ASSERT_TRUE(offer("4.5"));
+    const Image before = p.grabSettled(p.mainWindow());
+    p.key(p.mainWindow(), "ctrl+v");
+    const Image typed = p.grabChanged(p.mainWindow(), before, 8, 0.0005);
+    int boxChanged = 0;
+    for (int y = 45; y < 65; ++y)
+      for (int x = 145; x < 180; ++x)
+        boxChanged += !std::equal(typed.at(x, y), typed.at(x, y) + 3, before.at(x, y));
+    EXPECT_GT(boxChanged, 0) << "the box shows the pasted text";
+    p.key(p.mainWindow(), "Escape");
+    p.click(p.modelWindow(), 1, 3, 3);  // the keyboard leaves the box
+    EXPECT_LT(e2e::fractionDiffering(frameLike(p, base), base, render_test::kChannelTolerance),
+              0.005)
+        << "the pose did not change";
+  }
+
   // With the walk playing the body still picks, and the head still not.
   ASSERT_TRUE(p.menu("Animate/Enable"));
   p.click(p.modelWindow(), 1, trunkX, trunkY);

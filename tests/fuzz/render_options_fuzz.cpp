@@ -75,6 +75,11 @@ void checkAccepted(const RenderOptions& o, int index) {
   // An animation file: one instant, one animated .glb, or a file a tick
   // (one shard of them) into a pattern.
   require(o.shardIndex >= 0 && o.shardIndex < o.shardCount && o.shardCount <= 1000000);
+  // Jobs only ever share the files of a pattern.
+  require(o.jobs >= 0 && o.jobs <= 1024);
+  if (o.jobs != 1)
+    require(o.shardCount == 1 && !o.timeMs && !o.walkCycle && !o.animatedGlb && !o.video &&
+            o.turntable == 0 && isFramePattern(o.output));
   if (o.timeMs) require(*o.timeMs >= 0 && *o.timeMs <= 1000000000);
   if (o.animationFile.empty()) {
     require(!o.timeMs && o.shardCount == 1 && !o.animatedGlb);

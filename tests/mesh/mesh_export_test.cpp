@@ -187,6 +187,14 @@ const Clay* clayOf(const std::string& piece) {
   return nullptr;
 }
 
+// A clay's vertices as a recording lays them out, a painted one's seam and
+// poles copied.
+std::size_t recordedVertices(const Clay& clay) {
+  RecordedPart part;
+  part.clay = &clay;
+  return partGeometry(part).vertexCount();
+}
+
 // Records what a plain MeshRecorder does and, beside it, GL's own view of
 // the frame: the modelview at each clay draw, and per piece the triangles GL
 // makes of what is sent (feedback mode, which returns every triangle after
@@ -276,7 +284,7 @@ TEST(MeshExport, EveryPrimitiveLiesOnItsShapeUnderTheRayTransform) {
       // Pieces hold their primitives in drawing order, after their clay.
       std::size_t next = 0;
       for (const Piece& piece : pieces) {
-        std::size_t v = clayOf(piece.name) ? clayOf(piece.name)->vertexCount : 0;
+        std::size_t v = clayOf(piece.name) ? recordedVertices(*clayOf(piece.name)) : 0;
         while (v < piece.positions.size()) {
           ASSERT_LT(next, objects.size()) << piece.name << ": more vertices than primitives";
           const RayObject& o = objects[next++];
@@ -520,6 +528,27 @@ TEST(MeshExport, FigureSeenByTheExportedCameraCoversTheFramesPixels) {
     const std::vector<Piece> pieces = exportAndLoad(dir.file("frame.glb"), model, options);
     std::size_t triangles = 0;
     for (const Piece& p : pieces) triangles += p.indices.size() / 3;
+    // However simplified, no painted triangle reads across its texture
+    // (the seam's far side); but at a pole, which every column meets.
+    for (const Piece& p : pieces) {
+      if (p.uvs.empty()) continue;
+      const auto [north, south] = std::minmax_element(
+          p.uvs.begin(), p.uvs.end(), [](const auto& a, const auto& b) { return a[1] < b[1]; });
+      const double poles[2] = {(*north)[1], (*south)[1]};
+      for (std::size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+        double low = 1, high = 0;
+        bool pole = false;
+        for (int k = 0; k < 3; ++k) {
+          const std::array<double, 2>& uv = p.uvs[p.indices[i + k]];
+          pole = pole || uv[1] == poles[0] || uv[1] == poles[1];
+          low = std::min(low, uv[0]);
+          high = std::max(high, uv[0]);
+        }
+        if (!pole) {
+          ASSERT_LT(high - low, 0.25) << p.name << " triangle " << i / 3;
+        }
+      }
+    }
     if (t.game) {
       EXPECT_LE(triangles, static_cast<std::size_t>(kGameTriangles));
     }
@@ -674,11 +703,15 @@ TEST(MeshExport, ObjReadsBackWithTheGltfPiecesCountsAndColours) {
       double scene[3];
       toScene.applyPoint(piece.positions[v].data(), scene);
       for (int k = 0; k < 3; ++k) {
-        // The glTF's vertex colours a share of its material's.
-        const double colour =
-            piece.baseColor[k] * (piece.colors.empty() ? 1 : piece.colors[v][k]);
-        // The glTF's bytes are within half a step of 1/255 of the colour.
-        ASSERT_NEAR(linearFromSrgb(attrib.colors[3 * (vertexBase + v) + k]), colour, 3e-3)
+        // The glTF's colour: its material's, times its texture's and its
+        // vertex colours, as readers multiply them.
+        const double colour = piece.baseColor[k] *
+                              (piece.colors.empty() ? 1 : piece.colors[v][k]) *
+                              (piece.texels.empty() ? 1 : piece.texels[v][k]);
+        // The glTF's bytes are within half a step of 1/255 of the colour,
+        // or of sRGB's where a texture shares it.
+        ASSERT_NEAR(linearFromSrgb(attrib.colors[3 * (vertexBase + v) + k]), colour,
+                    piece.texels.empty() ? 3e-3 : 8e-3)
             << "vertex " << v;
         ASSERT_NEAR(attrib.vertices[3 * (vertexBase + v) + k], scene[k], 1e-5) << "vertex " << v;
       }
@@ -810,7 +843,16 @@ TEST(MeshExport, AJoinedFileIsOneMeshOfAPrimitiveAMaterialPosedAsThePieces) {
   for (const tinygltf::Primitive& p : joined.meshes[node.mesh].primitives)
     EXPECT_TRUE(materials.insert(p.material).second) << "a material twice";
   EXPECT_EQ(materials.size(), joined.materials.size());
-  EXPECT_EQ(joined.materials.size(), pieces.materials.size());
+  // The same colours; apart, a painted piece's texture has a material of
+  // its own beside the plain one of its colour.
+  const auto colours = [](const tinygltf::Model& m) {
+    std::set<std::vector<double>> out;
+    for (const tinygltf::Material& material : m.materials)
+      out.insert(material.pbrMetallicRoughness.baseColorFactor);
+    return out;
+  };
+  EXPECT_EQ(colours(joined), colours(pieces));
+  EXPECT_EQ(colours(joined).size(), joined.materials.size());
 
   // The same points, each moved by its own joint.
   const auto points = [](const std::vector<Piece>& ps) {

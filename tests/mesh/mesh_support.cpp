@@ -10,6 +10,7 @@
 
 #include "common/pose_keys.h"
 #include "draw/draw_state.h"
+#include "files/mesh_encoding.h"
 #include "files/mesh_file.h"
 #include "files/pose_open.h"
 #include "model/zemmo_model.h"
@@ -313,6 +314,23 @@ std::vector<Piece> storedPieces(const tinygltf::Model& model) {
       const std::vector<double>& c =
           model.materials[p.material].pbrMetallicRoughness.baseColorFactor;
       for (int k = 0; k < 4; ++k) piece.baseColor[k] = c[k];
+      const int texture =
+          model.materials[p.material].pbrMetallicRoughness.baseColorTexture.index;
+      if (texture >= 0 && p.attributes.count("TEXCOORD_0")) {
+        const tinygltf::Image& image = model.images.at(model.textures.at(texture).source);
+        const std::vector<float> uv = readNumbers(model, p.attributes.at("TEXCOORD_0"));
+        for (std::size_t i = 0; i + 1 < uv.size(); i += 2) {
+          piece.uvs.push_back({uv[i], uv[i + 1]});
+          const int x = std::min(image.width - 1, static_cast<int>(uv[i] * image.width));
+          const int y = std::min(image.height - 1, static_cast<int>(uv[i + 1] * image.height));
+          const unsigned char* texel =
+              &image.image.at(static_cast<std::size_t>(image.component) *
+                              (static_cast<std::size_t>(y) * image.width + x));
+          piece.texels.push_back({linearFromSrgb(texel[0] / 255.0f),
+                                  linearFromSrgb(texel[1] / 255.0f),
+                                  linearFromSrgb(texel[2] / 255.0f)});
+        }
+      }
       pieces.push_back(piece);
     }
   }

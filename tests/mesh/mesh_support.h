@@ -50,6 +50,9 @@ struct Piece {
   std::vector<std::array<double, 3>> positions;
   std::vector<std::array<double, 3>> normals;
   std::vector<std::array<double, 4>> colors;  // empty without COLOR_0
+  // Each vertex's texel of the base colour texture, linear; empty without.
+  std::vector<std::array<double, 3>> texels;
+  std::vector<std::array<double, 2>> uvs;  // TEXCOORD_0 with the texture
   std::vector<unsigned> indices;
   std::array<double, 4> baseColor{1, 1, 1, 1};
 };

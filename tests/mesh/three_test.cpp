@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
 #include "common/pose_keys.h"
+#include "files/mesh_encoding.h"
 #include "files/mesh_file.h"
 #include "files/pose_open.h"
 #include "model/zemmo_model.h"
@@ -64,6 +66,30 @@ std::set<std::string> sanitizedNames(const tinygltf::Model& model) {
   return names;
 }
 
+// A shader that ignores vertex colours still shows the paint: the head
+// skin-coloured with a black moustache, the eyes white with black pupils,
+// each texel the vertex colour its vertex also carries. meshes: the
+// textured ones by name, or empty for any two.
+void expectPaintByTexture(const json& r, const std::vector<std::string>& meshes) {
+  const json& painted = r["painted"];
+  ASSERT_EQ(painted.size(), meshes.empty() ? 2 : meshes.size()) << painted.dump();
+  const double skin[3] = {1, linearFromSrgb(0.75f), linearFromSrgb(0.5f)};
+  int skinned = 0;
+  for (const auto& [name, p] : painted.items()) {
+    SCOPED_TRACE(name);
+    if (!meshes.empty()) {
+      EXPECT_NE(std::find(meshes.begin(), meshes.end(), name), meshes.end());
+    }
+    EXPECT_LT(p["darkest"].get<double>(), 0.01);
+    const bool skinColoured = p["brightest"][2].get<double>() < 0.5;
+    skinned += skinColoured;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(p["brightest"][k].get<double>(), skinColoured ? skin[k] : 1.0, 0.01);
+    EXPECT_LT(p["stray"].get<double>(), 0.01);
+  }
+  EXPECT_EQ(skinned, 1) << "the head";
+}
+
 TEST(Three, ReadsPlainCompressedCharacterOnlyAndAnimatedFiles) {
   scratch::Dir dir;
   setPose(Pose::Startup, Quality::High);
@@ -97,6 +123,7 @@ TEST(Three, ReadsPlainCompressedCharacterOnlyAndAnimatedFiles) {
     EXPECT_EQ(r["meshes"], 34);
     EXPECT_EQ(r["skinned"], 34);
     EXPECT_EQ(r["colours"], 3) << "the head and the eyes keep their paint";
+    expectPaintByTexture(r, {"head", "right_eye", "left_eye"});
     EXPECT_NEAR(r["low"].get<double>(), 0, 1e-3);
     EXPECT_NEAR(r["high"].get<double>(), 1.62, 0.01);
     // No node renamed for a name another has.
@@ -115,6 +142,7 @@ TEST(Three, ReadsPlainCompressedCharacterOnlyAndAnimatedFiles) {
   EXPECT_LE(together["meshes"].get<int>(), 8);
   EXPECT_EQ(together["triangles"], report[game]["triangles"]);
   EXPECT_EQ(together["colours"], 2) << "the skin's with the head, the white's with the eyes";
+  expectPaintByTexture(together, {});
   EXPECT_NEAR(together["high"].get<double>(), 1.62, 0.01);
   EXPECT_EQ(report[plain]["triangles"], triangles);
   EXPECT_EQ(report[compressed]["triangles"], triangles);

@@ -160,3 +160,22 @@ TEST_F(TracedFigure, BoundsHoldEveryVertexDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sculpting threads leave each buffered piece's arrays made from it as
+// sculpted; a piece sculpted again before its first upload shows as stale.
+TEST(ZemmoClayArrays, MadeOnTheSculptingThreadsAndSeenStaleAfterMoreSculpting) {
+  ZemmoClay clay(ZemmoClay::InBackground);
+  for (Clay* piece : {&clay.head, &clay.ear, &clay.eye, &clay.hair, &clay.cap}) {
+    ClayBuffer* arrays = clay.arraysFor(*piece);
+    ASSERT_NE(arrays, nullptr);
+    EXPECT_TRUE(arrays->preparedFrom(*piece));
+  }
+  EXPECT_EQ(clay.arraysFor(clay.shoe), nullptr);  // drawn from its display list
+  clay.cap.sculpt({0, 2, 0}, 0.5);
+  EXPECT_FALSE(clay.arraysFor(clay.cap)->preparedFrom(clay.cap));
+  EXPECT_TRUE(clay.arraysFor(clay.hair)->preparedFrom(clay.hair));
+}
+
+}  // namespace

@@ -121,6 +121,17 @@ TEST(AnimationRender, ShardsTogetherWriteTheFramesOfOneRun) {
   ASSERT_EQ(runRender({anim, "--shard", "1/4", "-o", one + "/f-%04d.png"}).status, 0);
   EXPECT_EQ(listDir(one), names("f-%04d.png", 1, 12, 4));
 
+  // Jobs the tool starts itself.
+  for (const char* jobs : {"3"}) {
+    SCOPED_TRACE(jobs);
+    const std::string shared = scratchDir.file(std::string("jobs-") + jobs);
+    mkdir(shared.c_str(), 0755);
+    const render_test::Run run = runRender({anim, "--jobs", jobs, "-o", shared + "/f-%04d.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(listDir(shared), frames);
+    for (const std::string& name : frames)
+      EXPECT_TRUE(readFile(whole + "/" + name) == readFile(shared + "/" + name)) << name;
+  }
 }
 
 // A fenced sh block of the README, the one holding text.

@@ -311,6 +311,28 @@ TEST(RenderOptions, RefusesWithOneLine) {
        "--shard splits the ticks; --time is one instant"},
       {{"a.anim", "-o", "t-%d.png", "--time", "1"},
        "--time writes one file: give its name, not the pattern 't-%d.png'"},
+      // Jobs share out the files of a pattern, and nothing else.
+      {{"-o", "a.png", "--jobs", "2"},
+       "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
+       "frame-%04d.png) among processes; 'a.png' is one file"},
+      {{"--frames", "4", "-o", "walk.glb", "--jobs", "0"},
+       "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
+       "frame-%04d.png) among processes; 'walk.glb' is one file"},
+      {{"a.anim", "-o", "a.glb", "--jobs", "4"},
+       "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
+       "frame-%04d.png) among processes; 'a.glb' is one file"},
+      {{"a.anim", "--time", "1", "-o", "a.png", "--jobs", "4"},
+       "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
+       "frame-%04d.png) among processes; 'a.png' is one file"},
+      {{"--frames", "4", "-o", "walk.mp4", "--jobs", "2"},
+       "--jobs shares the frames of an output pattern (--frames N or ANIM.anim with "
+       "frame-%04d.png) among processes; 'walk.mp4' is one file"},
+      {{"--turntable", "1", "-o", "t-%d.png", "--jobs", "2"},
+       "--jobs shares the frames of the walk or of an animation file, not of --turntable"},
+      {{"a.anim", "-o", "f-%d.png", "--shard", "0/2", "--jobs", "2"},
+       "--jobs shares out the ticks itself: drop --shard"},
+      {{"a.anim", "-o", "f-%d.png", "--jobs", "-1"},
+       "--jobs wants a number of processes from 0 (one a core) to 1024, not '-1'"},
       {{"a.anim", "-o", "f-%d.png", "--set", "3=4"},
        "--walk, --frames and --set do not go with an animation file: its keys set every control "
        "on every tick"},

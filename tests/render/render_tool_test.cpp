@@ -130,6 +130,23 @@ TEST(RenderTool, FramesAreConsecutiveWalkTicks) {
   EXPECT_TRUE(readFile(dir + "/w-02.png") == readFile(dir + "/walk3.png"));
   EXPECT_TRUE(readFile(dir + "/w-00.png") == readFile(dir + "/walk125.png"));
   EXPECT_FALSE(readFile(dir + "/w-00.png") == readFile(dir + "/w-01.png"));
+
+  // Jobs sharing the walk each step through the frames of the others; a
+  // pending jump and hug pose are applied as in one run.
+  const std::string one = dir + "/one", shared = dir + "/shared";
+  mkdir(one.c_str(), 0755);
+  mkdir(shared.c_str(), 0755);
+  const std::vector<std::string> pose = {"--set", "16=15", "--set", "15=40", "--walk", "2",
+                                         "--frames", "5"};
+  std::vector<std::string> whole = pose, jobs = pose;
+  whole.insert(whole.end(), {"-o", one + "/w-%d.png"});
+  jobs.insert(jobs.end(), {"--jobs", "2", "-o", shared + "/w-%d.png"});
+  ASSERT_EQ(runRender(whole).status, 0);
+  const render_test::Run run = runRender(jobs);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(listDir(shared), listDir(one));
+  for (const std::string& name : listDir(one))
+    EXPECT_TRUE(readFile(one + "/" + name) == readFile(shared + "/" + name)) << name;
 }
 
 // The walk into one file counts its ticks on a terminal (script(1) gives the
