@@ -55,12 +55,19 @@ void ModelerApplication::ChangeKeys(const PoseKeys& changed) {
   history.recordKeys(keys, next);
   keys = next;
   if (shell && shell->timeline) shell->timeline->refresh();
+  RedrawGhosts();
 }
 
 void ModelerApplication::RestoreKeys(const SharedKeys& restored) {
   keys = restored;
   if (Keys().empty()) SetPlayingKeys(false);
   if (shell && shell->timeline) shell->timeline->refresh();
+  RedrawGhosts();
+}
+
+void ModelerApplication::RedrawGhosts() {
+  // The pose may stay while its neighbours change.
+  if (shell && shell->view && shell->view->onionSkin) shell->view->redraw();
 }
 
 bool ModelerApplication::AddKey() {

@@ -151,6 +151,7 @@ class ModelerApplication : public ControlValues, public PosingHost {
   void Restore(const PoseHistory::Change& change);
   void RestoreKeys(const SharedKeys& restored);
   void ChangeKeys(const PoseKeys& changed);
+  void RedrawGhosts();  // after the keys changed, when onion skin is on
   SharedKeys keys;  // null: none
   SharedKeys savedKeys;
   int keyTime = 0;

@@ -162,6 +162,8 @@ void resetCameraCallback(Fl_Widget* widget, void* data);
 void frameFigureCallback(Fl_Widget* widget, void* data);
 // View / Full Detail While Moving: the camera's motion keeps full detail.
 void fullDetailCallback(Fl_Widget* widget, void* data);
+// View / Onion Skin (app/onion_skin_command.cpp).
+void onionSkinCallback(Fl_Widget* widget, void* data);
 // View / Smooth Edges in Saved Frames.
 void smoothEdgesCallback(Fl_Widget* widget, void* data);
 void exportMeshFileCallback(Fl_Widget* widget, void* data);

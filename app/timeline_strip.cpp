@@ -1,7 +1,7 @@
 #include "app/timeline_strip.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
@@ -68,10 +68,9 @@ void timeTyped(Fl_Widget* widget, void*) {
   static_cast<TimelineStrip*>(widget->parent())->refresh(true);
 }
 
-void smoothToggled(Fl_Widget* widget, void*) {
+void easeChosen(Fl_Widget* widget, void*) {
   ModelerApplication* app = ModelerApplication::Instance();
-  app->SetKeyEase(static_cast<Fl_Check_Button*>(widget)->value() ? KeyEase::Smooth
-                                                                  : KeyEase::Linear);
+  app->SetKeyEase(static_cast<KeyEase>(static_cast<Fl_Choice*>(widget)->value()));
   static_cast<TimelineStrip*>(widget->parent())->refresh();
 }
 
@@ -84,9 +83,11 @@ TimelineStrip::TimelineStrip(int x, int y, int w, int h) : Fl_Group(x, y, w, h) 
   timeBox->when(FL_WHEN_ENTER_KEY_ALWAYS);
   timeBox->callback(timeTyped);
   const int after = x + 8 + kTimeBoxWidth;
-  smoothButton = new Fl_Check_Button(after, y + 6, 72, h - 12, "Smooth");
-  smoothButton->labelsize(11);
-  smoothButton->callback(smoothToggled);
+  easeChoice = new Fl_Choice(after, y + 6, 72, h - 12);
+  easeChoice->textsize(11);
+  easeChoice->add("Linear|Smooth|Step");  // in the order of KeyEase
+  easeChoice->value(0);
+  easeChoice->callback(easeChosen);
   track = new TimelineTrack(after + 77, y + 2, x + w - 4 - (after + 77), h - 4);
   end();
   resizable(track);
@@ -99,11 +100,11 @@ void TimelineStrip::refresh(bool retype) {
   const int time = app->KeyTime();
   if (retype || !typing()) timeBox->value(secondsText(time).c_str());
   const PoseKey* key = app->Keys().at(time);
-  smoothButton->value(key && key->ease == KeyEase::Smooth);
+  easeChoice->value(key ? static_cast<int>(key->ease) : 0);
   if (key)
-    smoothButton->activate();
+    easeChoice->activate();
   else
-    smoothButton->deactivate();
+    easeChoice->deactivate();
   track->clearNotice();
   track->follow(time);
   track->redraw();
@@ -214,6 +215,11 @@ void TimelineTrack::draw() {
       fl_pie(column - r, middle - r, 2 * r, 2 * r, 0, 360);
       fl_color(FL_BLACK);
       fl_arc(column - r, middle - r, 2 * r, 2 * r, 0, 360);
+    } else if (key.ease == KeyEase::Step) {
+      fl_color(FL_MAGENTA);
+      fl_rectf(column - r + 1, middle - r + 1, 2 * r - 1, 2 * r - 1);
+      fl_color(FL_BLACK);
+      fl_rect(column - r + 1, middle - r + 1, 2 * r - 1, 2 * r - 1);
     } else {
       fl_color(FL_YELLOW);
       fl_polygon(column, middle - r, column + r, middle, column, middle + r, column - r, middle);

@@ -6,16 +6,17 @@
 
 #include "common/time_ruler.h"
 
-class Fl_Check_Button;
+class Fl_Choice;
 class Fl_Float_Input;
 class TimelineTrack;
 
 // The strip under the sliders that shows the application's keys and its
 // current time: a box with the time in seconds (type one and press Enter to
-// go there), "Smooth" for the ease of the key at the current time, and the
-// track. On the track the keys are marks (diamonds linear, discs smooth)
-// and the current time a red line; dragging the track scrubs, dragging a
-// mark moves its key (one undo step). Times snap to the timer's ticks.
+// go there), a choice of the ease of the key at the current time (Linear,
+// Smooth, Step), and the track. On the track the keys are marks (diamonds
+// linear, discs smooth, squares step) and the current time a red line;
+// dragging the track scrubs, dragging a mark moves its key (one undo step).
+// Times snap to the timer's ticks.
 class TimelineStrip : public Fl_Group {
  public:
   TimelineStrip(int x, int y, int w, int h);
@@ -26,7 +27,7 @@ class TimelineStrip : public Fl_Group {
   bool typing() const;
 
   Fl_Float_Input* timeBox;
-  Fl_Check_Button* smoothButton;
+  Fl_Choice* easeChoice;
   TimelineTrack* track;
 };
 

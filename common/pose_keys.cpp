@@ -84,7 +84,7 @@ PoseSnapshot PoseKeys::poseAt(int milliseconds) const {
       [](int ms, const PoseKey& k) { return ms < k.milliseconds; });
   const PoseKey& a = *(next - 1);
   const PoseKey& b = *next;
-  if (a.milliseconds == milliseconds) return a.values;
+  if (a.milliseconds == milliseconds || a.ease == KeyEase::Step) return a.values;
   double u = static_cast<double>(milliseconds - a.milliseconds) /
              static_cast<double>(b.milliseconds - a.milliseconds);
   if (a.ease == KeyEase::Smooth) u = u * u * (3 - 2 * u);

@@ -16,8 +16,9 @@ constexpr int kMaxKeyMilliseconds = 1000000000;
 // opens; the file reader's limit is sized from it.
 constexpr std::size_t kMaxKeys = 50000;
 
-// How the controls move from a key to the next one.
-enum class KeyEase { Linear, Smooth };
+// How the controls move from a key to the next one; Step holds the key's
+// pose until the next key.
+enum class KeyEase { Linear, Smooth, Step };
 
 struct PoseKey {
   int milliseconds = 0;  // 0 to kMaxKeyMilliseconds
@@ -60,7 +61,8 @@ class PoseKeys {
   // The pose at a time: before the first key and after the last the pose
   // holds; between two keys every control moves from the earlier to the
   // later value, linearly or (when the earlier key is Smooth) along
-  // smoothstep. At a key's own time it is that key's values exactly. keys
+  // smoothstep; after a Step key its values hold until the next key's time.
+  // At a key's own time it is that key's values exactly. keys
   // must not be empty.
   PoseSnapshot poseAt(int milliseconds) const;
   // The last tick of a run from time 0: the first tick at or after the last

@@ -53,6 +53,10 @@ PieceListenerScope::PieceListenerScope(PieceListener& listener) {
 
 PieceListenerScope::~PieceListenerScope() { gPieceListener = nullptr; }
 
+PieceListenerPause::PieceListenerPause() : paused_(gPieceListener) { gPieceListener = nullptr; }
+
+PieceListenerPause::~PieceListenerPause() { gPieceListener = paused_; }
+
 void pushMatrix() {
   if (gToGl) glPushMatrix();
   if (gRecorder) gRecorder->pushMatrix();

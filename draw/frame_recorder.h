@@ -97,6 +97,18 @@ class PieceListenerScope {
   PieceListenerScope(const PieceListenerScope&) = delete;
   PieceListenerScope& operator=(const PieceListenerScope&) = delete;
 };
+// While alive, no listener is told of pieces (what is drawn is not the
+// figure's own: a ghost); the one installed before comes back after.
+class PieceListenerPause {
+ public:
+  PieceListenerPause();
+  ~PieceListenerPause();
+  PieceListenerPause(const PieceListenerPause&) = delete;
+  PieceListenerPause& operator=(const PieceListenerPause&) = delete;
+
+ private:
+  PieceListener* paused_;
+};
 
 // The figure's matrix, material and piece calls.
 void pushMatrix();

@@ -87,7 +87,9 @@ std::string formatAnimationFile(const PoseKeys& keys) {
   std::string text = std::string(kHeader) + "\n";
   for (const PoseKey& key : keys.keys()) {
     text += "key " + secondsText(key.milliseconds) +
-            (key.ease == KeyEase::Smooth ? " smooth\n" : " linear\n");
+            (key.ease == KeyEase::Smooth ? " smooth\n"
+             : key.ease == KeyEase::Step ? " step\n"
+                                         : " linear\n");
     text += formatControlLines(key.values.data(), key.values.size());
   }
   return text;
@@ -129,8 +131,10 @@ bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error
         return refuse(lineNumber, "the key at " + secondsText(keys.back().milliseconds) +
                                       " s has no line for control " + std::to_string(nextControl));
       if (t.size() != 3)
-        return refuse(lineNumber, "a key line is 'key SECONDS linear' or 'key SECONDS smooth', not " +
-                                      quoted(line));
+        return refuse(lineNumber,
+                      "a key line is 'key SECONDS linear', 'key SECONDS smooth' or "
+                      "'key SECONDS step', not " +
+                          quoted(line));
       double seconds = 0;
       if (!readDouble(t[1], seconds) || !(seconds >= 0 && seconds <= 1e6))
         return refuse(lineNumber, "a key's time is " + quoted(t[1]) +
@@ -144,8 +148,10 @@ bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error
         key.ease = KeyEase::Linear;
       else if (t[2] == "smooth")
         key.ease = KeyEase::Smooth;
+      else if (t[2] == "step")
+        key.ease = KeyEase::Step;
       else
-        return refuse(lineNumber, "unknown mode " + quoted(t[2]) + " (linear or smooth)");
+        return refuse(lineNumber, "unknown mode " + quoted(t[2]) + " (linear, smooth or step)");
       if (!keys.empty() && key.milliseconds <= keys.back().milliseconds)
         return refuse(lineNumber,
                       key.milliseconds == keys.back().milliseconds
@@ -161,7 +167,7 @@ bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error
 
     // A control line of the current key
     if (keys.empty())
-      return refuse(lineNumber, "expected 'key SECONDS linear|smooth', not " + quoted(line));
+      return refuse(lineNumber, "expected 'key SECONDS linear|smooth|step', not " + quoted(line));
     int index = -1;
     if (t.size() != 2 || !readIndex(t[0], index))
       return refuse(lineNumber, "expected a key line or a control line 'INDEX VALUE', not " +

@@ -8,16 +8,16 @@
 
 // Animation files (*.anim): text, the same bytes in every locale.
 //   QUORIN-ANIMATION 1
-//   key SECONDS linear|smooth       one line a key, keys in time order,
+//   key SECONDS linear|smooth|step  one line a key, keys in time order,
 //   INDEX VALUE                     then its 17 controls as a position file
 //   ...                             writes them ("%d %f"), index 0 to 16
 // SECONDS is written with three decimals: a key's time is whole
 // milliseconds.
 
 // The longest text the writer gives a key: "key 1000000.000 smooth\n" (23
-// bytes), then 17 control lines of at most "16 -1000000.000000\n" (18 bytes
-// for the ten one-digit indices, 19 for the rest), since every value lies
-// within kPositionValueLimit.
+// bytes; linear is as long, step shorter), then 17 control lines of at most
+// "16 -1000000.000000\n" (18 bytes for the ten one-digit indices, 19 for the
+// rest), since every value lies within kPositionValueLimit.
 constexpr std::size_t kMaxAnimationKeyBytes = 23 + 10 * 18 + 7 * 19;
 // The most an animation file may hold: the header line and kMaxKeys keys of
 // the longest text, so that whatever the program writes it reads back

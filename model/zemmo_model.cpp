@@ -7,6 +7,7 @@
 #include "draw/draw_state.h"
 #include "draw/figure_recording.h"
 #include "draw/frame_recorder.h"
+#include "draw/ghost_pass.h"
 #include "draw/gl_errors.h"
 #include "draw/primitives.h"
 #include "model/figure_bounds.h"
@@ -56,7 +57,20 @@ void ZemmoModel::draw() {
         // at the swap, so they rasterise while the limbs are sent.
         if (!recordingFrame()) glFlush();
       });
+  if (!frameGhosts().empty() && !recordingFrame()) drawGhosts();
   checkFrameGlErrors();
+}
+
+void ZemmoModel::drawGhosts() {
+  // Pale blue before, pale green after, as most onion skins tell them apart.
+  const float before[3] = {0.6f, 0.7f, 1.0f};
+  const float after[3] = {0.6f, 1.0f, 0.65f};
+  // Ghosts take the navigation detail: two passes each, and only a hint.
+  const DetailScope detail(true);
+  for (const GhostPose& ghost : frameGhosts()) {
+    const FigureArgs f = figureFromControls(SnapshotValues(ghost.values));
+    drawGhost(ghost.after ? after : before, [&] { figure_.draw(f); });
+  }
 }
 
 StaticLayer::Key ZemmoModel::staticKey(const FigureArgs& f) const {

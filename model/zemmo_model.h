@@ -49,6 +49,8 @@ class ZemmoModel : public ModelerView {
 
  private:
   ControlValues& values() const;
+  // The frame's ghosts, after the figure.
+  void drawGhosts();
   // Everything the body's and head's pixels depend on, for the static layer.
   StaticLayer::Key staticKey(const FigureArgs& f) const;
 

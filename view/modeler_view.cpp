@@ -306,7 +306,18 @@ void ModelerView::flush() {
   // value, the walk, the keys playing.
   if (ctrlHeld_ && pointerInside_ && valid() && context_valid()) updateHighlight();
   deferFirstLists_ = !context_valid();
-  flushFrame();
+  {
+    // Only this frame shows them: a pick or a saved image draws without.
+    struct Ghosts {
+      Ghosts(std::vector<GhostPose>& held, const std::function<std::vector<GhostPose>()>& source)
+          : held_(held) {
+        if (source) held_ = source();
+      }
+      ~Ghosts() { held_.clear(); }
+      std::vector<GhostPose>& held_;
+    } ghosts(frameGhosts_, onionSkin);
+    flushFrame();
+  }
   deferFirstLists_ = false;
   // The first frame in a context is on screen without lists; now they can
   // be made for the frames to come.

@@ -2,10 +2,12 @@
 
 #include <FL/Fl_Gl_Window.H>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/onion_skin.h"
 #include "common/tick.h"
 #include "view/camera.h"
 #include "view/framing.h"
@@ -111,9 +113,18 @@ class ModelerView : public Fl_Gl_Window {
     sampleY_ = y;
   }
 
+  // View / Onion Skin: while set, the window's frames (never a frame that
+  // draw() alone draws: saved images, exports) show the poses it gives,
+  // asked once a frame, as ghosts around the figure.
+  std::function<std::vector<GhostPose>()> onionSkin;
+
   ModelerCamera* camera;
   // Every GL object kept between frames, in this view's context.
   ViewResources resources;
+
+ protected:
+  // The ghosts the frame being drawn shows; empty but in the window's frames.
+  const std::vector<GhostPose>& frameGhosts() const { return frameGhosts_; }
 
  private:
   void flushFrame();
@@ -149,6 +160,7 @@ class ModelerView : public Fl_Gl_Window {
   bool cameraMoving_ = false;
   bool fullDetailHeld_ = false;
   double sampleX_ = 0, sampleY_ = 0;
+  std::vector<GhostPose> frameGhosts_;
 };
 
 // The two fixed directional lights (w = 0), in world coordinates.

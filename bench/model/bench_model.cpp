@@ -2,6 +2,7 @@
 // LP_NUM_THREADS=2 (bench/model/run.sh does), as a two-core laptop without a
 // GPU renders it with Mesa's llvmpipe.
 
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <utility>
@@ -9,6 +10,7 @@
 #include "bench/model/model_session.h"
 #include "common/controls.h"
 #include "app/modeler_application.h"
+#include "common/onion_skin.h"
 #include "draw/draw_state.h"
 
 namespace {
@@ -129,6 +131,49 @@ BENCHMARK(BM_Pick)
     ->UseRealTime();
 BENCHMARK(BM_OrbitFrame)
     ->Apply([](benchmark::internal::Benchmark* b) { pickArgs(b, false); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A window frame (the toolkit's flush: draw and swap) at 2 s between two
+// keys of differing arms, legs and height (args: width, height, quality,
+// onion skin): 0 the frame as without keys' ghosts, 1 with the ghosts of
+// both keys.
+void BM_OnionSkinFrame(benchmark::State& state) {
+  ZemmoModel* model = model_session::start();
+  model_session::resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  setQuality(static_cast<Quality>(state.range(2)));
+  ModelerApplication& app = *ModelerApplication::Instance();
+  PoseKey first, second;
+  first.values = snapshotOf(app);
+  second = first;
+  second.milliseconds = 4000;
+  for (int control : {LeftUpperArm, RightLowerArm, LeftUpperLeg, RightUpperLeg})
+    second.values[control] += 40;
+  second.values[Height] += 1;
+  PoseKeys keys;
+  keys.assign({first, second});
+  app.ReplaceKeys(keys);
+  app.SetKeyTime(2000);
+  if (state.range(3)) {
+    model->onionSkin = [&app] { return onionSkinPoses(app.Keys(), app.KeyTime(), snapshotOf(app)); };
+  }
+  for (auto _ : state) {
+    model->flush();
+    glFinish();
+  }
+  model->onionSkin = nullptr;
+  app.ReplaceKeys(PoseKeys());
+  app.SetKeyTime(0);
+  restoreSnapshot(first.values, app);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OnionSkinFrame)
+    ->ArgNames({"w", "h", "quality", "onion"})
+    ->Args({340, 296, static_cast<int>(Quality::Medium), 0})
+    ->Args({340, 296, static_cast<int>(Quality::Medium), 1})
+    ->Args({1920, 1080, static_cast<int>(Quality::Medium), 0})
+    ->Args({1920, 1080, static_cast<int>(Quality::Medium), 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -4,7 +4,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
-#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Float_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Menu_Item.H>
@@ -152,16 +152,22 @@ TEST_F(Keys, PlayKeysStepsTicksAndExcludesTheWalk) {
 }
 
 // The strip's time box goes to a typed time and refuses what is none; its
-// Smooth box eases the key at the current time; the track's scale snaps to
+// ease choice eases the key at the current time; the track's scale snaps to
 // ticks and reaches past the last key.
 TEST_F(Keys, TheStripShowsAndSetsTheCurrentTimeAndKey) {
   TimelineStrip* strip = shell->timeline;
-  EXPECT_FALSE(strip->smoothButton->active()) << "no key here";
+  EXPECT_FALSE(strip->easeChoice->active()) << "no key here";
   app->AddKey();
-  EXPECT_TRUE(strip->smoothButton->active());
-  strip->smoothButton->value(1);
-  strip->smoothButton->do_callback();
-  EXPECT_EQ(app->Keys().at(0)->ease, KeyEase::Smooth);
+  EXPECT_TRUE(strip->easeChoice->active());
+  for (KeyEase ease : {KeyEase::Step, KeyEase::Smooth}) {
+    strip->easeChoice->value(static_cast<int>(ease));
+    strip->easeChoice->do_callback();
+    EXPECT_EQ(app->Keys().at(0)->ease, ease);
+  }
+  ASSERT_TRUE(app->Undo());
+  EXPECT_EQ(app->Keys().at(0)->ease, KeyEase::Step) << "one undo step an ease";
+  EXPECT_EQ(strip->easeChoice->value(), static_cast<int>(KeyEase::Step));
+  ASSERT_TRUE(app->Redo());
 
   const struct {
     const char* typed;
@@ -175,7 +181,7 @@ TEST_F(Keys, TheStripShowsAndSetsTheCurrentTimeAndKey) {
     EXPECT_EQ(app->KeyTime(), c.time) << c.typed;
     EXPECT_STREQ(strip->timeBox->value(), c.shown) << c.typed;
   }
-  EXPECT_FALSE(strip->smoothButton->active());
+  EXPECT_FALSE(strip->easeChoice->active());
 
   app->SetKeyTime(0);
   EXPECT_EQ(strip->track->span(), 2000);

@@ -35,6 +35,13 @@ TEST(PoseKeys, PoseBetweenKeysAsWorkedOutByHand) {
       {"smooth, three quarters", {key(0, 0, KeyEase::Smooth), key(1000, 10)}, 750, 8.4375},
       // The later key's ease is the next segment's, not this one's
       {"the earlier key says how", {key(0, 0), key(1000, 10, KeyEase::Smooth)}, 250, 2.5},
+      // A step holds its pose up to the next key's own time
+      {"step, just after it", {key(0, 0, KeyEase::Step), key(1000, 10)}, 1, 0},
+      {"step, just before the next", {key(0, 0, KeyEase::Step), key(1000, 10)}, 999, 0},
+      {"step, at the next", {key(0, 0, KeyEase::Step), key(1000, 10)}, 1000, 10},
+      {"a step only where it leads", {key(0, 0), key(100, 10, KeyEase::Step), key(300, 0)}, 50, 5},
+      {"step, second segment", {key(0, 0), key(100, 10, KeyEase::Step), key(300, 0)}, 299, 10},
+      {"linear, just before the next", {key(0, 0), key(1024, 1024)}, 1023, 1023},
       {"before the first key it holds", {key(500, 3), key(1000, 10)}, 100, 3},
       {"after the last key it holds", {key(0, 0), key(1000, 10)}, 5000, 10},
       {"one key holds everywhere", {key(400, 7)}, 0, 7},

@@ -1,12 +1,16 @@
 // The timeline through the built program, in one run: the time box follows
 // every change of the time but the typing, commas read as the point, hex is
 // refused, the track zooms until keys a tick apart are picked one by one,
-// its keys work in the Model window, its ruler stays sparse at a million
-// seconds, and a file of many short keys opened and saved opens again.
+// its keys work in the Model window, the ease choice makes a step key, its
+// ruler stays sparse at a million seconds, a file of many short keys opened
+// and saved opens again, and onion skin shows the neighbouring keys in the
+// window only.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -21,10 +25,11 @@ namespace {
 
 using e2e::Program;
 
-// The strip under the sliders: the time box at x 4..88, the track's scale
-// from 0 at x 175 across 210 columns.
+// The strip under the sliders: the time box at x 4..88, the ease choice at
+// 96..168, the track's scale from 0 at x 175 across 210 columns.
 constexpr int kStripMiddle = 326 + 18;
 constexpr int kTimeBoxX = 40;
+constexpr int kEaseX = 132;
 constexpr int kScaleLeft = 175;
 constexpr int kScaleColumns = 210;
 
@@ -77,6 +82,50 @@ bool isTickTime(const std::string& text) {
          std::lround(seconds * 1000) % 25 == 0 && text.size() == text.find('.') + 4;
 }
 
+// With onion skin on (and the keys open), at 2 s between keys of differing
+// heights: the window shows ghosts around the figure, gone once it is off;
+// a saved image never has them.
+void checkGhosts(Program& p, const scratch::Dir& dir) {
+  typeTime(p, "2 Return");
+  ASSERT_EQ(readBox(p, [](const std::string& t) { return t == "2.000"; }), "2.000");
+  const e2e::Image ghosts = p.grabSettled(p.modelWindow());
+  const auto saveImage = [&](const char* name) {
+    ASSERT_TRUE(p.menu("File/Save Image File"));
+    ASSERT_TRUE(p.answerFileChooser("Save Frame As", dir.file(name)));
+    ASSERT_TRUE(e2e::waitForFile(dir.file(name)));
+  };
+  saveImage("ghosts.png");
+  ASSERT_TRUE(p.menu("View/Onion Skin"));
+  p.grabChanged(p.modelWindow(), ghosts);
+  const e2e::Image off = p.grabSettled(p.modelWindow());
+  saveImage("plain.png");
+  EXPECT_EQ(scratch::readFile(dir.file("ghosts.png")), scratch::readFile(dir.file("plain.png")));
+  // The ghosts lie around the figure: within its box (the black background
+  // left out) grown by a tenth of the view
+  int left = off.width, right = -1, top = off.height, bottom = -1;
+  for (int y = 0; y < off.height; ++y)
+    for (int x = 0; x < off.width; ++x)
+      if (off.at(x, y)[0] || off.at(x, y)[1] || off.at(x, y)[2]) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  const int grow = off.width / 10;
+  int differing = 0, outside = 0;
+  for (int y = 0; y < off.height; ++y)
+    for (int x = 0; x < off.width; ++x) {
+      const bool differs = std::memcmp(off.at(x, y), ghosts.at(x, y), 3) != 0;
+      differing += differs;
+      outside += differs && (x < left - grow || x > right + grow || y < top - grow ||
+                             y > bottom + grow);
+    }
+  EXPECT_GT(differing, off.width * off.height / 100);
+  EXPECT_EQ(outside, 0);
+  if (::testing::Test::HasFailure()) {
+    ghosts.savePng(dir.file("ghosts-window.png"));
+    off.savePng(dir.file("plain-window.png"));
+  }
+}
+
 TEST(TimelineE2e, TheBoxFollowsTheTrackZoomsAndEverySavedFileOpens) {
   scratch::Dir dir("quorin-timeline-e2e");
   // Keys at 0, 1 and 1.025 s (a tick apart) and 3 s: a span of 4 s
@@ -87,7 +136,16 @@ TEST(TimelineE2e, TheBoxFollowsTheTrackZoomsAndEverySavedFileOpens) {
   };
   Program p({}, dir.path());
   ASSERT_TRUE(p.started()) << p.standardError();
+  // Dollied out, so that the view holds the figure whole, at full detail
+  // (no later frame of the settle timer)
+  ASSERT_TRUE(p.menu("View/Full Detail While Moving"));
+  for (int i = 0; i < 6; ++i) p.click(p.modelWindow(), 5, 150, 150);
+  // Onion skin without keys draws no ghost
+  const e2e::Image plain = p.grabSettled(p.modelWindow());
+  ASSERT_TRUE(p.menu("View/Onion Skin"));
+  EXPECT_EQ(e2e::fractionDiffering(p.grabSettled(p.modelWindow()), plain), 0);
   openAnimation(p, dir.file("keys.anim"));
+  checkGhosts(p, dir);
 
   // What the box shows after each action; "" reads nothing. Two reads in a
   // row never expect one text, so a stale copy cannot pass.
@@ -148,9 +206,13 @@ TEST(TimelineE2e, TheBoxFollowsTheTrackZoomsAndEverySavedFileOpens) {
     EXPECT_EQ(read, key);
   }
 
-  // Delete in the Model window takes the key at 1 s; a time typed whole at
-  // a million seconds, and the track is no black bar there
+  // Delete in the Model window takes the key at 1 s; the ease choice's
+  // keys make the first key a step; a time typed whole at a million
+  // seconds, and the track is no black bar there
   p.key(p.modelWindow(), "Delete");
+  p.key(p.modelWindow(), "Home");
+  p.click(p.mainWindow(), 1, kEaseX, kStripMiddle);
+  p.key(p.mainWindow(), "Down Down Return");
   typeTime(p, "1 0 0 0 0 0 0 Return");
   EXPECT_EQ(readBox(p, [](const std::string& t) { return t == "1000000.000"; }), "1000000.000");
   e2e::run("xdotool mousemove --window " + std::to_string(p.mainWindow()) + " " +
@@ -171,6 +233,9 @@ TEST(TimelineE2e, TheBoxFollowsTheTrackZoomsAndEverySavedFileOpens) {
   std::vector<int> times;
   for (const PoseKey& key : left.keys()) times.push_back(key.milliseconds);
   EXPECT_EQ(times, (std::vector<int>{0, 1025, 3000}));
+  ASSERT_FALSE(left.empty());
+  EXPECT_EQ(left.keys()[0].ease, KeyEase::Step);
+  EXPECT_NE(scratch::readFile(dir.file("left.anim")).find("\nkey 0.000 step\n"), std::string::npos);
 
   // A comma in a slider's box: Height 2,5
   p.click(p.mainWindow(), 1, 40, 33 + 13 * 3);

@@ -33,10 +33,13 @@ PoseKeys someKeys() {
   a.milliseconds = 0;
   a.ease = KeyEase::Smooth;
   a.values = {-3.5, 1234567.8912345 / 10, 5e-7, 0.0000015, -0.0, 1e6, 2.0000005, -1e6, 0.1};
+  PoseKey step = a;
+  step.milliseconds = 1500;
+  step.ease = KeyEase::Step;
   PoseKey b;
   b.milliseconds = 999999999;
   b.values.fill(0.25);
-  EXPECT_TRUE(keys.assign({a, b}));
+  EXPECT_TRUE(keys.assign({a, step, b}));
   return keys;
 }
 
@@ -52,6 +55,7 @@ TEST(AnimationFile, WriterBytesAndRoundTrip) {
   // What the writer writes reads back to the same keys and the same bytes,
   // whatever the decimals it had to cut.
   const std::string text = formatAnimationFile(someKeys());
+  EXPECT_NE(text.find("\nkey 1.500 step\n"), std::string::npos);
   EXPECT_NE(text.find("\nkey 999999.999 linear\n"), std::string::npos);
   PoseKeys read;
   ASSERT_TRUE(parseAnimationFile(text, read));
@@ -113,10 +117,12 @@ TEST(AnimationFile, MalformedFilesAreRefusedWithTheirLine) {
       {"0.2 3.14 -20 0 0 0 0\n0 1\n",
        "line 1: not an animation file: it does not start with QUORIN-ANIMATION 1"},
       {"QUORIN-ANIMATION 2\n" + key0, "line 1: version '2' is not one this program reads"},
-      {header + "0 1.000000\n", "line 2: expected 'key SECONDS linear|smooth', not '0 1.000000'"},
-      {header + "key 0.000 fast\n" + controlLines(0), "line 2: unknown mode 'fast' (linear or smooth)"},
+      {header + "0 1.000000\n", "line 2: expected 'key SECONDS linear|smooth|step', not '0 1.000000'"},
+      {header + "key 0.000 fast\n" + controlLines(0),
+       "line 2: unknown mode 'fast' (linear, smooth or step)"},
       {header + "key 0.000\n" + controlLines(0),
-       "line 2: a key line is 'key SECONDS linear' or 'key SECONDS smooth', not 'key 0.000'"},
+       "line 2: a key line is 'key SECONDS linear', 'key SECONDS smooth' or 'key SECONDS step', "
+       "not 'key 0.000'"},
       {header + "key -1 linear\n" + controlLines(0),
        "line 2: a key's time is '-1'; it must be a number of seconds from 0 to 1000000"},
       {header + "key nan linear\n" + controlLines(0),
@@ -189,13 +195,20 @@ TEST(AnimationFile, FilesThatAreNoAnimationFileAreRefusedBeforeReading) {
 TEST(AnimationFile, WhatTheProgramCanHoldItWritesWithinTheReadersLimit) {
   PoseKey longest;
   longest.milliseconds = kMaxKeyMilliseconds;
-  longest.ease = KeyEase::Smooth;
   longest.values.fill(-kPositionValueLimit);
-  PoseKeys one;
-  ASSERT_TRUE(one.put(longest));
   const std::string header = "QUORIN-ANIMATION 1\n";
-  const std::string text = formatAnimationFile(one);
-  EXPECT_EQ(text.size(), header.size() + kMaxAnimationKeyBytes) << text;
+  std::size_t most = 0;
+  std::string text;
+  for (KeyEase ease : {KeyEase::Linear, KeyEase::Smooth, KeyEase::Step}) {
+    longest.ease = ease;
+    PoseKeys one;
+    ASSERT_TRUE(one.put(longest));
+    if (formatAnimationFile(one).size() > most) {
+      text = formatAnimationFile(one);
+      most = text.size();
+    }
+  }
+  EXPECT_EQ(most, header.size() + kMaxAnimationKeyBytes) << text;
   EXPECT_EQ(kMaxAnimationFileBytes, header.size() + kMaxKeys * kMaxAnimationKeyBytes);
 
   // kMaxKeys keys of the shortest text, and then one more

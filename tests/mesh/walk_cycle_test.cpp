@@ -191,8 +191,9 @@ TEST_F(WalkCycle, OneAnimationOfJointRotationsOnOneInput) {
             (std::vector<std::string>{"left hip", "left shoulder", "right hip", "right shoulder"}));
 }
 
-// Keys at 0 s (smooth) and 0.2 s: a swung arm and a step aside, so one
-// rotation and the figure's translation move and nothing else.
+// Keys at 0 s (smooth), 0.2 s (step) and 0.3 s: a swung arm and a step
+// aside, held and then swung back, so one rotation and the figure's
+// translation move and nothing else.
 class KeyedAnimation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -205,7 +206,12 @@ class KeyedAnimation : public ::testing::Test {
     b.milliseconds = 200;
     b.values[LeftArmSwing] = 60;
     b.values[PosX] = 2;
-    ASSERT_TRUE(keys_.assign({a, b}));
+    b.ease = KeyEase::Step;
+    PoseKey c = b;
+    c.milliseconds = 300;
+    c.ease = KeyEase::Linear;
+    c.values[LeftArmSwing] = 20;
+    ASSERT_TRUE(keys_.assign({a, b, c}));
     ASSERT_EQ(exportTickAnimation(*figure().view, keys_.lastTick(), poseTick, "animation", path(),
                                   {}, lossless()),
               MeshExportResult::Written);
@@ -240,11 +246,11 @@ TEST_F(KeyedAnimation, EveryTickReplaysTheStaticExportOfItsTimeOnTheMovingJoints
   for (const auto& [target, values] : channels) paths.insert(target.second);
   EXPECT_EQ(paths, (std::set<std::string>{"rotation", "translation"}));
   EXPECT_EQ(channels.size(), 2u) << "a channel only where a joint moves";
-  // Each channel keyed at the program's keys, 0 s and 0.2 s.
+  // Each channel keyed at the program's keys, 0 s to 0.3 s.
   for (const tinygltf::AnimationChannel& c : a.channels) {
     const std::vector<float> times = readFloats(*model_, a.samplers[c.sampler].input);
     EXPECT_EQ(times.front(), 0);
-    EXPECT_FLOAT_EQ(times.back(), 0.2f);
+    EXPECT_FLOAT_EQ(times.back(), 0.3f);
   }
 
   // glTF's interpolation at every tick: the joints within 0.01 degrees and
