@@ -168,9 +168,6 @@ struct Answers {
   std::string chooserPath;            // empty: cancel the chooser
   std::vector<std::string> choosers;  // the pattern of each chooser seen
   std::vector<std::string> alerts;    // the texts of each alert, "|" between
-  // Under load a tick can come again before the answered chooser has gone:
-  // it is answered again but counted once.
-  bool chooserUp = false;
 };
 Answers* gAnswers = nullptr;
 
@@ -184,14 +181,22 @@ void collectLabels(Fl_Group* group, std::string& out) {
   }
 }
 
+// The chooser's show() runs the event loop before it returns (to draw its
+// preview), so under load a tick can answer it there; show() then maps it
+// again, still holding that answer, and it is answered again. A new chooser
+// starts at its directory, never at the answer, so only that one counts.
+bool holdsAnswer(Fl_File_Chooser* chooser, const std::string& answer) {
+  const char* now = chooser->value();
+  return answer.empty() ? !now || !*now : now && answer == now;
+}
+
 void answerModalWindows(void*) {
-  bool chooserSeen = false;
   for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
     if (!w->shown() || !w->modal()) continue;
     if (w->label() && std::string(w->label()) == "Save RAY File") {
       auto* chooser = static_cast<Fl_File_Chooser*>(w->user_data());
-      if (!gAnswers->chooserUp) gAnswers->choosers.push_back(chooser->filter());
-      chooserSeen = gAnswers->chooserUp = true;
+      if (!holdsAnswer(chooser, gAnswers->chooserPath))
+        gAnswers->choosers.push_back(chooser->filter());
       if (gAnswers->chooserPath.empty()) {
         w->do_callback();  // the close box: a cancel
       } else {
@@ -206,7 +211,6 @@ void answerModalWindows(void*) {
     }
     break;
   }
-  if (!chooserSeen && gAnswers) gAnswers->chooserUp = false;
   Fl::repeat_timeout(0.05, answerModalWindows);
 }
 

@@ -76,7 +76,7 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
     p.key(p.mainWindow(), "ctrl+z");
     saveAnimation(p, anim);
     EXPECT_EQ(keyCount(readFile(anim)), 1u) << readFile(anim);
-    EXPECT_EQ(e2e::fractionDiffering(p.grabSettled(p.modelWindow()), poseB, 0), 0.0);
+    EXPECT_TRUE(p.showsFrame(p.modelWindow(), poseB, 0, 0, 30));
     p.key(p.mainWindow(), "ctrl+shift+z");
 
     // Scrubbing to the start shows pose A; the key's mark dragged from 1 s
@@ -133,18 +133,11 @@ TEST(AnimationE2e, KeysMadeSavedReopenedAndPlayedMatchTheHeadlessFrames) {
   ASSERT_EQ(render_test::runRender({anim, "--time", seconds, "-o", dir + "/tick.png"}).status, 0);
   // Waited for: on a loaded machine the stopped tick's frame can come late.
   const e2e::Image tickFrame = render_test::loadPng(dir + "/tick.png");
-  EXPECT_EQ(e2e::fractionDiffering(q.grabMatching(q.modelWindow(), tickFrame), tickFrame, 0), 0.0)
-      << "tick " << tick;
+  EXPECT_TRUE(q.showsFrame(q.modelWindow(), tickFrame, 0, 0, 30)) << "tick " << tick;
 
   // The frame at 0.5 s
   typeTime(q, "0.5");
-  const e2e::Image expected = render_test::loadPng(dir + "/half.png");
-  double differing = 1;
-  for (double t = 0; t < 10 && differing > 0; t += 0.1) {
-    differing = e2e::fractionDiffering(q.grabSettled(q.modelWindow()), expected, 0);
-    if (differing > 0) e2e::sleepSeconds(0.1);
-  }
-  EXPECT_EQ(differing, 0.0);
+  EXPECT_TRUE(q.showsFrame(q.modelWindow(), render_test::loadPng(dir + "/half.png"), 0, 0, 30));
 
   // Export Animation: the frames and the animated file of quorin-render
   ASSERT_TRUE(q.menu("Animate/Export Animation"));
