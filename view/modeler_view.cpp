@@ -122,6 +122,8 @@ int ModelerView::handle(int event) {
           dragPose(x, y);  // the release may come without the last motion
           endPose();
         } else {
+          // A busy program may get no motion at all between press and release.
+          if (gesture_ == Gesture::Camera) camera->drag(x, y);
           camera->endDrag(x, y);
         }
         // Full detail at once.

@@ -46,6 +46,13 @@ TEST(Spine, LeftDragInTheViewChangesTheFrame) {
     after.savePng(std::string(dir) + "/after.png");
   }
   EXPECT_GT(e2e::fractionDiffering(before, after, 8), 0.01);
+
+  // A slow program may see the press and the release with no motion
+  // between them; the orbit still goes where the pointer went.
+  const e2e::Image settled = p.grabSettled(p.modelWindow());
+  p.dragAtOnce(p.modelWindow(), 1, 100, 150, 220, 120);
+  const e2e::Image turned = p.grabChanged(p.modelWindow(), settled, 8, 0.01, 20);
+  EXPECT_GT(e2e::fractionDiffering(settled, turned, 8), 0.01);
 }
 
 TEST(Spine, EscapeLeavesBothWindowsOpen) {

@@ -368,7 +368,9 @@ void Program::click(WindowId window, int button, int x, int y) {
   sync();
 }
 
-void Program::drag(WindowId window, int button, int x0, int y0, int x1, int y1, int steps) {
+namespace {
+
+std::string dragCommand(WindowId window, int button, int x0, int y0, int x1, int y1, int steps) {
   std::ostringstream cmd;
   cmd << "xdotool mousemove --window " << window << ' ' << x0 << ' ' << y0
       << " sleep 0.05 mousedown " << button;
@@ -377,7 +379,22 @@ void Program::drag(WindowId window, int button, int x0, int y0, int x1, int y1, 
         << y0 + (y1 - y0) * i / steps << " sleep 0.02";
   }
   cmd << " mouseup " << button;
-  run(cmd.str());
+  return cmd.str();
+}
+
+}  // namespace
+
+void Program::drag(WindowId window, int button, int x0, int y0, int x1, int y1, int steps) {
+  run(dragCommand(window, button, x0, y0, x1, y1, steps));
+  sync();
+}
+
+void Program::dragAtOnce(WindowId window, int button, int x0, int y0, int x1, int y1, int steps) {
+  if (!alive()) return;
+  // Stopped, the program reads the whole drag in one go when it wakes.
+  kill(pid_, SIGSTOP);
+  run(dragCommand(window, button, x0, y0, x1, y1, steps));
+  kill(pid_, SIGCONT);
   sync();
 }
 

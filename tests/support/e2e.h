@@ -83,6 +83,9 @@ class Program {
   // what it asked to redraw (or has ended, or has not answered in time).
   void click(WindowId window, int button, int x, int y);
   void drag(WindowId window, int button, int x0, int y0, int x1, int y1, int steps = 10);
+  // The same drag as a busy program gets it: every event of it waiting at
+  // once, the motions between press and release merged away.
+  void dragAtOnce(WindowId window, int button, int x0, int y0, int x1, int y1, int steps = 10);
   // An xdotool key name ("Escape", "ctrl+a") sent to the focused window.
   void key(WindowId window, const std::string& keys);
 
