@@ -7,7 +7,6 @@
 
 #include "common/controls.h"
 #include "common/safe_save.h"
-#include "files/pose_open.h"
 #include "view/camera.h"
 
 std::string formatPositionFile(const ModelerCamera& camera, const ControlValues& controls) {
@@ -40,7 +39,11 @@ std::string formatControlLines(const double* values, std::size_t count) {
 }
 
 void applyPositionFile(const PositionFile& file, ModelerCamera& camera, ControlValues& controls) {
-  applyKeyCamera(file, camera);
+  camera.setElevation(file.elevation);
+  camera.setAzimuth(file.azimuth);
+  camera.setDolly(file.dolly);
+  camera.setTwist(file.twist);
+  camera.setLookAt({file.lookAtX, file.lookAtY, file.lookAtZ});
   for (const PositionPair& pair : file.pairs)
     controls.set(static_cast<int>(pair.index), pair.value);
 }
