@@ -15,7 +15,16 @@ mkfifo "$tmp/display"
 # resetting after the last client left.
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/log" 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
+# A server that does not end on TERM within 5 s is killed, so that a test
+# that has finished never waits on its server.
+stop_server() {
+  kill "$xvfb" 2>/dev/null
+  for _ in $(seq 50); do kill -0 "$xvfb" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap stop_server EXIT
 trap 'exit 143' TERM INT
 display=""
 read -r -t 30 display <"$tmp/display"
