@@ -2,9 +2,9 @@
 
 #include "draw/ray_export.h"
 #include "files/frame_capture.h"
-#include "view/modeler_view.h"
+#include "view/scene.h"
 
-RayExportResult exportRayFrame(ModelerView& view, const std::string& path) {
+RayExportResult exportRayFrame(Scene& view, const std::string& path) {
   if (!beginRayExport(path.c_str())) return RayExportResult::OpenFailed;
   // Every block is written before the file is closed.
   drawExportFrame(view);
