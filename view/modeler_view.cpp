@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "draw/frame_recorder.h"
+#include "view/frame_setup.h"
 #include "view/test_probe.h"
 
 ModelerView::ModelerView(int x, int y, int w, int h, const char* label)

@@ -9,9 +9,7 @@
 
 #include "common/onion_skin.h"
 #include "common/tick.h"
-#include "draw/view_lights.h"
 #include "view/camera.h"
-#include "view/frame_setup.h"
 #include "view/framing.h"
 #include "view/piece_picker.h"
 #include "view/pose_gesture.h"
@@ -21,12 +19,13 @@
 class ControlValues;
 
 // The OpenGL view of the "Model" window. It draws no scene of its own: a
-// model subclass calls ModelerView::draw first and then draws under the
-// identity modelview matrix it leaves (the camera sits on the projection),
-// starting from the GL state of applyBaselineGlState; whatever else a piece
-// of the model changes it restores. A model ends its frame with
-// checkFrameGlErrors (draw/gl_errors.h). As a scene it is what the
-// program's exports draw and pose.
+// model subclass's draw calls prepareContext and then draws a frame that
+// starts as ModelerView::draw alone does, with setUpFrame
+// (view/frame_setup.h), under the identity modelview matrix it leaves (the
+// camera sits on the projection); whatever else a piece of the model
+// changes it restores. A model ends its frame with checkFrameGlErrors
+// (draw/gl_errors.h). As a scene it is what the program's exports draw and
+// pose.
 class ModelerView : public Fl_Gl_Window, public Scene {
  public:
   ModelerView(int x, int y, int w, int h, const char* label = nullptr);
