@@ -178,7 +178,7 @@ ModelerView::Gesture ModelerView::startGesture(int button, bool ctrl, int x, int
   pressY_ = y;
   // Ctrl on a piece that has a joint poses; anywhere else it orbits.
   PiecePicker::Result hit;
-  if (ctrl && posingHost && controls() && pickAt(x, y, hit)) {
+  if (ctrl && posingHost && controlValues && pickAt(x, y, hit)) {
     const PieceGrip grip = gripOf(hit.piece);
     if (grip.draggable()) {
       WindowTransform transform;
@@ -196,7 +196,7 @@ ModelerView::Gesture ModelerView::startGesture(int button, bool ctrl, int x, int
       posingHost->selectControls(grip.selection);
       posingHost->beginPoseStep();
       std::vector<double> start;
-      for (int i = 0; i < controls()->count(); ++i) start.push_back(controls()->get(i));
+      for (int i = 0; i < controlValues->count(); ++i) start.push_back(controlValues->get(i));
       poseDrag_.reset(
           new PoseDrag(grip, posingHost->controlSpecs(), start, x, y, transform, hit.depth));
       highlight_ = grip;
@@ -211,7 +211,7 @@ void ModelerView::dragPose(int x, int y) {
   const auto values = reachDrag_  ? reachDrag_->valuesAt(x, y)
                       : poseDrag_ ? poseDrag_->valuesAt(x, y)
                                   : std::vector<std::pair<int, double>>();
-  for (const auto& value : values) controls()->set(value.first, value.second);
+  for (const auto& value : values) controlValues->set(value.first, value.second);
 }
 
 void ModelerView::endPose() {

@@ -45,8 +45,8 @@ class ModelerView : public Fl_Gl_Window, public Scene {
   // The window's frame: draw, with the highlight while there is one; after
   // the first frame in a context, the lists it went without.
   void flush() override;
-  // Called by the redraw timer on every tick while animation is enabled: a
-  // redraw, after the model's step.
+  // Called by the redraw timer on every tick while animation is enabled:
+  // the model's step, and a redraw.
   void animationTick() override;
 
   int frameWidth() const override { return w(); }

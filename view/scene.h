@@ -40,8 +40,8 @@ class Scene {
   // The control values the model draws from; set by whoever creates the
   // scene (the application right after its factory), not owned. Null until
   // then.
-  void setControls(ControlValues* values) { controlValues_ = values; }
-  ControlValues* controls() const { return controlValues_; }
+  void setControls(ControlValues* values) { controlValues = values; }
+  ControlValues* controls() const { return controlValues; }
 
   // The frames drawn from now on show the scene shifted by (x, y) pixels,
   // right and up: one sample of a smoothed frame (files/frame_capture.h).
@@ -54,7 +54,9 @@ class Scene {
 
   ModelerCamera* camera;  // owned
 
+ protected:
+  ControlValues* controlValues = nullptr;
+
  private:
-  ControlValues* controlValues_ = nullptr;
   double sampleX_ = 0, sampleY_ = 0;
 };
