@@ -48,7 +48,6 @@ void pump(double seconds) {
 class Shell : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = ModelerApplication::Instance();
     app->Init(makeCountingView, characterControls(), ControlIndexCount);
     shell = app->Shell();
     shell->Show();
@@ -78,13 +77,15 @@ class Shell : public ::testing::Test {
     shell->controlsBrowser->do_callback();
   }
 
-  ModelerApplication* app = nullptr;
+  ModelerApplication application;
+  ModelerApplication* app = &application;
   ModelerShell* shell = nullptr;
 };
 
 TEST(ModelerApplication, RunBeforeInitRefuses) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(ModelerApplication::Instance()->Run(), -1);
+  ModelerApplication app;
+  EXPECT_EQ(app.Run(), -1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ERROR: ModelerApplication must be initialized before Run()!\n");
   EXPECT_EQ(Fl::first_window(), nullptr);
@@ -187,7 +188,7 @@ TEST_F(Shell, HandleSetsTheDragModeByButton) {
 }
 
 TEST_F(Shell, TimerCallsAnimationTickOnlyWhileAnimating) {
-  Fl::add_timeout(0, ModelerApplication::RedrawTick);
+  Fl::add_timeout(0, ModelerApplication::RedrawTick, app);
   pump(0.3);
   EXPECT_EQ(gTicks, 0);
 
