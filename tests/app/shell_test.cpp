@@ -91,6 +91,38 @@ TEST(ModelerApplication, RunBeforeInitRefuses) {
   EXPECT_EQ(Fl::first_window(), nullptr);
 }
 
+// Two applications in one process share nothing: each shell's menu keeps
+// its own marks and carries out its commands on its own application.
+TEST(ModelerApplication, EachApplicationHasItsOwnMenuAndPose) {
+  ModelerApplication first, second;
+  first.Init(makeCountingView, characterControls(), ControlIndexCount);
+  second.Init(makeCountingView, characterControls(), ControlIndexCount);
+  const auto pick = [](ModelerApplication& app, const char* path) {
+    Fl_Menu_Bar* bar = app.Shell()->menuBar;
+    const Fl_Menu_Item* item = bar->find_item(path);
+    EXPECT_NE(item, nullptr) << path;
+    if (item) bar->picked(item);
+    return item;
+  };
+  const Fl_Menu_Item* walk = pick(first, "Animate/Enable");
+  ASSERT_NE(walk, nullptr);
+  EXPECT_TRUE(first.IsAnimating());
+  EXPECT_TRUE(walk->value());
+  EXPECT_FALSE(second.IsAnimating());
+  EXPECT_FALSE(second.Shell()->menuBar->find_item("Animate/Enable")->value());
+
+  second.BeginStep();
+  second.SetControlValue(Height, 4);
+  second.EndStep();
+  pick(second, "Edit/Undo");
+  EXPECT_EQ(second.ControlValue(Height), 3);
+  EXPECT_TRUE(first.IsAnimating()) << "the other application's undo ends no walk here";
+  EXPECT_TRUE(walk->value());
+  pick(first, "Edit/Undo");
+  EXPECT_FALSE(first.IsAnimating());
+  EXPECT_FALSE(walk->value());
+}
+
 TEST_F(Shell, InitBuildsTheControlsInTableOrderAllHidden) {
   EXPECT_EQ(app->ControlCount(), ControlIndexCount);
   EXPECT_EQ(app->ControlValue(Height), 3);
