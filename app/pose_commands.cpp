@@ -64,7 +64,8 @@ void ModelerApplication::PastePose() {
     Fl::paste(*box, 1);
     return;
   }
-  // Outside every window, so that it draws nothing and takes no events but the paste.
+  // Outside every window, so that it draws nothing and takes no events but the
+  // paste; one for the process, pasting for the application that asked last.
   static PasteTarget* target = [] {
     Fl_Group* current = Fl_Group::current();
     Fl_Group::current(nullptr);
