@@ -34,6 +34,7 @@
 #include "files/position_file.h"
 #include "files/position_reader.h"
 #include "model/mirror_pose.h"
+#include "model/egl_second_half.h"
 #include "model/figure_scene.h"
 #include "view/camera.h"
 #include "view/egl_context.h"
@@ -236,6 +237,15 @@ int renderLoaded(const RenderOptions& options, const PositionFile& pose, const P
   // The clay is sculpted while the context is made.
   FigureScene view(options.width, options.height);
   view.setControls(&controls);
+  // A single picture draws once: its lists would never be replayed. (A ray
+  // file holds what the lists' replay writes, so it keeps them.)
+  const bool drawnOnce = (keys.empty() ? options.frames == 0 && options.turntable == 0
+                                       : options.timeMs.has_value()) &&
+                         !options.video && options.format != OutputFormat::Ray;
+  // Its draw calls are shared with a second context, made meanwhile.
+  if (drawnOnce && EglSecondHalf::worthwhile())
+    view.drawNextInHalves(
+        std::make_unique<EglSecondHalf>(view.clay, options.width, options.height));
 
   EglContext context;
   std::string error;
@@ -252,11 +262,6 @@ int renderLoaded(const RenderOptions& options, const PositionFile& pose, const P
   // redraw, which applies a pending hug or jump pose before the walk moves
   // the limbs.
   view.applyPendingPoses();
-  // A single picture draws once: its lists would never be replayed. (A ray
-  // file holds what the lists' replay writes, so it keeps them.)
-  const bool drawnOnce = (keys.empty() ? options.frames == 0 && options.turntable == 0
-                                       : options.timeMs.has_value()) &&
-                         !options.video && options.format != OutputFormat::Ray;
   view.prepare(drawnOnce);
   setDrawMode(options.drawMode);
   setQuality(options.detail);

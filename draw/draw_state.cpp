@@ -4,10 +4,22 @@
 
 #include "common/view_volume.h"
 
+namespace {
+
+thread_local DrawState* tCopy = nullptr;
+
+}  // namespace
+
 DrawState* DrawState::Instance() {
   static DrawState* instance = new DrawState();
-  return instance;
+  return tCopy ? tCopy : instance;
 }
+
+DrawStateCopy::DrawStateCopy(const DrawState& from) : copy_(from), previous_(tCopy) {
+  tCopy = &copy_;
+}
+
+DrawStateCopy::~DrawStateCopy() { tCopy = previous_; }
 
 DrawState* setDrawMode(DrawMode mode) {
   DrawState* state = DrawState::Instance();

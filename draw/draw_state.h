@@ -2,7 +2,8 @@
 
 #include "common/draw_options.h"
 
-// The process-wide draw state. Created on first use, never destroyed.
+// The process-wide draw state. Created on first use, never destroyed. A
+// thread that draws beside the main one takes a copy (DrawStateCopy).
 class DrawState {
  public:
   static DrawState* Instance();
@@ -34,6 +35,19 @@ class DrawState {
 
  private:
   DrawState() = default;
+};
+
+// While alive, DrawState::Instance() on this thread is a copy of from.
+class DrawStateCopy {
+ public:
+  explicit DrawStateCopy(const DrawState& from);
+  ~DrawStateCopy();
+  DrawStateCopy(const DrawStateCopy&) = delete;
+  DrawStateCopy& operator=(const DrawStateCopy&) = delete;
+
+ private:
+  DrawState copy_;
+  DrawState* previous_;
 };
 
 DrawState* setDrawMode(DrawMode mode);

@@ -6,6 +6,7 @@
 
 #include "clay/clay.h"
 #include "clay/clay_buffer.h"
+#include "draw/draw_split.h"
 #include "draw/draw_state.h"
 
 namespace {
@@ -108,7 +109,7 @@ void markJoint(const char* name) {
 
 void drawClay(Clay& clay) {
   if (gRecorder) gRecorder->clay(clay);
-  if (!gToGl) return;
+  if (!gToGl || drawCallLeftOut()) return;
   // A painted mesh sets a material per vertex; what follows keeps its own.
   if (!clay.hasColors()) {
     clay.draw();
@@ -124,6 +125,7 @@ void drawClay(Clay& clay, const ClayBuffer& buffer) {
     drawClay(clay);
     return;
   }
+  if (drawCallLeftOut()) return;
   GLint compiling = 0, renderMode = GL_RENDER;
   glGetIntegerv(GL_LIST_INDEX, &compiling);
   glGetIntegerv(GL_RENDER_MODE, &renderMode);

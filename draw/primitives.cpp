@@ -7,27 +7,33 @@
 #include <cmath>
 #include <cstring>
 
+#include "draw/draw_split.h"
 #include "draw/draw_state.h"
 #include "draw/frame_recorder.h"
 #include "draw/ray_export.h"
 
 namespace {
 
-// One quadric for every call: it holds only the draw style, texture
-// coordinates and orientation, and it is not tied to a GL context.
+// One quadric for every call of a thread: it holds only the draw style,
+// texture coordinates and orientation, and it is not tied to a GL context.
+// Each call sets the orientation, so threads drawing at once need their own.
 GLUquadric* quadric(GLenum orientation) {
-  static GLUquadric* q = [] {
-    GLUquadric* made = gluNewQuadric();
-    gluQuadricDrawStyle(made, GLU_FILL);
-    gluQuadricTexture(made, GL_TRUE);
-    return made;
-  }();
-  gluQuadricOrientation(q, orientation);
-  return q;
+  struct Quadric {
+    GLUquadric* q = gluNewQuadric();
+    Quadric() {
+      gluQuadricDrawStyle(q, GLU_FILL);
+      gluQuadricTexture(q, GL_TRUE);
+    }
+    ~Quadric() { gluDeleteQuadric(q); }
+  };
+  thread_local Quadric made;
+  gluQuadricOrientation(made.q, orientation);
+  return made.q;
 }
 
-// Primitive lists installed by the view for the frame it draws; null outside.
-PrimitiveLists* gLists = nullptr;
+// Primitive lists installed by the view for the frame it draws on this
+// thread; null outside.
+thread_local PrimitiveLists* gLists = nullptr;
 
 // Shapes of the GLU calls, the first value of a PrimitiveLists::Call.
 constexpr double kSphere = 0, kSide = 1, kInsideDisk = 2, kOutsideDisk = 3;
@@ -57,7 +63,7 @@ bool listsUsable(const PrimitiveLists::Call& call) {
 
 // One GLU call, from its display list when lists are installed.
 void drawCall(double shape, double a, double b, double c, int slices, int stacks) {
-  if (!drawingToGl()) return;
+  if (!drawingToGl() || drawCallLeftOut()) return;
   const PrimitiveLists::Call call{
       {shape, a, b, c, static_cast<double>(slices), static_cast<double>(stacks)}};
   if (!listsUsable(call)) {

@@ -10,6 +10,12 @@ std::vector<unsigned char> captureFrame(Scene& view, int& width, int& height) {
   width = view.frameWidth();
   height = view.frameHeight();
   drawExportFrame(view);
+  std::vector<unsigned char> drawn;
+  if (view.takeDrawnFrame(drawn)) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, width);
+    return drawn;
+  }
   GLint buffer = GL_BACK;
   glGetIntegerv(GL_DRAW_BUFFER, &buffer);
   return readBackFrame(static_cast<unsigned>(buffer), width, height);

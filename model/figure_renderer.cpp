@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "draw/draw_split.h"
 #include "draw/draw_state.h"
 #include "draw/frame_recorder.h"
 #include "draw/ghost_pass.h"
@@ -63,11 +64,13 @@ void FigureRenderer::drawFrame(const ControlValues& values, ModelerCamera& camer
   figure_.draw(
       f,
       [&] {
-        return resources_.staticLayer.restore(staticKey(f, options), options.width,
+        return drawHalf() == DrawHalf::Whole &&
+               resources_.staticLayer.restore(staticKey(f, options), options.width,
                                               options.height);
       },
       [&](bool drawnNow) {
-        if (drawnNow) resources_.staticLayer.fill();
+        // Half a frame is no layer to bring back.
+        if (drawnNow && drawHalf() == DrawHalf::Whole) resources_.staticLayer.fill();
         // Hands the body and head to the renderer's threads now rather than
         // at the swap, so they rasterise while the limbs are sent.
         if (!recordingFrame()) glFlush();

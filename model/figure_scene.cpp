@@ -1,6 +1,10 @@
 #include "model/figure_scene.h"
 
 #include <cassert>
+#include <utility>
+
+#include "draw/draw_split.h"
+#include "draw/draw_state.h"
 
 FigureScene::FigureScene(int width, int height, ZemmoClay::Sculpting sculpting)
     : clay(sculpting), renderer_(clay, resources), width_(width), height_(height) {}
@@ -25,6 +29,23 @@ void FigureScene::drawFrameNow() {
   options.height = height_;
   options.sampleX = sampleX();
   options.sampleY = sampleY();
+  drawn_.clear();
+  if (second_ && !recordingFrame()) {
+    const std::unique_ptr<FrameSecondHalf> second = std::move(second_);
+    clay.wait();
+    second->start(values(), *camera, options, resources);
+    {
+      const DrawHalfScope half(DrawHalf::First);
+      renderer_.drawFrame(values(), *camera, options);
+    }
+    FramePixels first = readFramePixels(width_, height_);
+    FramePixels other;
+    if (second->finish(other)) {
+      compositeHalves(first, other);
+      drawn_ = rgbOf(first);
+      return;
+    }
+  }
   renderer_.drawFrame(values(), *camera, options);
 }
 
@@ -33,3 +54,10 @@ void FigureScene::animationTick() { walkTick(values(), pose); }
 void FigureScene::applyPendingPoses() { ::applyPendingPoses(values(), pose); }
 
 void FigureScene::markPosesApplied() { ::markPosesApplied(values(), pose); }
+
+bool FigureScene::takeDrawnFrame(std::vector<unsigned char>& rgb) {
+  if (drawn_.empty()) return false;
+  rgb = std::move(drawn_);
+  drawn_.clear();
+  return true;
+}

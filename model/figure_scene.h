@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "model/figure_renderer.h"
+#include "model/frame_halves.h"
 #include "model/pose.h"
 #include "model/zemmo_clay.h"
 #include "view/scene.h"
@@ -20,6 +23,7 @@ class FigureScene : public Scene {
   // Applies a pending jump or hug pose, then draws the frame at full detail
   // into the current context.
   void drawFrameNow() override;
+  bool takeDrawnFrame(std::vector<unsigned char>& rgb) override;
   // One step of the walk cycle.
   void animationTick() override;
   void applyPendingPoses() override;
@@ -31,6 +35,10 @@ class FigureScene : public Scene {
   // draw mode and quality, or, for a scene drawnOnce, deferred at them
   // (ViewResources::deferLists).
   void prepare(bool drawnOnce);
+  // The next frame drawn for no export recording it is drawn in two halves
+  // at once, the second by second (draw/draw_split.h); the frames after it
+  // whole. The same pixels, sooner where a second core is free.
+  void drawNextInHalves(std::unique_ptr<FrameSecondHalf> second) { second_ = std::move(second); }
 
   ZemmoClay clay;
   CharacterPose pose;  // walkDirection, lastHug, lastJump
@@ -43,4 +51,6 @@ class FigureScene : public Scene {
 
   FigureRenderer renderer_;
   int width_, height_;
+  std::unique_ptr<FrameSecondHalf> second_;
+  std::vector<unsigned char> drawn_;  // a frame drawn in halves, put together
 };

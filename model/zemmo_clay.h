@@ -18,7 +18,8 @@ struct ZemmoClay {
   ZemmoClay& operator=(const ZemmoClay&) = delete;
 
   // Returns once every piece is sculpted. Call from the thread that made
-  // the pieces' owner; any number of times.
+  // the pieces' owner; any number of times. Once it has returned there,
+  // other threads may call it too (a frame drawn in halves).
   void wait() const;
 
   // Arrays for the GL buffers of piece, prepared on its sculpting thread so

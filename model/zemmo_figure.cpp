@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "draw/draw_split.h"
 #include "draw/draw_state.h"
 #include "draw/figure_recording.h"
 #include "draw/frame_recorder.h"
@@ -220,7 +221,7 @@ void ZemmoFigure::drawEar() {
   setMaterial(kSkinColor);
   scalef(0.7f, 0.7f, 0.7f);
   translatef(0.3f, 1, -0.5f);
-  drawClay(clay_.ear, buffer(clay_.ear));
+  drawBuffered(clay_.ear);
 }
 
 void ZemmoFigure::drawEye() {
@@ -228,25 +229,27 @@ void ZemmoFigure::drawEye() {
   rotatef(30, -0.6f, 1, 0);
   translatef(0, 0, 0.2f);
   scalef(1.3f, 1.3f, 1.3f);
-  drawClay(clay_.eye, buffer(clay_.eye));
+  drawBuffered(clay_.eye);
 }
 
 void ZemmoFigure::drawHair() {
   setMaterial(kBrown);
   translatef(0, 0.2f, 0);
   scalef(1.05f, 1.05f, 1.05f);
-  drawClay(clay_.hair, buffer(clay_.hair));
+  drawBuffered(clay_.hair);
 }
 
 void ZemmoFigure::drawCap() {
   setMaterial(kCapRed);
   scaled(1.3, 1.3, 1.2);
   translatef(0, -0.7f, -0.3f);
-  drawClay(clay_.cap, buffer(clay_.cap));
+  drawBuffered(clay_.cap);
 }
 
-const ClayBuffer& ZemmoFigure::buffer(Clay& piece) {
-  return gl_.buffer(piece, clay_.arraysFor(piece));
+void ZemmoFigure::drawBuffered(Clay& piece) {
+  // Left out before its upload: the other half's thread may be uploading it.
+  if (drawCallLeftOut()) return;
+  drawClay(piece, gl_.buffer(piece, clay_.arraysFor(piece)));
 }
 
 void ZemmoFigure::compileLists() {
@@ -266,7 +269,7 @@ void ZemmoFigure::drawHeadAssembly() {
   setMaterial(kSkinColor);
   translatef(0, 2.0f, 0);  // the head's centre; the caller restores the matrix
   beginPiece("head");
-  drawClay(clay_.head, buffer(clay_.head));
+  drawBuffered(clay_.head);
   setMaterial(kSkinColor);  // the nose, like the ears, in skin
   beginPiece("nose");
   gl_.drawListed(kNoseList, [this] { drawNose(); });
@@ -284,6 +287,8 @@ void ZemmoFigure::drawHeadAssembly() {
     drawEar();
   }
   popMatrix();
+  // A frame drawn in two halves splits here, where their vertices balance.
+  markDrawSplit();
   // Eyes, mirrored likewise.
   beginPiece("right eye");
   pushMatrix();

@@ -51,9 +51,9 @@ class ZemmoFigure {
   // far end.
   void drawBone(int x, int angle, const char* joint, const char* piece, double length,
                 double radius);
-  // The piece's buffers, uploaded from the arrays its sculpting thread
-  // made when they are still good.
-  const ClayBuffer& buffer(Clay& piece);
+  // Draws the piece from its buffers, uploaded from the arrays its
+  // sculpting thread made when they are still good.
+  void drawBuffered(Clay& piece);
   // The contents of the two display lists.
   void drawNose();
   void drawShoePieces();

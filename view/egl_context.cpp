@@ -69,7 +69,7 @@ void EglContext::release() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_) eglDestroyContext(display_, context_);
     if (surface_) eglDestroySurface(display_, surface_);
-    eglTerminate(display_);
+    if (terminates_) eglTerminate(display_);
   }
   display_ = surface_ = context_ = nullptr;
   width_ = height_ = 0;
@@ -153,6 +153,10 @@ bool EglContext::create(int width, int height, std::string& error) {
 
 bool EglContext::makeCurrent() {
   return context_ && eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
+}
+
+void EglContext::releaseCurrent() {
+  if (display_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 bool EglContext::isCurrent() const { return context_ && eglGetCurrentContext() == context_; }

@@ -21,6 +21,13 @@ class EglContext {
   // renderer's limit); nothing stays allocated then.
   bool create(int width, int height, std::string& error);
   bool makeCurrent();
+  // Before create: leaves the display initialised when this context goes,
+  // for another context of the process that may still use it (a display is
+  // one per process, and terminating it ends every context's use of it).
+  void leaveDisplayOpen() { terminates_ = false; }
+  // This thread keeps no context current; makeCurrent takes it up again,
+  // on any thread.
+  void releaseCurrent();
   bool isCurrent() const;
 
   int width() const { return width_; }
@@ -39,4 +46,5 @@ class EglContext {
   void* context_ = nullptr;  // EGLContext
   int width_ = 0;
   int height_ = 0;
+  bool terminates_ = true;
 };

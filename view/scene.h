@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class ControlValues;
 class ModelerCamera;
 
@@ -23,6 +25,13 @@ class Scene {
   // tint), into the scene's context, made current first where it can be
   // lost (a chooser may have run its own event loop).
   virtual void drawFrameNow() = 0;
+  // The frame drawFrameNow just drew, as a read-back of it would give it
+  // (RGB, rows bottom-up, packed), when the scene already holds it; its
+  // context's buffer may then hold something else. Once only.
+  virtual bool takeDrawnFrame(std::vector<unsigned char>& rgb) {
+    (void)rgb;
+    return false;
+  }
 
   // One step of the model's animation (the walk); none for a scene without.
   virtual void animationTick() {}

@@ -43,6 +43,12 @@ class ViewResources {
   // either. compileListed compiles under that state too.
   void deferLists();
   bool listsDeferred() const { return deferred_; }
+  // Defers as other does, under the state it pinned (another context's
+  // resources drawing half of the same frame).
+  void deferLike(const ViewResources& other) {
+    deferred_ = other.deferred_;
+    listState_ = other.listState_;
+  }
   void endDeferral() { deferred_ = false; }
   // The list of slot in the current context; 0 while there is none.
   unsigned list(int slot) const;

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/controls.h"
+#include "draw/draw_split.h"
 #include "draw/draw_state.h"
 #include "files/frame_capture.h"
+#include "model/egl_second_half.h"
 #include "model/figure_scene.h"
+#include "model/frame_halves.h"
 #include "model/zemmo_model.h"
 #include "view/camera.h"
 #include "view/egl_context.h"
@@ -137,6 +141,75 @@ TEST_F(FigureRendererGl, DrawsUnderItsOwnChoicesAndLeavesTheViewsAsTheyWere) {
   const std::vector<unsigned char> fromView = frameOf(view, 1);
   EXPECT_GT(litPixels(fromView), 100u);
   EXPECT_TRUE(drawn == fromView);
+}
+
+// The same one-shot frame drawn whole and drawn in two halves, each in its
+// own context: the same pixels in every draw mode, for a pose whose limbs
+// cross the body and head.
+TEST_F(FigureRendererGl, AFrameDrawnInHalvesIsTheFrameDrawnWhole) {
+  const struct {
+    DrawMode mode;
+    Quality quality;
+  } cases[] = {{DrawMode::Normal, Quality::Medium},
+               {DrawMode::FlatShaded, Quality::High},
+               {DrawMode::Wireframe, Quality::Low}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    std::vector<unsigned char> frames[2];
+    for (int split = 0; split < 2; ++split) {
+      ControlTable controls(characterControls(), ControlIndexCount);
+      FigureScene scene(kWidth, kHeight, ZemmoClay::Now);
+      scene.setControls(&controls);
+      setDrawMode(DrawMode::Normal);
+      setQuality(Quality::Medium);
+      scene.prepare(true);
+      setDrawMode(c.mode);
+      setQuality(c.quality);
+      controls.set(LeftUpperArm, 150);
+      controls.set(RightLowerArm, -120);
+      controls.set(LeftUpperLeg, -70);
+      scene.camera->setAzimuth(scene.camera->getAzimuth() + 0.6f);
+      scene.animationTick();
+      if (split)
+        scene.drawNextInHalves(std::make_unique<EglSecondHalf>(scene.clay, kWidth, kHeight));
+      frames[split] = frameOf(scene, 1);
+      // The frame after it is drawn whole, the same again.
+      if (split) {
+        EXPECT_TRUE(frameOf(scene, 1) == frames[split]);
+      }
+    }
+    EXPECT_GT(litPixels(frames[0]), 1000u);
+    EXPECT_TRUE(frames[0] == frames[1]);
+  }
+}
+
+// Each half alone draws part of the figure: the split is a real one.
+TEST_F(FigureRendererGl, EachHalfOfAFrameDrawsPartOfIt) {
+  ControlTable controls(characterControls(), ControlIndexCount);
+  FigureScene scene(kWidth, kHeight, ZemmoClay::Now);
+  scene.setControls(&controls);
+  const std::vector<unsigned char> whole = frameOf(scene, 1);
+  for (DrawHalf half : {DrawHalf::First, DrawHalf::Second}) {
+    const DrawHalfScope scope(half);
+    const std::vector<unsigned char> part = frameOf(scene, 1);
+    EXPECT_GT(litPixels(part), litPixels(whole) / 5);
+    EXPECT_LT(litPixels(part), litPixels(whole));
+  }
+}
+
+TEST(FrameHalves, TheSecondHalfTakesOnlyPixelsStrictlyNearer) {
+  FramePixels first, second;
+  for (FramePixels* p : {&first, &second}) {
+    p->width = 3;
+    p->height = 1;
+  }
+  first.rgba = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+  first.depth = {100, 100, 100};
+  second.rgba = {7, 7, 7, 7, 8, 8, 8, 8, 9, 9, 9, 9};
+  second.depth = {99, 100, 101};  // nearer, a tie, farther
+  compositeHalves(first, second);
+  EXPECT_EQ(first.rgba, (std::vector<unsigned char>{7, 7, 7, 7, 2, 2, 2, 2, 3, 3, 3, 3}));
+  EXPECT_EQ(first.depth, (std::vector<unsigned>{99, 100, 100}));
 }
 
 }  // namespace

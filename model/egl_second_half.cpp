@@ -1,0 +1,94 @@
+#include "model/egl_second_half.h"
+
+#include <sched.h>
+
+#include <string>
+
+#include "common/onion_skin.h"
+#include "draw/draw_split.h"
+#include "model/zemmo_clay.h"
+#include "view/view_resources.h"
+
+EglSecondHalf::EglSecondHalf(ZemmoClay& clay, int width, int height)
+    : clay_(clay), width_(width), height_(height), thread_([this] { run(); }) {}
+
+EglSecondHalf::~EglSecondHalf() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+bool EglSecondHalf::worthwhile() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  return sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
+}
+
+void EglSecondHalf::start(const ControlValues& values, const ModelerCamera& camera,
+                          const FigureDrawOptions& options, const ViewResources& resources) {
+  auto job = std::make_unique<Job>(*DrawState::Instance());
+  job->values = snapshotOf(values);
+  job->camera = camera;
+  job->options = options;
+  job->options.ghosts = nullptr;
+  job->resources = &resources;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    job_ = std::move(job);
+    done_ = false;
+  }
+  changed_.notify_all();
+}
+
+bool EglSecondHalf::finish(FramePixels& pixels) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return done_; });
+  if (!drawn_) return false;
+  pixels = std::move(pixels_);
+  drawn_ = false;
+  return true;
+}
+
+void EglSecondHalf::run() {
+  EglContext context;
+  context.leaveDisplayOpen();
+  std::string error;
+  // Current only while it draws: the caller's context may end the display
+  // they share before this thread ends.
+  bool made = context.create(width_, height_, error);
+  context.releaseCurrent();
+  for (;;) {
+    std::unique_ptr<Job> job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return quit_ || job_; });
+      if (!job_) break;
+      job = std::move(job_);
+    }
+    FramePixels pixels;
+    made = made && context.makeCurrent();
+    if (made) {
+      {
+        const DrawStateCopy state(job->state);
+        ViewResources resources;  // this context's alone, left with it
+        resources.deferLike(*job->resources);
+        FigureRenderer renderer(clay_, resources);
+        const DrawHalfScope half(DrawHalf::Second);
+        const SnapshotValues values(job->values);
+        renderer.drawFrame(values, job->camera, job->options);
+        pixels = readFramePixels(width_, height_);
+      }
+      context.releaseCurrent();
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      pixels_ = std::move(pixels);
+      drawn_ = made;
+      done_ = true;
+    }
+    changed_.notify_all();
+  }
+}
