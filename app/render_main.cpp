@@ -34,7 +34,7 @@
 #include "files/position_file.h"
 #include "files/position_reader.h"
 #include "model/mirror_pose.h"
-#include "model/egl_second_half.h"
+#include "model/egl_frame_part.h"
 #include "model/figure_scene.h"
 #include "view/camera.h"
 #include "view/egl_context.h"
@@ -242,10 +242,15 @@ int renderLoaded(const RenderOptions& options, const PositionFile& pose, const P
   const bool drawnOnce = (keys.empty() ? options.frames == 0 && options.turntable == 0
                                        : options.timeMs.has_value()) &&
                          !options.video && options.format != OutputFormat::Ray;
-  // Its draw calls are shared with a second context, made meanwhile.
-  if (drawnOnce && EglSecondHalf::worthwhile())
-    view.drawNextInHalves(
-        std::make_unique<EglSecondHalf>(view.clay, options.width, options.height));
+  // Its draw calls are shared with other contexts, made meanwhile.
+  if (drawnOnce) {
+    const int parts = EglFramePart::partsWorthDrawing();
+    std::vector<std::unique_ptr<FramePart>> others;
+    for (int part = 1; part < parts; ++part)
+      others.push_back(
+          std::make_unique<EglFramePart>(view.clay, options.width, options.height, part, parts));
+    view.drawNextInParts(std::move(others));
+  }
 
   EglContext context;
   std::string error;

@@ -2,25 +2,28 @@
 
 namespace {
 
-thread_local DrawHalf tHalf = DrawHalf::Whole;
-thread_local bool tPastSplit = false;
+thread_local int tPart = -1, tParts = 0, tReached = 0;
 
 }  // namespace
 
-DrawHalfScope::DrawHalfScope(DrawHalf half) : previousHalf_(tHalf), previousPast_(tPastSplit) {
-  tHalf = half;
-  tPastSplit = false;
+DrawPartScope::DrawPartScope(int part, int parts)
+    : previousPart_(tPart), previousParts_(tParts), previousReached_(tReached) {
+  tPart = part;
+  tParts = parts;
+  tReached = 0;
 }
 
-DrawHalfScope::~DrawHalfScope() {
-  tHalf = previousHalf_;
-  tPastSplit = previousPast_;
+DrawPartScope::~DrawPartScope() {
+  tPart = previousPart_;
+  tParts = previousParts_;
+  tReached = previousReached_;
 }
 
-DrawHalf drawHalf() { return tHalf; }
+bool drawingPart() { return tPart >= 0; }
 
-void markDrawSplit() { tPastSplit = true; }
-
-bool drawCallLeftOut() {
-  return (tHalf == DrawHalf::First && tPastSplit) || (tHalf == DrawHalf::Second && !tPastSplit);
+void markDrawSplit(std::initializer_list<int> partCounts) {
+  for (int count : partCounts)
+    if (count == tParts) ++tReached;
 }
+
+bool drawCallLeftOut() { return tPart >= 0 && tReached != tPart; }

@@ -64,13 +64,13 @@ void FigureRenderer::drawFrame(const ControlValues& values, ModelerCamera& camer
   figure_.draw(
       f,
       [&] {
-        return drawHalf() == DrawHalf::Whole &&
+        return !drawingPart() &&
                resources_.staticLayer.restore(staticKey(f, options), options.width,
                                               options.height);
       },
       [&](bool drawnNow) {
-        // Half a frame is no layer to bring back.
-        if (drawnNow && drawHalf() == DrawHalf::Whole) resources_.staticLayer.fill();
+        // Part of a frame is no layer to bring back.
+        if (drawnNow && !drawingPart()) resources_.staticLayer.fill();
         // Hands the body and head to the renderer's threads now rather than
         // at the swap, so they rasterise while the limbs are sent.
         if (!recordingFrame()) glFlush();

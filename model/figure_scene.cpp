@@ -30,19 +30,24 @@ void FigureScene::drawFrameNow() {
   options.sampleX = sampleX();
   options.sampleY = sampleY();
   drawn_.clear();
-  if (second_ && !recordingFrame()) {
-    const std::unique_ptr<FrameSecondHalf> second = std::move(second_);
+  if (!parts_.empty() && !recordingFrame()) {
+    const std::vector<std::unique_ptr<FramePart>> others = std::move(parts_);
+    parts_.clear();
     clay.wait();
-    second->start(values(), *camera, options, resources);
+    for (const auto& other : others) other->start(values(), *camera, options, resources);
     {
-      const DrawHalfScope half(DrawHalf::First);
+      const DrawPartScope part(0, static_cast<int>(others.size()) + 1);
       renderer_.drawFrame(values(), *camera, options);
     }
-    FramePixels first = readFramePixels(width_, height_);
-    FramePixels other;
-    if (second->finish(other)) {
-      compositeHalves(first, other);
-      drawn_ = rgbOf(first);
+    FramePixels frame = readFramePixels(width_, height_);
+    bool whole = true;
+    for (const auto& other : others) {
+      FramePixels pixels;
+      whole = other->finish(pixels) && whole;
+      if (whole) putPartOnto(frame, pixels);
+    }
+    if (whole) {
+      drawn_ = rgbOf(frame);
       return;
     }
   }

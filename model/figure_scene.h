@@ -1,9 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "model/figure_renderer.h"
-#include "model/frame_halves.h"
+#include "model/frame_parts.h"
 #include "model/pose.h"
 #include "model/zemmo_clay.h"
 #include "view/scene.h"
@@ -35,10 +36,12 @@ class FigureScene : public Scene {
   // draw mode and quality, or, for a scene drawnOnce, deferred at them
   // (ViewResources::deferLists).
   void prepare(bool drawnOnce);
-  // The next frame drawn for no export recording it is drawn in two halves
-  // at once, the second by second (draw/draw_split.h); the frames after it
-  // whole. The same pixels, sooner where a second core is free.
-  void drawNextInHalves(std::unique_ptr<FrameSecondHalf> second) { second_ = std::move(second); }
+  // The next frame drawn for no export recording it is drawn in parts at
+  // once (draw/draw_split.h), the first here and part i + 1 by others[i];
+  // the frames after it whole. The same pixels, sooner where cores are free.
+  void drawNextInParts(std::vector<std::unique_ptr<FramePart>> others) {
+    parts_ = std::move(others);
+  }
 
   ZemmoClay clay;
   CharacterPose pose;  // walkDirection, lastHug, lastJump
@@ -51,6 +54,6 @@ class FigureScene : public Scene {
 
   FigureRenderer renderer_;
   int width_, height_;
-  std::unique_ptr<FrameSecondHalf> second_;
+  std::vector<std::unique_ptr<FramePart>> parts_;
   std::vector<unsigned char> drawn_;  // a frame drawn in halves, put together
 };

@@ -76,6 +76,7 @@ void ZemmoFigure::draw(const FigureArgs& f, const std::function<bool()>& restore
     popMatrix();
   }
   if (drawn) drawn(drawNow);
+  markDrawSplit({3});
   for (const LegArgs* leg : {&f.leftLeg, &f.rightLeg}) drawLeg(*leg);
   for (const ArmArgs* arm : {&f.leftArm, &f.rightArm}) drawArm(*arm);
   popMatrix();
@@ -271,6 +272,7 @@ void ZemmoFigure::drawHeadAssembly() {
   beginPiece("head");
   drawBuffered(clay_.head);
   setMaterial(kSkinColor);  // the nose, like the ears, in skin
+  markDrawSplit({3});  // and in three parts here and before the legs
   beginPiece("nose");
   gl_.drawListed(kNoseList, [this] { drawNose(); });
   beginPiece("right ear");
@@ -287,8 +289,8 @@ void ZemmoFigure::drawHeadAssembly() {
     drawEar();
   }
   popMatrix();
-  // A frame drawn in two halves splits here, where their vertices balance.
-  markDrawSplit();
+  // A frame drawn in two parts splits here, where their work balances.
+  markDrawSplit({2});
   // Eyes, mirrored likewise.
   beginPiece("right eye");
   pushMatrix();

@@ -13,9 +13,9 @@
 #include "draw/draw_split.h"
 #include "draw/draw_state.h"
 #include "files/frame_capture.h"
-#include "model/egl_second_half.h"
+#include "model/egl_frame_part.h"
 #include "model/figure_scene.h"
-#include "model/frame_halves.h"
+#include "model/frame_parts.h"
 #include "model/zemmo_model.h"
 #include "view/camera.h"
 #include "view/egl_context.h"
@@ -143,18 +143,20 @@ TEST_F(FigureRendererGl, DrawsUnderItsOwnChoicesAndLeavesTheViewsAsTheyWere) {
   EXPECT_TRUE(drawn == fromView);
 }
 
-// The same one-shot frame drawn whole and drawn in two halves, each in its
-// own context: the same pixels in every draw mode, for a pose whose limbs
-// cross the body and head.
-TEST_F(FigureRendererGl, AFrameDrawnInHalvesIsTheFrameDrawnWhole) {
+// The same one-shot frame drawn whole and drawn in parts, each in its own
+// context: the same pixels in every draw mode and split, for a pose whose
+// limbs cross the body and head.
+TEST_F(FigureRendererGl, AFrameDrawnInPartsIsTheFrameDrawnWhole) {
   const struct {
     DrawMode mode;
     Quality quality;
-  } cases[] = {{DrawMode::Normal, Quality::Medium},
-               {DrawMode::FlatShaded, Quality::High},
-               {DrawMode::Wireframe, Quality::Low}};
+    int parts;
+  } cases[] = {{DrawMode::Normal, Quality::Medium, 2},
+               {DrawMode::FlatShaded, Quality::High, 3},
+               {DrawMode::Wireframe, Quality::Low, 2},
+               {DrawMode::Normal, Quality::Poor, 3}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.mode));
+    SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.parts);
     std::vector<unsigned char> frames[2];
     for (int split = 0; split < 2; ++split) {
       ControlTable controls(characterControls(), ControlIndexCount);
@@ -170,8 +172,13 @@ TEST_F(FigureRendererGl, AFrameDrawnInHalvesIsTheFrameDrawnWhole) {
       controls.set(LeftUpperLeg, -70);
       scene.camera->setAzimuth(scene.camera->getAzimuth() + 0.6f);
       scene.animationTick();
-      if (split)
-        scene.drawNextInHalves(std::make_unique<EglSecondHalf>(scene.clay, kWidth, kHeight));
+      if (split) {
+        std::vector<std::unique_ptr<FramePart>> others;
+        for (int part = 1; part < c.parts; ++part)
+          others.push_back(
+              std::make_unique<EglFramePart>(scene.clay, kWidth, kHeight, part, c.parts));
+        scene.drawNextInParts(std::move(others));
+      }
       frames[split] = frameOf(scene, 1);
       // The frame after it is drawn whole, the same again.
       if (split) {
@@ -183,21 +190,23 @@ TEST_F(FigureRendererGl, AFrameDrawnInHalvesIsTheFrameDrawnWhole) {
   }
 }
 
-// Each half alone draws part of the figure: the split is a real one.
-TEST_F(FigureRendererGl, EachHalfOfAFrameDrawsPartOfIt) {
+// Each part alone draws some of the figure: the splits are real ones.
+TEST_F(FigureRendererGl, EachPartOfAFrameDrawsSomeOfIt) {
   ControlTable controls(characterControls(), ControlIndexCount);
   FigureScene scene(kWidth, kHeight, ZemmoClay::Now);
   scene.setControls(&controls);
   const std::vector<unsigned char> whole = frameOf(scene, 1);
-  for (DrawHalf half : {DrawHalf::First, DrawHalf::Second}) {
-    const DrawHalfScope scope(half);
-    const std::vector<unsigned char> part = frameOf(scene, 1);
-    EXPECT_GT(litPixels(part), litPixels(whole) / 5);
-    EXPECT_LT(litPixels(part), litPixels(whole));
-  }
+  for (int parts = 2; parts <= 3; ++parts)
+    for (int part = 0; part < parts; ++part) {
+      SCOPED_TRACE(parts * 10 + part);
+      const DrawPartScope scope(part, parts);
+      const std::vector<unsigned char> some = frameOf(scene, 1);
+      EXPECT_GT(litPixels(some), litPixels(whole) / 10);
+      EXPECT_LT(litPixels(some), litPixels(whole));
+    }
 }
 
-TEST(FrameHalves, TheSecondHalfTakesOnlyPixelsStrictlyNearer) {
+TEST(FrameParts, ALaterPartTakesOnlyPixelsStrictlyNearer) {
   FramePixels first, second;
   for (FramePixels* p : {&first, &second}) {
     p->width = 3;
@@ -207,7 +216,7 @@ TEST(FrameHalves, TheSecondHalfTakesOnlyPixelsStrictlyNearer) {
   first.depth = {100, 100, 100};
   second.rgba = {7, 7, 7, 7, 8, 8, 8, 8, 9, 9, 9, 9};
   second.depth = {99, 100, 101};  // nearer, a tie, farther
-  compositeHalves(first, second);
+  putPartOnto(first, second);
   EXPECT_EQ(first.rgba, (std::vector<unsigned char>{7, 7, 7, 7, 2, 2, 2, 2, 3, 3, 3, 3}));
   EXPECT_EQ(first.depth, (std::vector<unsigned>{99, 100, 100}));
 }

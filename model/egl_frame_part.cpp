@@ -1,7 +1,8 @@
-#include "model/egl_second_half.h"
+#include "model/egl_frame_part.h"
 
 #include <sched.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/onion_skin.h"
@@ -9,10 +10,15 @@
 #include "model/zemmo_clay.h"
 #include "view/view_resources.h"
 
-EglSecondHalf::EglSecondHalf(ZemmoClay& clay, int width, int height)
-    : clay_(clay), width_(width), height_(height), thread_([this] { run(); }) {}
+EglFramePart::EglFramePart(ZemmoClay& clay, int width, int height, int part, int parts)
+    : clay_(clay),
+      width_(width),
+      height_(height),
+      part_(part),
+      parts_(parts),
+      thread_([this] { run(); }) {}
 
-EglSecondHalf::~EglSecondHalf() {
+EglFramePart::~EglFramePart() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     quit_ = true;
@@ -21,13 +27,16 @@ EglSecondHalf::~EglSecondHalf() {
   thread_.join();
 }
 
-bool EglSecondHalf::worthwhile() {
+int EglFramePart::partsWorthDrawing() {
   cpu_set_t cores;
   CPU_ZERO(&cores);
-  return sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  // Three parts were slower than two on llvmpipe: a third context's making
+  // and first draw cost more than its share saves.
+  return std::max(1, std::min(2, CPU_COUNT(&cores)));
 }
 
-void EglSecondHalf::start(const ControlValues& values, const ModelerCamera& camera,
+void EglFramePart::start(const ControlValues& values, const ModelerCamera& camera,
                           const FigureDrawOptions& options, const ViewResources& resources) {
   auto job = std::make_unique<Job>(*DrawState::Instance());
   job->values = snapshotOf(values);
@@ -43,7 +52,7 @@ void EglSecondHalf::start(const ControlValues& values, const ModelerCamera& came
   changed_.notify_all();
 }
 
-bool EglSecondHalf::finish(FramePixels& pixels) {
+bool EglFramePart::finish(FramePixels& pixels) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return done_; });
   if (!drawn_) return false;
@@ -52,7 +61,7 @@ bool EglSecondHalf::finish(FramePixels& pixels) {
   return true;
 }
 
-void EglSecondHalf::run() {
+void EglFramePart::run() {
   EglContext context;
   context.leaveDisplayOpen();
   std::string error;
@@ -76,7 +85,7 @@ void EglSecondHalf::run() {
         ViewResources resources;  // this context's alone, left with it
         resources.deferLike(*job->resources);
         FigureRenderer renderer(clay_, resources);
-        const DrawHalfScope half(DrawHalf::Second);
+        const DrawPartScope part(part_, parts_);
         const SnapshotValues values(job->values);
         renderer.drawFrame(values, job->camera, job->options);
         pixels = readFramePixels(width_, height_);

@@ -14,19 +14,19 @@ struct FramePixels {
 
 // Reads both from the current context's drawn buffer.
 FramePixels readFramePixels(int width, int height);
-// Puts the second half of a frame onto the first (draw/draw_split.h): its
+// Puts a part of a frame onto the parts before it (draw/draw_split.h): its
 // pixel wherever its depth is strictly less, so that a tie goes to the
 // earlier draw call, as the depth test LESS decides it.
-void compositeHalves(FramePixels& first, const FramePixels& second);
+void putPartOnto(FramePixels& earlier, const FramePixels& part);
 // The colours alone, RGB, as a read-back of them gives them.
 std::vector<unsigned char> rgbOf(const FramePixels& pixels);
 
-// Draws the second half of a frame on a thread of its own into a context of
-// its own, while the caller draws the first half.
-class FrameSecondHalf {
+// Draws a part of a frame (draw/draw_split.h) on a thread of its own into
+// a context of its own, while the caller draws the first part.
+class FramePart {
  public:
-  virtual ~FrameSecondHalf() = default;
-  // Starts drawing the frame's second half. The clay must be sculpted; the
+  virtual ~FramePart() = default;
+  // Starts drawing its part of the frame. The clay must be sculpted; the
   // state and deferral are copied before this returns.
   virtual void start(const ControlValues& values, const ModelerCamera& camera,
                      const FigureDrawOptions& options, const ViewResources& resources) = 0;

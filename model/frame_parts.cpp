@@ -1,4 +1,4 @@
-#include "model/frame_halves.h"
+#include "model/frame_parts.h"
 
 #include <GL/gl.h>
 
@@ -24,13 +24,13 @@ FramePixels readFramePixels(int width, int height) {
   return pixels;
 }
 
-void compositeHalves(FramePixels& first, const FramePixels& second) {
-  const std::size_t count = first.depth.size();
-  if (second.depth.size() != count || second.rgba.size() != first.rgba.size()) return;
+void putPartOnto(FramePixels& earlier, const FramePixels& part) {
+  const std::size_t count = earlier.depth.size();
+  if (part.depth.size() != count || part.rgba.size() != earlier.rgba.size()) return;
   for (std::size_t i = 0; i < count; ++i) {
-    if (second.depth[i] >= first.depth[i]) continue;
-    first.depth[i] = second.depth[i];
-    for (std::size_t c = 0; c < 4; ++c) first.rgba[4 * i + c] = second.rgba[4 * i + c];
+    if (part.depth[i] >= earlier.depth[i]) continue;
+    earlier.depth[i] = part.depth[i];
+    for (std::size_t c = 0; c < 4; ++c) earlier.rgba[4 * i + c] = part.rgba[4 * i + c];
   }
 }
 

@@ -7,29 +7,29 @@
 
 #include "common/pose_snapshot.h"
 #include "draw/draw_state.h"
-#include "model/frame_halves.h"
+#include "model/frame_parts.h"
 #include "view/camera.h"
 #include "view/egl_context.h"
 
 class ZemmoClay;
 
-// A FrameSecondHalf in an off-screen EGL context, made on its thread as soon
-// as it is constructed (while the caller makes its own) and gone with the
-// thread; the display they share stays open.
-class EglSecondHalf : public FrameSecondHalf {
+// Part part of parts of a frame in an off-screen EGL context, made on its
+// thread as soon as it is constructed (while the caller makes its own) and
+// gone with the thread; the display they share stays open.
+class EglFramePart : public FramePart {
  public:
-  EglSecondHalf(ZemmoClay& clay, int width, int height);
-  ~EglSecondHalf() override;  // joins the thread
-  EglSecondHalf(const EglSecondHalf&) = delete;
-  EglSecondHalf& operator=(const EglSecondHalf&) = delete;
+  EglFramePart(ZemmoClay& clay, int width, int height, int part, int parts);
+  ~EglFramePart() override;  // joins the thread
+  EglFramePart(const EglFramePart&) = delete;
+  EglFramePart& operator=(const EglFramePart&) = delete;
 
   void start(const ControlValues& values, const ModelerCamera& camera,
              const FigureDrawOptions& options, const ViewResources& resources) override;
   bool finish(FramePixels& pixels) override;
 
-  // True when this process may use more than one core: one half beside the
-  // other needs a second.
-  static bool worthwhile();
+  // How many parts a frame is best drawn in here: two, or 1 (whole) when
+  // this process may use one core only.
+  static int partsWorthDrawing();
 
  private:
   struct Job {
@@ -43,7 +43,7 @@ class EglSecondHalf : public FrameSecondHalf {
   void run();
 
   ZemmoClay& clay_;
-  int width_, height_;
+  int width_, height_, part_, parts_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::unique_ptr<Job> job_;
