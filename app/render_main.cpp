@@ -345,7 +345,12 @@ int main(int argc, char** argv) {
   // status 1; the saves under way are abandoned as the stack unwinds, so
   // the old files stay.
   try {
-    return run(argc, argv);
+    const int status = run(argc, argv);
+    // All it wrote is closed and in place. The GL driver's exit handlers
+    // (its threads, LLVM's teardown) take longer than a small picture's
+    // frame, and all they would free the system reclaims.
+    std::fflush(nullptr);
+    std::_Exit(status);
   } catch (const std::bad_alloc&) {
     if (isatty(STDERR_FILENO) == 1) std::fputc('\n', stderr);  // ends a progress line
     complain("out of memory");
