@@ -5,10 +5,14 @@
 #include "view/modeler_view.h"
 
 RayExportResult exportRayFrame(ModelerView& view, const std::string& path) {
-  if (!beginRayExport(path.c_str())) return RayExportResult::OpenFailed;
-  // Every block is written before the file is closed.
-  drawExportFrame(view);
-  return endRayExport() ? RayExportResult::Written : RayExportResult::WriteFailed;
+  RayRecorder ray;
+  if (!ray.beginRayExport(path.c_str())) return RayExportResult::OpenFailed;
+  {
+    // Every block is written before the file is closed.
+    const RecordingScope recording(ray);
+    drawExportFrame(view);
+  }
+  return ray.endRayExport() ? RayExportResult::Written : RayExportResult::WriteFailed;
 }
 
 const char* rayExportFailureText(RayExportResult result) {

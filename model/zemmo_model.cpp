@@ -77,10 +77,10 @@ StaticLayer::Key ZemmoModel::staticKey(const FigureArgs& f) const {
   StaticLayer::Key key;
   double projection[16];
   glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  const DrawState* state = DrawState::Instance();
+  const FrameContext frame;
   key.add(projection, 16)
-      .add(static_cast<double>(state->drawMode))
-      .add(static_cast<double>(state->quality))
+      .add(static_cast<double>(frame->drawMode))
+      .add(static_cast<double>(frame->quality))
       .add(coarseFrame() ? 1.0 : 0.0)
       .add(f.posX)
       .add(f.posY)

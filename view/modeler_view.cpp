@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "draw/frame_recorder.h"
-#include "draw/ray_export.h"
 #include "view/test_probe.h"
 
 const ViewLight kViewLights[2] = {
@@ -381,10 +380,8 @@ void ModelerView::draw() {
     glLightfv(light.id, GL_POSITION, light.position);
     glLightfv(light.id, GL_DIFFUSE, light.diffuse);
   }
-  if (rayExportActive()) {
-    for (const ViewLight& light : kViewLights)
-      writeRayPointLight(light.id, light.position, light.diffuse);
-  }
+  for (const ViewLight& light : kViewLights)
+    recordLight(light.id, light.position, light.diffuse);
 }
 
 void ModelerView::animationTick() { redraw(); }

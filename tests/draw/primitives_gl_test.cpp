@@ -178,7 +178,7 @@ TEST(DrawState, StartsNormalAtMediumWithTheDefaultMaterial) {
   // No GL here: the setters alone create the singleton with its defaults.
   DrawState* state = setQuality(DrawState::Instance()->quality);
   EXPECT_EQ(state, DrawState::Instance());
-  EXPECT_FALSE(rayExportActive());
+  EXPECT_FALSE(recordingFrame());
   EXPECT_EQ(state->drawMode, DrawMode::Normal);
   EXPECT_EQ(state->quality, Quality::Medium);
   const float ambient[4] = {0, 0, 0, 1}, diffuse[4] = {0.5f, 0.5f, 0.5f, 1},
@@ -359,13 +359,18 @@ TEST_F(Primitives, NothingIsDrawnWhileExportingButTheModeIsApplied) {
   scratch::Dir dir("quorin-draw");
   const std::string path = dir.file("scene.ray");
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(beginRayExport(path.c_str()));
+  RayRecorder ray;
+  ASSERT_TRUE(ray.beginRayExport(path.c_str()));
   setDrawMode(DrawMode::Wireframe);
-  const auto prims = feedback([] {
-    renderSphere(0.4);
-    renderCylinder(0.5, 0.3, 0.3);
-  });
-  EXPECT_TRUE(endRayExport());
+  std::vector<Primitive> prims;
+  {
+    const RecordingScope recording(ray);
+    prims = feedback([] {
+      renderSphere(0.4);
+      renderCylinder(0.5, 0.3, 0.3);
+    });
+  }
+  EXPECT_TRUE(ray.endRayExport());
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(prims.empty());
   GLint polygon[2] = {0, 0};
@@ -445,9 +450,11 @@ TEST_F(Primitives, ListsReplayTheCallTheyWereMadeFrom) {
   glEndList();
   glDeleteLists(outer, 1);
   EXPECT_EQ(lists.size(), 0u);
-  ++DrawState::Instance()->recorders;
-  renderSphere(0.25);
-  --DrawState::Instance()->recorders;
+  {
+    FrameRecorder exporter;
+    const RecordingScope recording(exporter);
+    renderSphere(0.25);
+  }
   EXPECT_EQ(lists.size(), 0u) << "an export sees every call";
   // Every new radius (a Height change) is a new list, up to the limit.
   for (size_t i = 0; i <= PrimitiveLists::kLimit; ++i)

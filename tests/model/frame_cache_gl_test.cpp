@@ -18,6 +18,7 @@
 
 #include "common/controls.h"
 #include "draw/draw_state.h"
+#include "draw/frame_recorder.h"
 #include "draw/gl_errors.h"
 #include "files/frame_capture.h"
 #include "files/ray_frame.h"
@@ -72,9 +73,12 @@ using Pixels = std::vector<unsigned char>;
 
 // Everything a cache may not stand in for: the frame drawn as an export
 // records it (no static layer, no primitive lists).
+// (An export that records primitive calls alone, as the ray file does.)
 struct Uncached {
-  Uncached() { ++DrawState::Instance()->recorders; }
-  ~Uncached() { --DrawState::Instance()->recorders; }
+  struct Calls : FrameRecorder {
+    bool seesGeometry() const override { return false; }
+  } exporter;
+  const RecordingScope recording{exporter};
 };
 
 class FrameCaches : public ::testing::Test {
