@@ -21,7 +21,9 @@
 #include <tuple>
 #include <vector>
 
+#include "draw/draw_context.h"
 #include "draw/draw_state.h"
+#include "draw/frame_recorder.h"
 #include "draw/primitives.h"
 #include "draw/ray_export.h"
 #include "tests/support/scratch.h"
@@ -379,6 +381,36 @@ TEST_F(Primitives, NothingIsDrawnWhileExportingButTheModeIsApplied) {
 
   // And drawing resumes once the export has ended.
   EXPECT_FALSE(feedback([] { renderSphere(0.4); }).empty());
+}
+
+// Frames drawn one after another, each in a context of its own, take each
+// its own options whatever the program's, and leave nothing behind: a call
+// outside any frame draws with the program's options again.
+TEST_F(Primitives, EachContextDrawsWithItsOwnOptionsAndLeavesNoneBehind) {
+  setDrawMode(DrawMode::Normal);
+  setQuality(Quality::Medium);
+  const auto sphereIn = [](DrawMode mode, Quality quality) {
+    DrawContext frame(mode, quality);
+    const DrawContextScope current(frame);
+    return feedback([] { renderSphere(0.5); });
+  };
+  const auto wire = sphereIn(DrawMode::Wireframe, Quality::Poor);
+  const auto filled = sphereIn(DrawMode::FlatShaded, Quality::High);
+  EXPECT_EQ(currentDrawContext(), nullptr);
+  ASSERT_FALSE(wire.empty());
+  for (const Primitive& p : wire) EXPECT_TRUE(p.line);
+  EXPECT_EQ(distinctPoints(wire), 8u * 7 + 2);
+  ASSERT_FALSE(filled.empty());
+  for (const Primitive& p : filled) EXPECT_FALSE(p.line);
+  EXPECT_EQ(distinctPoints(filled), 32u * 31 + 2);
+
+  const auto program = feedback([] { renderSphere(0.5); });
+  ASSERT_FALSE(program.empty());
+  EXPECT_FALSE(program.front().line);
+  EXPECT_EQ(distinctPoints(program), 20u * 19 + 2);
+  GLint shading = 0;
+  glGetIntegerv(GL_SHADE_MODEL, &shading);
+  EXPECT_EQ(shading, GL_SMOOTH);
 }
 
 }  // namespace
