@@ -11,9 +11,11 @@ class PieceListener;
 class PrimitiveLists;
 
 // What one frame is drawn with and who watches it being drawn. The frame's
-// drawer fills one, makes it current with a DrawContextScope and draws; the
-// primitives and the figure's drawing wrappers (frame_recorder.h) read the
-// current one. Outside any frame they draw with the program's options.
+// drawer fills one (options, lists, recorders), makes it current with a
+// DrawContextScope and draws; the primitives and the figure's drawing
+// wrappers (frame_recorder.h) read the current one. Code that draws part of
+// a frame takes the caller's through FrameContext. Outside any frame they
+// draw with the program's options.
 class DrawContext {
  public:
   // The program's current options (DrawState).
