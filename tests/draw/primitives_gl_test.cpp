@@ -413,6 +413,39 @@ TEST_F(Primitives, EachContextDrawsWithItsOwnOptionsAndLeavesNoneBehind) {
   EXPECT_EQ(shading, GL_SMOOTH);
 }
 
+// A trace taken while a frame is drawn (a piece's bounds) runs in a context
+// of its own: its calls reach neither GL nor the frame's listener, and the
+// frame goes on with its own recorders and listener afterwards.
+TEST_F(Primitives, ATraceInsideAFrameStaysOutOfIt) {
+  struct Names : PieceListener {
+    void piece(const char* name) override { seen.emplace_back(name); }
+    std::vector<std::string> seen;
+  } names;
+  struct Shapes : FrameRecorder {
+    void shape(const GluShape&) override { ++count; }
+    int count = 0;
+  } frameShapes, traceShapes;
+  DrawContext frame;
+  const DrawContextScope current(frame);
+  const PieceListenerScope listening(names);
+  const RecordingScope recording(frameShapes);
+  const auto traced = feedback([&] {
+    const RecordingScope trace(traceShapes, false);
+    beginPiece("traced");
+    renderSphere(0.5);
+  });
+  EXPECT_TRUE(traced.empty());
+  EXPECT_EQ(traceShapes.count, 1);
+  EXPECT_EQ(frameShapes.count, 0);
+  EXPECT_TRUE(names.seen.empty());
+  beginPiece("drawn");
+  EXPECT_FALSE(feedback([] { renderSphere(0.5); }).empty());
+  EXPECT_EQ(frameShapes.count, 1);
+  EXPECT_EQ(traceShapes.count, 1);
+  EXPECT_EQ(names.seen, std::vector<std::string>{"drawn"});
+  EXPECT_EQ(currentDrawContext(), &frame);
+}
+
 }  // namespace
 
 namespace {
