@@ -103,7 +103,7 @@ void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
     alertFileFailure("Error opening file.", name, reason);
     return;
   }
-  ModelerApplication* app = ModelerApplication::Instance();
+  ModelerApplication* app = &application;
   app->ReplaceKeys(keys);
   app->MarkKeysSaved();
   animationName = animationNameOf(name);
@@ -119,7 +119,7 @@ bool ModelerShell::SaveKeys() {
   if (lacksEnding(name)) name += ".anim";
   animationDirectory = directoryOf(name);
   if (!mayReplace(name)) return false;
-  ModelerApplication* app = ModelerApplication::Instance();
+  ModelerApplication* app = &application;
   errno = 0;
   if (!saveAnimationFile(name, app->Keys())) {
     alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
@@ -144,7 +144,7 @@ bool refusedWithoutKeys(const PoseKeys& keys) {
 }  // namespace
 
 void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
-  ModelerApplication* app = ModelerApplication::Instance();
+  ModelerApplication* app = &application;
   // Said before a name is asked for, which would be asked in vain.
   if (refusedWithoutKeys(app->Keys())) return;
   static const std::string filter =
@@ -182,7 +182,7 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   const ModelerCamera cameraBefore = *view->camera;
   {
     const SavedPose saved(*app);
-    WorkProgress progress("Export Animation", "tick");
+    WorkProgress progress(*this, "Export Animation", "tick");
     const auto poseTick = [&](int tick) {
       applyKeys(keys, tick * kMillisecondsPerTick, *view, *app);
     };
@@ -224,6 +224,6 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   if (!failure.empty()) alertFileFailure("Save failed!", name, failure);
 }
 
-void openAnimationFileCallback(Fl_Widget* w, void* d) { shellOf(w)->OpenAnimationFile(w, d); }
-void saveAnimationFileCallback(Fl_Widget* w, void* d) { shellOf(w)->SaveAnimationFile(w, d); }
-void exportAnimationCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportAnimation(w, d); }
+void openAnimationFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->OpenAnimationFile(w, d); }
+void saveAnimationFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->SaveAnimationFile(w, d); }
+void exportAnimationCallback(Fl_Widget* w, void* d) { shellOfItem(d)->ExportAnimation(w, d); }

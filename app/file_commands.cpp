@@ -116,7 +116,7 @@ bool ModelerShell::SavePose() {
   if (!format) return false;
   positionDirectory = directoryOf(name);
   if (!mayReplace(name) || !alertUnlessWritten(*format, ExportJob{*view, name})) return false;
-  ModelerApplication::Instance()->MarkPoseSaved();
+  application.MarkPoseSaved();
   return true;
 }
 
@@ -130,7 +130,7 @@ void ModelerShell::OpenPositionFile(Fl_Widget*, void*) {
 }
 
 void ModelerShell::OpenPositionFileNamed(const std::string& name) {
-  ModelerApplication* app = ModelerApplication::Instance();
+  ModelerApplication* app = &application;
   std::string reason;
   // An opened pose is the file's, feet and all.
   app->BeginStep(false);
@@ -194,7 +194,7 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
   // not move the figure.
   ExportResult result;
   {
-    const SavedPose saved(*ModelerApplication::Instance());
+    const SavedPose saved(application);
     modelWindow->show();
     view->animationTick();
     ExportJob job{*view, name};
@@ -205,7 +205,7 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
     job.poseFrame = [this](int frame) {
       if (frame > 0) view->animationTick();
     };
-    WorkProgress progress("Export Walk Cycle", "tick");
+    WorkProgress progress(*this, "Export Walk Cycle", "tick");
     job.progress = [&](int done, int ticks) {
       view->redraw();
       progress.step(done, ticks);
@@ -220,8 +220,8 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
   if (!result.written) alertFileFailure(result.alert, name, result.reason());
 }
 
-void exportMeshFileCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportMeshFile(w, d); }
-void exportWalkCycleCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportWalkCycle(w, d); }
-void saveImageFileCallback(Fl_Widget* w, void* d) { shellOf(w)->SaveImageFile(w, d); }
-void openPositionFileCallback(Fl_Widget* w, void* d) { shellOf(w)->OpenPositionFile(w, d); }
-void savePositionFileCallback(Fl_Widget* w, void* d) { shellOf(w)->SavePositionFile(w, d); }
+void exportMeshFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->ExportMeshFile(w, d); }
+void exportWalkCycleCallback(Fl_Widget* w, void* d) { shellOfItem(d)->ExportWalkCycle(w, d); }
+void saveImageFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->SaveImageFile(w, d); }
+void openPositionFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->OpenPositionFile(w, d); }
+void savePositionFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->SavePositionFile(w, d); }

@@ -8,8 +8,8 @@
 #include "common/file_names.h"
 #include "files/export_writers.h"
 
-void saveRayFileCallback(Fl_Widget* widget, void*) {
-  ModelerShell* shell = shellOf(widget);
+void saveRayFileCallback(Fl_Widget*, void* data) {
+  ModelerShell* shell = shellOfItem(data);
   static const std::string filter = chooserFilter(ExportCommand::Ray);
   const char* chosen = fl_file_chooser("Save RAY File", filter.c_str(),
                                        chooserStart(shell->rayDirectory).c_str(), 0);

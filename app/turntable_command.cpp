@@ -82,7 +82,7 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
   const auto turn = [&](int frame) { camera.setAzimuth(turntableAzimuth(start, frame, frames)); };
   std::string failure;
   {
-    WorkProgress progress("Export Turntable", "frame");
+    WorkProgress progress(*this, "Export Turntable", "frame");
     const auto stepped = [&](int done, int) {
       view->redraw();
       progress.step(done, frames);
@@ -108,4 +108,4 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
   if (!failure.empty()) alertFileFailure("Save failed!", name, failure);
 }
 
-void exportTurntableCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportTurntable(w, d); }
+void exportTurntableCallback(Fl_Widget* w, void* d) { shellOfItem(d)->ExportTurntable(w, d); }
