@@ -10,12 +10,14 @@
 
 #include "common/controls.h"
 #include "common/safe_save.h"
+#include "common/tick.h"
 #include "draw/draw_state.h"
 #include "files/frame_capture.h"
 #include "files/gltf_encoding.h"
 #include "files/mesh_detail.h"
 #include "files/obj_encoding.h"
-#include "view/modeler_view.h"
+#include "view/camera.h"
+#include "view/scene.h"
 
 namespace {
 
@@ -26,13 +28,13 @@ bool saveAll(const std::string& path, const std::vector<unsigned char>& bytes) {
   return false;
 }
 
-MeshCamera cameraOf(ModelerView& view) {
+MeshCamera cameraOf(Scene& view) {
   MeshCamera c;
   const ModelerCamera& camera = *view.camera;
   c.eye[0] = camera.eye.x, c.eye[1] = camera.eye.y, c.eye[2] = camera.eye.z;
   c.target[0] = camera.lookAt.x, c.target[1] = camera.lookAt.y, c.target[2] = camera.lookAt.z;
   c.up[0] = camera.up.x, c.up[1] = camera.up.y, c.up[2] = camera.up.z;
-  c.aspect = static_cast<double>(view.w()) / (view.h() > 0 ? view.h() : 1);
+  c.aspect = static_cast<double>(view.frameWidth()) / (view.frameHeight() > 0 ? view.frameHeight() : 1);
   return c;
 }
 
@@ -42,7 +44,7 @@ std::string baseName(const std::string& path) {
 }
 
 // One frame of view, drawn synchronously while recorder records it.
-void drawRecorded(ModelerView& view, MeshRecorder& recorder) {
+void drawRecorded(Scene& view, MeshRecorder& recorder) {
   recorder.clear();
   RecordingScope scope(recorder);
   drawExportFrame(view);
@@ -85,7 +87,7 @@ std::string mtlPathFor(const std::string& objPath) {
   return objPath.substr(0, start) + name + ".mtl";
 }
 
-bool recordSkeleton(ModelerView& view, FigureSkeleton& skeleton, JointPose& pose) {
+bool recordSkeleton(Scene& view, FigureSkeleton& skeleton, JointPose& pose) {
   if (!view.controls()) return false;
   // The pending poses settle the controls first, so that the rest frame
   // applies none of its own.
@@ -101,7 +103,7 @@ bool recordSkeleton(ModelerView& view, FigureSkeleton& skeleton, JointPose& pose
   return recordPose(view, skeleton, pose);
 }
 
-bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& pose) {
+bool recordPose(Scene& view, const FigureSkeleton& skeleton, JointPose& pose) {
   MeshRecorder recorder;
   drawRecorded(view, recorder);
   if (!recorder.recording().sameStructure(skeleton.rest)) return false;
@@ -111,7 +113,7 @@ bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& po
 
 namespace {
 
-MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+MeshExportResult writeMeshFrame(Scene& view, const std::string& path, MeshFormat format,
                                 const MeshOptions& options, MeshExportFailure& failed) {
   failed = {path, ""};
   const auto fail = [&failed](const std::string& file, int error) {
@@ -182,7 +184,7 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
 
 }  // namespace
 
-MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+MeshExportResult exportMeshFrame(Scene& view, const std::string& path, MeshFormat format,
                                  MeshExportFailure* failure, const MeshOptions& options) {
   MeshExportFailure unused;
   MeshExportFailure& failed = failure ? *failure : unused;
@@ -195,7 +197,7 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
   }
 }
 
-MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
+MeshExportResult exportWalkCycle(Scene& view, int ticks, const std::string& path,
                                  const std::function<void(int, int)>& progress,
                                  const MeshOptions& options) {
   return exportTickAnimation(
@@ -206,7 +208,7 @@ MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string
       "walk", path, progress, options);
 }
 
-MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
+MeshExportResult exportTickAnimation(Scene& view, int ticks,
                                      const std::function<void(int tick)>& poseTick,
                                      const char* animationName, const std::string& path,
                                      const std::function<void(int, int)>& progress,

@@ -7,7 +7,7 @@
 #include "draw/figure_skeleton.h"
 #include "files/mesh_options.h"
 
-class ModelerView;
+class Scene;
 
 // The posed figure as a mesh file: glTF 2.0 binary (.glb) or Wavefront OBJ
 // with its .mtl beside it (files/gltf_encoding.h, files/obj_encoding.h).
@@ -15,13 +15,13 @@ class ModelerView;
 enum class MeshFormat { Glb, Obj };
 
 // The figure's skeleton and its pieces at rest, read from one frame of view
-// drawn in its rest pose (ModelerView::setRestPose), and pose, the joints as
+// drawn in its rest pose (Scene::setRestPose), and pose, the joints as
 // the view stands, from a second frame. A pending jump or hug is applied
 // first. False when the two frames differ in make-up.
-bool recordSkeleton(ModelerView& view, FigureSkeleton& skeleton, JointPose& pose);
+bool recordSkeleton(Scene& view, FigureSkeleton& skeleton, JointPose& pose);
 // The joints as the view stands, from one frame drawn and recorded. False
 // when the frame's make-up differs from the skeleton's rest.
-bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& pose);
+bool recordPose(Scene& view, const FigureSkeleton& skeleton, JointPose& pose);
 
 // How an export ended; errno tells the system's reason after WriteFailed
 // (ENOMEM when memory ran out).
@@ -45,7 +45,7 @@ struct MeshExportFailure {
 // last (SafeSave::commitBoth). Refused before anything is written: an OBJ
 // name with a line break, and an .obj that would be its own .mtl (the same
 // name, or a link to the other). failure, when given, says what failed.
-MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+MeshExportResult exportMeshFrame(Scene& view, const std::string& path, MeshFormat format,
                                  MeshExportFailure* failure = nullptr,
                                  const MeshOptions& options = {});
 
@@ -54,7 +54,7 @@ MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, Mes
 // animation "walk" runs over ticks * kSecondsPerTick, its last key the frame
 // after the last tick. progress, when given, hears (ticks done, ticks) after
 // each. Leaves the view at the last tick.
-MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
+MeshExportResult exportWalkCycle(Scene& view, int ticks, const std::string& path,
                                  const std::function<void(int, int)>& progress = {},
                                  const MeshOptions& options = {});
 
@@ -65,7 +65,7 @@ MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string
 // file's keyframes, with the other ticks only where glTF's interpolation
 // misses them; empty, every tick is a key. progress as for the walk. Leaves
 // the view at the last tick.
-MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
+MeshExportResult exportTickAnimation(Scene& view, int ticks,
                                      const std::function<void(int tick)>& poseTick,
                                      const char* animationName, const std::string& path,
                                      const std::function<void(int, int)>& progress = {},

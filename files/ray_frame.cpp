@@ -2,9 +2,9 @@
 
 #include "draw/ray_export.h"
 #include "files/frame_capture.h"
-#include "view/modeler_view.h"
+#include "view/scene.h"
 
-RayExportResult exportRayFrame(ModelerView& view, const std::string& path) {
+RayExportResult exportRayFrame(Scene& view, const std::string& path) {
   RayRecorder ray;
   if (!ray.beginRayExport(path.c_str())) return RayExportResult::OpenFailed;
   {

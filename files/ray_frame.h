@@ -2,7 +2,7 @@
 
 #include <string>
 
-class ModelerView;
+class Scene;
 
 // How a ray export ended; errno tells the system's reason after a failure.
 enum class RayExportResult {
@@ -15,7 +15,7 @@ enum class RayExportResult {
 // camera, the two lights and every primitive the frame draws. The view's
 // context is made current first when the view is shown (a chooser may have
 // run its own event loop). A failed export leaves an existing file as it was.
-RayExportResult exportRayFrame(ModelerView& view, const std::string& path);
+RayExportResult exportRayFrame(Scene& view, const std::string& path);
 
 // The alert text of a failed export: "Error opening file." or
 // "Error writing file."; null for Written.

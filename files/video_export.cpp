@@ -6,12 +6,12 @@
 #include "files/export_writers.h"
 #include "files/frame_capture.h"
 #include "files/video_file.h"
-#include "view/modeler_view.h"
+#include "view/scene.h"
 
 namespace {
 
 ExportResult writeVideo(const ExportJob& job, VideoFormat format) {
-  const int width = job.view.w(), height = job.view.h();
+  const int width = job.view.frameWidth(), height = job.view.frameHeight();
   VideoFile file;
   bool written = file.open(job.path, format, width, height, job.quality, job.frames);
   for (int frame = 0; written && frame < job.frames; ++frame) {
