@@ -58,7 +58,7 @@ bool chooseAnimationName(const char* title, const std::string& start, const std:
   return true;
 }
 
-std::string writePngFrames(ModelerView& view, std::string& name, int count, int samples,
+WriteResult writePngFrames(ModelerView& view, const std::string& name, int count, int samples,
                            const std::function<void(int frame)>& pose,
                            const std::function<void(int done, int count)>& progress) {
   // Each frame under a hidden name beside its own; all go in place at the
@@ -68,24 +68,25 @@ std::string writePngFrames(ModelerView& view, std::string& name, int count, int 
     pose(frame);
     const std::string target = frameFileName(name, frame);
     ExportJob job{view, staged.stage(target)};
-    if (job.path.empty()) {
-      name = target;
-      return systemReason(errno, "the file could not be written");
+    WriteResult written =
+        job.path.empty() ? WriteResult::failed(errno) : WriteResult();
+    if (written) {
+      job.samples = samples;
+      written = writeExport(exportFormat(OutputFormat::Png), job);
     }
-    job.samples = samples;
-    const ExportResult written = writeExport(exportFormat(OutputFormat::Png), job);
-    if (!written.written) {
-      name = target;
-      return written.reason();
+    if (!written) {
+      written.path = target;
+      return written;
     }
     if (progress) progress(frame + 1, count);
   }
   std::string failed;
   if (const int error = staged.commit(failed)) {
-    name = failed;
-    return saveErrorText(error);
+    WriteResult result = WriteResult::failed(error);
+    result.path = failed;
+    return result;
   }
-  return "";
+  return WriteResult();
 }
 
 void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
@@ -120,9 +121,9 @@ bool ModelerShell::SaveKeys() {
   animationDirectory = directoryOf(name);
   if (!mayReplace(name)) return false;
   ModelerApplication* app = ModelerApplication::Instance();
-  errno = 0;
-  if (!saveAnimationFile(name, app->Keys())) {
-    alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
+  const WriteResult saved = saveAnimationFile(name, app->Keys());
+  if (!saved) {
+    alertFileFailure(saved.alert, name, saved.reason());
     return false;
   }
   app->MarkKeysSaved();
@@ -177,7 +178,7 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   // controls are put back afterwards. The frames go in place together at
   // the end, so that Cancel or a failure keeps every old one.
   modelWindow->show();
-  std::string failure;
+  WriteResult result;
   // Keyed cameras move the view's camera; it is put back as the controls are.
   const ModelerCamera cameraBefore = *view->camera;
   {
@@ -190,7 +191,6 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
       view->redraw();
       progress.step(done, frameCount);
     };
-    errno = 0;
     try {
       if (video) {
         ExportJob job{*view, name};
@@ -198,30 +198,26 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
         job.poseFrame = poseTick;
         job.samples = savedFrameSamples();
         job.progress = [&](int done, int) { stepped(done); };
-        const ExportResult written = writeExport(*video, job);
-        if (!written.written) failure = written.reason();
+        result = writeExport(*video, job);
       } else if (glb) {
         std::vector<int> times;
         for (const PoseKey& key : keys.keys()) times.push_back(key.milliseconds);
-        const MeshExportResult result = exportTickAnimation(
-            *view, lastTick, poseTick, animationName.c_str(), name,
-            [&](int done, int) { stepped(done + 1L); }, {}, keyTicksOf(times));
-        if (result == MeshExportResult::ShapeChanged)
-          failure = "the figure changed its make-up during the animation";
-        else if (result != MeshExportResult::Written)
-          failure = systemReason(errno, "the file could not be written");
+        result = exportTickAnimation(*view, lastTick, poseTick, animationName.c_str(), name,
+                                     [&](int done, int) { stepped(done + 1L); }, {},
+                                     keyTicksOf(times));
       } else {
-        failure = writePngFrames(*view, name, frameCount, savedFrameSamples(), poseTick,
-                                 [&](int done, int) { stepped(done); });
+        result = writePngFrames(*view, name, frameCount, savedFrameSamples(), poseTick,
+                                [&](int done, int) { stepped(done); });
       }
     } catch (const WorkCancelled&) {
-      failure.clear();
+      result = WriteResult::stopped();
     }
   }
   *view->camera = cameraBefore;
   view->markPosesApplied();
   view->redraw();
-  if (!failure.empty()) alertFileFailure("Save failed!", name, failure);
+  if (!result && !result.cancelled)
+    alertFileFailure(result.alert, result.path.empty() ? name : result.path, result.reason());
 }
 
 void openAnimationFileCallback(Fl_Widget* w, void* d) { shellOf(w)->OpenAnimationFile(w, d); }

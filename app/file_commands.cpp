@@ -56,7 +56,7 @@ void alertFileFailure(const char* fixedText, const std::string& path, const std:
 }
 
 bool alertUnlessWritten(const ExportFormat& format, const ExportJob& job) {
-  const ExportResult result = writeExport(format, job);
+  const WriteResult result = writeExport(format, job);
   if (!result.written)
     alertFileFailure(result.alert, result.path.empty() ? job.path : result.path, result.reason());
   return result.written;
@@ -192,7 +192,7 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
   // One loop from the walk's own pose (a first tick puts every walking limb
   // on the cycle); the controls are put back afterwards, so the export does
   // not move the figure.
-  ExportResult result;
+  WriteResult result;
   {
     const SavedPose saved(*ModelerApplication::Instance());
     modelWindow->show();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "common/write_result.h"
 #include "files/mesh_options.h"
 
 class Fl_Browser;
@@ -105,9 +106,8 @@ bool chooseAnimationName(const char* title, const std::string& start, const std:
 // samples a pixel, pose(k) setting frame k before it is drawn, progress
 // (when given) hearing (frames done, count) after each. The frames go in
 // place together once all are written, so that a failure, or Cancel thrown
-// by progress, keeps every old one. The first failure's reason, with name
-// set to that frame's file; empty when all were written.
-std::string writePngFrames(ModelerView& view, std::string& name, int count, int samples,
+// by progress, keeps every old one. A failure's path names its frame's file.
+WriteResult writePngFrames(ModelerView& view, const std::string& name, int count, int samples,
                            const std::function<void(int frame)>& pose,
                            const std::function<void(int done, int count)>& progress = {});
 

@@ -64,6 +64,16 @@ void toolkitFatal(const char* format, ...) {
   std::exit(1);
 }
 
+// True when result is a file written, else false after saying why it is not:
+// the program's reason, else the system's, when there is one.
+bool reported(const WriteResult& result, const std::string& path) {
+  if (result) return true;
+  const std::string reason = result.knownReason();
+  complain("cannot write '%s'%s", (result.path.empty() ? path : result.path).c_str(),
+           reason.empty() ? "" : (": " + reason).c_str());
+  return false;
+}
+
 // Draws the current pose into path in format, or for a video format frames
 // frames, each posed by pose. False after saying why.
 bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFormat& format,
@@ -80,29 +90,9 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFor
   RenderProgress progress(format.id == OutputFormat::WalkCycle ? job.ticks : std::max(1, frames),
                           "tick", stderr, isatty(STDERR_FILENO) == 1);
   job.progress = [&progress](int done, int) { progress.step(done); };
-  const ExportResult result = writeExport(format, job);
+  const WriteResult result = writeExport(format, job);
   progress.end();
-  if (result.written) return true;
-  // The reason when there is one: the program's own, else the system's.
-  const std::string reason = !result.why.empty() ? ": " + result.why
-                             : result.error      ? ": " + saveErrorText(result.error)
-                                                 : "";
-  complain("cannot write '%s'%s", (result.path.empty() ? path : result.path).c_str(),
-           reason.c_str());
-  return false;
-}
-
-// The exit status of an animated export of path, after saying why it
-// failed; errno holds the system's reason for a failed write.
-int exportStatus(MeshExportResult result, const std::string& path, const char* motion) {
-  if (result == MeshExportResult::Written) return 0;
-  if (result == MeshExportResult::ShapeChanged)
-    complain("cannot write '%s': the figure changed its make-up during the %s", path.c_str(),
-             motion);
-  else
-    complain("cannot write '%s'%s", path.c_str(),
-             errno ? (": " + saveErrorText(errno)).c_str() : "");
-  return 1;
+  return reported(result, path);
 }
 
 // Frames first, first + step, ... up to last, each posed by pose(frame) and
@@ -167,14 +157,11 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
   if (options.animatedGlb) {
     const int ticks = std::max(1, keys.lastTick());
     RenderProgress progress(ticks + 1L, "tick", stderr, isatty(STDERR_FILENO) == 1);
-    errno = 0;
-    const MeshExportResult result = exportTickAnimation(
+    const WriteResult result = exportTickAnimation(
         view, ticks, poseTick, animationNameOf(options.animationFile).c_str(), options.output,
         [&progress](int done, int) { progress.step(done + 1L); }, options.mesh, keyTicks(keys));
-    const int error = errno;
     progress.end();
-    errno = error;
-    return exportStatus(result, options.output, "animation");
+    return reported(result, options.output) ? 0 : 1;
   }
   return writeFrames(view, options, options.shardIndex, keys.lastTick(), options.shardCount,
                      poseTick);

@@ -80,7 +80,7 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
   ModelerCamera& camera = *view->camera;
   const float start = camera.getAzimuth();
   const auto turn = [&](int frame) { camera.setAzimuth(turntableAzimuth(start, frame, frames)); };
-  std::string failure;
+  WriteResult result;
   {
     WorkProgress progress("Export Turntable", "frame");
     const auto stepped = [&](int done, int) {
@@ -94,18 +94,18 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
         job.poseFrame = turn;
         job.samples = savedFrameSamples();
         job.progress = stepped;
-        const ExportResult written = writeExport(*video, job);
-        if (!written.written) failure = written.reason();
+        result = writeExport(*video, job);
       } else {
-        failure = writePngFrames(*view, name, frames, savedFrameSamples(), turn, stepped);
+        result = writePngFrames(*view, name, frames, savedFrameSamples(), turn, stepped);
       }
     } catch (const WorkCancelled&) {
-      failure.clear();
+      result = WriteResult::stopped();
     }
   }
   camera.setAzimuth(start);
   view->redraw();
-  if (!failure.empty()) alertFileFailure("Save failed!", name, failure);
+  if (!result && !result.cancelled)
+    alertFileFailure(result.alert, result.path.empty() ? name : result.path, result.reason());
 }
 
 void exportTurntableCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportTurntable(w, d); }

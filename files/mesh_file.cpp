@@ -19,13 +19,6 @@
 
 namespace {
 
-bool saveAll(const std::string& path, const std::vector<unsigned char>& bytes) {
-  int error = 0;
-  if (saveFileSafely(path, bytes.data(), bytes.size(), &error)) return true;
-  errno = error;
-  return false;
-}
-
 MeshCamera cameraOf(ModelerView& view) {
   MeshCamera c;
   const ModelerCamera& camera = *view.camera;
@@ -111,19 +104,15 @@ bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& po
 
 namespace {
 
-MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
-                                const MeshOptions& options, MeshExportFailure& failed) {
-  failed = {path, ""};
-  const auto fail = [&failed](const std::string& file, int error) {
-    failed = {file, error ? saveErrorText(error) : ""};
-    errno = error;
-    return MeshExportResult::WriteFailed;
+WriteResult writeMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+                           const MeshOptions& options, const char* motion) {
+  const WriteResult changed = motion ? figureChangedDuring(motion) : WriteResult::failed(0);
+  const auto fail = [&path](const std::string& file, int error) {
+    WriteResult result = WriteResult::failed(error);
+    if (file != path) result.path = file;
+    return result;
   };
-  const auto refuse = [&failed](const std::string& reason) {
-    failed.reason = reason;
-    errno = 0;
-    return MeshExportResult::NameRefused;
-  };
+  const auto refuse = [](const std::string& reason) { return WriteResult::failed(0, reason); };
 
   // Names an OBJ cannot have, before anything is drawn or written
   const std::string mtlPath = mtlPathFor(path);
@@ -137,14 +126,12 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
   if (format == MeshFormat::Glb) {
     FigureSkeleton skeleton;
     JointPose pose;
-    if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+    if (!recordSkeleton(view, skeleton, pose)) return changed;
     simplifySkeleton(skeleton, options);
     // The camera as the frame drew it, which brings it up to date.
     std::vector<unsigned char> bytes;
     if (!encodeGlb(skeleton, pose, cameraOf(view), bytes, options)) return fail(path, 0);
-    int error = 0;
-    if (!saveFileSafely(path, bytes.data(), bytes.size(), &error)) return fail(path, error);
-    return MeshExportResult::Written;
+    return saveFileSafely(path, bytes.data(), bytes.size());
   }
 
   // Both files written out in full, then committed as one, so that a
@@ -154,7 +141,7 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
   // names them as it does.
   FigureSkeleton skeleton;
   JointPose pose;
-  if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+  if (!recordSkeleton(view, skeleton, pose)) return changed;
   simplifySkeleton(skeleton, options);
   std::vector<std::string> joints;
   for (const SkeletonJoint& joint : skeleton.joints) joints.push_back(joint.name);
@@ -177,41 +164,41 @@ MeshExportResult writeMeshFrame(ModelerView& view, const std::string& path, Mesh
   }
   if (!SafeSave::commitBoth(mtlSave, objSave))
     return mtlSave.error() ? fail(mtlPath, mtlSave.error()) : fail(path, objSave.error());
-  return MeshExportResult::Written;
+  return WriteResult();
 }
 
 }  // namespace
 
-MeshExportResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
-                                 MeshExportFailure* failure, const MeshOptions& options) {
-  MeshExportFailure unused;
-  MeshExportFailure& failed = failure ? *failure : unused;
+WriteResult figureChangedDuring(const char* motion) {
+  return WriteResult::failed(0, std::string("the figure changed its make-up during the ") + motion);
+}
+
+WriteResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+                            const MeshOptions& options, const char* motion) {
   try {
-    return writeMeshFrame(view, path, format, options, failed);
+    return writeMeshFrame(view, path, format, options, motion);
   } catch (const std::bad_alloc&) {
-    failed = {path, saveErrorText(ENOMEM)};
-    errno = ENOMEM;
-    return MeshExportResult::WriteFailed;
+    return WriteResult::failed(ENOMEM);
   }
 }
 
-MeshExportResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
-                                 const std::function<void(int, int)>& progress,
-                                 const MeshOptions& options) {
+WriteResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
+                            const std::function<void(int, int)>& progress,
+                            const MeshOptions& options, const char* motion) {
   return exportTickAnimation(
       view, ticks,
       [&](int k) {
         if (k > 0) view.animationTick();
       },
-      "walk", path, progress, options);
+      "walk", path, progress, options, {}, motion);
 }
 
-MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
-                                     const std::function<void(int tick)>& poseTick,
-                                     const char* animationName, const std::string& path,
-                                     const std::function<void(int, int)>& progress,
-                                     const MeshOptions& options,
-                                     const std::vector<int>& keyTicks) {
+WriteResult exportTickAnimation(ModelerView& view, int ticks,
+                                const std::function<void(int tick)>& poseTick,
+                                const char* animationName, const std::string& path,
+                                const std::function<void(int, int)>& progress,
+                                const MeshOptions& options, const std::vector<int>& keyTicks,
+                                const char* motion) {
   const auto programKey = [&keyTicks](int tick) {
     return keyTicks.empty() || std::find(keyTicks.begin(), keyTicks.end(), tick) != keyTicks.end();
   };
@@ -219,7 +206,7 @@ MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
     poseTick(0);
     FigureSkeleton skeleton;
     JointPose pose;
-    if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+    if (!recordSkeleton(view, skeleton, pose)) return figureChangedDuring(motion);
     simplifySkeleton(skeleton, options);
     // The scene stands in the first tick's pose.
     const JointPose first = pose;
@@ -227,20 +214,17 @@ MeshExportResult exportTickAnimation(ModelerView& view, int ticks,
     animation.addKey(0, first, programKey(0));
     for (int k = 1; k <= ticks; ++k) {
       poseTick(k);
-      if (!recordPose(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+      if (!recordPose(view, skeleton, pose)) return figureChangedDuring(motion);
       animation.addKey(k * kSecondsPerTick, pose, programKey(k));
       if (progress) progress(k, ticks);
     }
     std::vector<unsigned char> bytes;
     if (!encodeAnimatedGlb(skeleton, first, animation, animationName, cameraOf(view), bytes,
-                           options)) {
-      errno = 0;
-      return MeshExportResult::WriteFailed;
-    }
-    return saveAll(path, bytes) ? MeshExportResult::Written : MeshExportResult::WriteFailed;
+                           options))
+      return WriteResult::failed(0);
+    return saveFileSafely(path, bytes.data(), bytes.size());
   } catch (const std::bad_alloc&) {
-    errno = ENOMEM;
-    return MeshExportResult::WriteFailed;
+    return WriteResult::failed(ENOMEM);
   }
 }
 

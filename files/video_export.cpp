@@ -10,7 +10,7 @@
 
 namespace {
 
-ExportResult writeVideo(const ExportJob& job, VideoFormat format) {
+WriteResult writeVideo(const ExportJob& job, VideoFormat format) {
   const int width = job.view.w(), height = job.view.h();
   VideoFile file;
   bool written = file.open(job.path, format, width, height, job.quality, job.frames);
@@ -19,7 +19,7 @@ ExportResult writeVideo(const ExportJob& job, VideoFormat format) {
     int w = 0, h = 0;
     const std::vector<unsigned char> pixels = captureSmoothFrame(job.view, job.samples, w, h);
     if (w != width || h != height) {
-      ExportResult result;
+      WriteResult result;
       result.written = false;
       result.why = "the view changed its size during the export";
       return result;
@@ -28,7 +28,7 @@ ExportResult writeVideo(const ExportJob& job, VideoFormat format) {
     if (job.progress) job.progress(frame + 1, job.frames);
   }
   written = written && file.finish();
-  ExportResult result;
+  WriteResult result;
   result.written = written;
   if (!written) {
     result.error = file.error();
@@ -39,6 +39,6 @@ ExportResult writeVideo(const ExportJob& job, VideoFormat format) {
 
 }  // namespace
 
-ExportResult writeMp4(const ExportJob& job) { return writeVideo(job, VideoFormat::Mp4); }
-ExportResult writeWebm(const ExportJob& job) { return writeVideo(job, VideoFormat::WebM); }
-ExportResult writeGif(const ExportJob& job) { return writeVideo(job, VideoFormat::Gif); }
+WriteResult writeMp4(const ExportJob& job) { return writeVideo(job, VideoFormat::Mp4); }
+WriteResult writeWebm(const ExportJob& job) { return writeVideo(job, VideoFormat::WebM); }
+WriteResult writeGif(const ExportJob& job) { return writeVideo(job, VideoFormat::Gif); }

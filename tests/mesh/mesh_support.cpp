@@ -73,8 +73,7 @@ bool loadGlb(const std::string& path, tinygltf::Model& model, std::string& error
 }
 
 bool exportGlb(const std::string& path, const MeshOptions& options) {
-  return exportMeshFrame(*figure().view, path, MeshFormat::Glb, nullptr, options) ==
-         MeshExportResult::Written;
+  return exportMeshFrame(*figure().view, path, MeshFormat::Glb, options).written;
 }
 
 bool exportSwing(const std::string& path, const char* name, double dx,
@@ -92,7 +91,7 @@ bool exportSwing(const std::string& path, const char* name, double dx,
     applyKeys(keys, tick * kMillisecondsPerTick, *figure().view, figure().controls);
   };
   return exportTickAnimation(*figure().view, keys.lastTick(), poseTick, name, path, {},
-                             options) == MeshExportResult::Written;
+                             options).written;
 }
 
 std::vector<float> readFloats(const tinygltf::Model& model, int index) {
