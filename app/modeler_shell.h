@@ -118,9 +118,6 @@ void alertFileFailure(const char* fixedText, const std::string& path, const std:
 // ending it cannot write, nothing to export); "Save failed!" stays for
 // writes that failed.
 extern const char kNothingSaved[];
-// Writes job in format and alerts with the result's own texts when it fails;
-// true when written.
-bool alertUnlessWritten(const ExportFormat& format, const ExportJob& job);
 // The format command saves a chosen name in and the name it saves (a name
 // without an ending gets one: formatToSave); null after an alert listing
 // the endings command writes.

@@ -1,22 +1,17 @@
 #include "app/modeler_shell.h"
 
-#include <FL/Fl_File_Chooser.H>
-
 #include <string>
 
+#include "app/save_command.h"
 #include "common/export_formats.h"
-#include "common/file_names.h"
-#include "files/export_writers.h"
 
 void saveRayFileCallback(Fl_Widget* widget, void*) {
   ModelerShell* shell = shellOf(widget);
-  static const std::string filter = chooserFilter(ExportCommand::Ray);
-  const char* chosen = fl_file_chooser("Save RAY File", filter.c_str(),
-                                       chooserStart(shell->rayDirectory).c_str(), 0);
-  if (!chosen) return;
-  std::string name;
-  const ExportFormat* format = formatToSaveOrAlert(ExportCommand::Ray, chosen, "", name);
-  if (!format) return;
-  shell->rayDirectory = directoryOf(name);
-  if (mayReplace(name)) alertUnlessWritten(*format, ExportJob{*shell->view, name});
+  SaveCommand command;
+  command.title = "Save RAY File";
+  command.filter = chooserFilter(ExportCommand::Ray);
+  command.directory = &shell->rayDirectory;
+  command.command = ExportCommand::Ray;
+  command.showsView = false;
+  runSave(*shell, command);
 }

@@ -23,14 +23,28 @@ WriteResult writeImage(const ExportJob& job, const char* extension) {
   return saveImage(job.path.c_str(), pixels->data(), width, height, extension, job.quality);
 }
 
-#define QUORIN_FORMAT_WRITER(id, command, endings, label, what, writer) writer,
-WriteResult (*const kWriters[])(const ExportJob&) = {QUORIN_EXPORT_FORMATS(QUORIN_FORMAT_WRITER)};
+// A row's writer with what its save needs: a JPEG's quality is asked, an
+// OBJ's .mtl is written beside it.
+constexpr ExportWriter rowWriter(OutputFormat id, WriteResult (*write)(const ExportJob&)) {
+  ExportWriter writer{write};
+  writer.asksQuality = id == OutputFormat::Jpeg;
+  if (id == OutputFormat::Obj) writer.sidecar = mtlPathFor;
+  return writer;
+}
+
+#define QUORIN_FORMAT_WRITER(id, command, endings, label, what, writer) \
+  rowWriter(OutputFormat::id, writer),
+constexpr ExportWriter kWriters[] = {QUORIN_EXPORT_FORMATS(QUORIN_FORMAT_WRITER)};
 #undef QUORIN_FORMAT_WRITER
 
 }  // namespace
 
+const ExportWriter& exportWriter(const ExportFormat& format) {
+  return kWriters[static_cast<int>(format.id)];
+}
+
 WriteResult writeExport(const ExportFormat& format, const ExportJob& job) {
-  return kWriters[static_cast<int>(format.id)](job);
+  return exportWriter(format).write(job);
 }
 
 WriteResult writePng(const ExportJob& job) { return writeImage(job, ".png"); }

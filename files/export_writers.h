@@ -35,7 +35,19 @@ struct ExportJob {
   int width = 0, height = 0;
 };
 
-// Writes job in format with the format's writer (common/export_formats.h).
+// A format row's writer, with what a save of it needs besides the job.
+struct ExportWriter {
+  WriteResult (*write)(const ExportJob& job);
+  // The person is asked for the quality (ExportJob::quality) before it writes.
+  bool asksQuality = false;
+  // The file it writes beside path, which a save asks to replace as well (an
+  // OBJ's .mtl); null for none.
+  std::string (*sidecar)(const std::string& path) = nullptr;
+};
+
+// The writer of format's row (common/export_formats.h).
+const ExportWriter& exportWriter(const ExportFormat& format);
+// Writes job in format with the format's writer.
 WriteResult writeExport(const ExportFormat& format, const ExportJob& job);
 
 // The writers of the rows.
