@@ -21,6 +21,7 @@
 #include "common/export_size.h"
 #include "common/file_names.h"
 #include "common/safe_save.h"
+#include "common/tick_run.h"
 #include "files/animation_file.h"
 #include "files/export_writers.h"
 #include "files/mesh_file.h"
@@ -65,22 +66,23 @@ WriteResult writePngFrames(ModelerView& view, const std::string& name, int count
   // Each frame under a hidden name beside its own; all go in place at the
   // end, so that a failure or Cancel keeps every old frame.
   StagedFrames staged;
-  for (int frame = 0; frame < count; ++frame) {
+  TickRun run;
+  run.last = count - 1;
+  run.tick = [&](int frame) {
     pose(frame);
     const std::string target = frameFileName(name, frame);
     ExportJob job{view, staged.stage(target)};
-    WriteResult written =
-        job.path.empty() ? WriteResult::failed(errno) : WriteResult();
+    WriteResult written = job.path.empty() ? WriteResult::failed(errno) : WriteResult();
     if (written) {
       job.samples = samples;
       written = writeExport(exportFormat(OutputFormat::Png), job);
     }
-    if (!written) {
-      written.path = target;
-      return written;
-    }
-    if (progress) progress(frame + 1, count);
-  }
+    if (!written) written.path = target;
+    return written;
+  };
+  run.progress = progress;
+  const WriteResult frames = runTicks(run);
+  if (!frames) return frames;
   std::string failed;
   if (const int error = staged.commit(failed)) {
     WriteResult result = WriteResult::failed(error);

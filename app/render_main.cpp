@@ -24,6 +24,7 @@
 #include "common/file_names.h"
 #include "common/pose_keys.h"
 #include "common/safe_save.h"
+#include "common/tick_run.h"
 #include "common/turntable.h"
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
@@ -101,7 +102,11 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFor
 int writeFrames(ModelerView& view, const RenderOptions& options, int first, int last, int step,
                 const std::function<void(int frame)>& pose) {
   const ExportFormat& format = exportFormat(options.format);
-  const int count = first > last ? 0 : (last - first) / step + 1;
+  TickRun run;
+  run.first = first;
+  run.last = last;
+  run.step = step;
+  const int count = run.count();
   if (count == 0) {
     complain("shard %d/%d owns no tick of 0 to %d: nothing to write", options.shardIndex,
              options.shardCount, last);
@@ -109,9 +114,9 @@ int writeFrames(ModelerView& view, const RenderOptions& options, int first, int 
   }
   RenderProgress progress(count, options.animationFile.empty() ? "frame" : "tick", stderr,
                           options.showsProgress && isatty(STDERR_FILENO) == 1);
-  int written = 0;
   std::string folder;
-  for (int frame = first; frame <= last; frame += step) {
+  // Each failure is said as it happens.
+  run.tick = [&](int frame) {
     pose(frame);
     const std::string name = frameFileName(options.output, frame);
     if (directoryOf(name) != folder) {
@@ -119,16 +124,17 @@ int writeFrames(ModelerView& view, const RenderOptions& options, int first, int 
       if (const int error = makeFolderOf(name)) {
         progress.end();
         complain("cannot make the folder '%s': %s", folder.c_str(), saveErrorText(error).c_str());
-        return 1;
+        return WriteResult::failed(error);
       }
     }
     if (!writeFrame(view, options, format, name)) {
       progress.end();
-      return 1;
+      return WriteResult::failed(0);
     }
-    progress.step(++written);
-  }
-  return 0;
+    return WriteResult();
+  };
+  run.progress = [&progress](int done, int) { progress.step(done); };
+  return runTicks(run) ? 0 : 1;
 }
 
 // The ticks of the keys, the keyframes of an animated file.

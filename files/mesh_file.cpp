@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <tuple>
 
 #include "common/controls.h"
+#include "common/tick_run.h"
 #include "common/safe_save.h"
 #include "draw/draw_state.h"
 #include "files/frame_capture.h"
@@ -203,23 +205,35 @@ WriteResult exportTickAnimation(ModelerView& view, int ticks,
     return keyTicks.empty() || std::find(keyTicks.begin(), keyTicks.end(), tick) != keyTicks.end();
   };
   try {
-    poseTick(0);
     FigureSkeleton skeleton;
     JointPose pose;
-    if (!recordSkeleton(view, skeleton, pose)) return figureChangedDuring(motion);
-    simplifySkeleton(skeleton, options);
     // The scene stands in the first tick's pose.
-    const JointPose first = pose;
-    SkeletonAnimation animation(skeleton.joints.size());
-    animation.addKey(0, first, programKey(0));
-    for (int k = 1; k <= ticks; ++k) {
+    JointPose first;
+    std::unique_ptr<SkeletonAnimation> animation;
+    TickRun run;
+    run.last = std::max(0, ticks);  // tick 0 holds the skeleton
+    run.tick = [&](int k) {
       poseTick(k);
+      if (k == 0) {
+        if (!recordSkeleton(view, skeleton, pose)) return figureChangedDuring(motion);
+        simplifySkeleton(skeleton, options);
+        first = pose;
+        animation = std::make_unique<SkeletonAnimation>(skeleton.joints.size());
+        animation->addKey(0, first, programKey(0));
+        return WriteResult();
+      }
       if (!recordPose(view, skeleton, pose)) return figureChangedDuring(motion);
-      animation.addKey(k * kSecondsPerTick, pose, programKey(k));
-      if (progress) progress(k, ticks);
-    }
+      animation->addKey(k * kSecondsPerTick, pose, programKey(k));
+      return WriteResult();
+    };
+    // Tick 0, the skeleton's, is not one of the ticks progress counts.
+    run.progress = [&](int done, int) {
+      if (progress && done > 1) progress(done - 1, ticks);
+    };
+    const WriteResult recorded = runTicks(run);
+    if (!recorded) return recorded;
     std::vector<unsigned char> bytes;
-    if (!encodeAnimatedGlb(skeleton, first, animation, animationName, cameraOf(view), bytes,
+    if (!encodeAnimatedGlb(skeleton, first, *animation, animationName, cameraOf(view), bytes,
                            options))
       return WriteResult::failed(0);
     return saveFileSafely(path, bytes.data(), bytes.size());

@@ -976,6 +976,19 @@ TEST(MeshExport, RunningOutOfMemoryMidAnimationKeepsTheOldFile) {
   EXPECT_EQ(result.error, ENOMEM);
   EXPECT_EQ(scratch::readFile(path), "old walk");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"walk.glb"});
+
+  // The program's Cancel, thrown by progress half way, writes nothing either.
+  struct Cancelled {};
+  std::vector<int> posed;
+  EXPECT_THROW(exportTickAnimation(
+                   *figure().view, 5, [&posed](int tick) { posed.push_back(tick); }, "walk", path,
+                   [](int done, int) {
+                     if (done == 2) throw Cancelled();
+                   }),
+               Cancelled);
+  EXPECT_EQ(posed, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(scratch::readFile(path), "old walk");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"walk.glb"});
 }
 
 TEST(MeshExport, MtlNameReplacesTheEnding) {
