@@ -83,13 +83,7 @@ WriteResult writePngFrames(ModelerView& view, const std::string& name, int count
   run.progress = progress;
   const WriteResult frames = runTicks(run);
   if (!frames) return frames;
-  std::string failed;
-  if (const int error = staged.commit(failed)) {
-    WriteResult result = WriteResult::failed(error);
-    result.path = failed;
-    return result;
-  }
-  return WriteResult();
+  return staged.commit();
 }
 
 void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
@@ -209,9 +203,9 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
         if (format.id == OutputFormat::Glb) {
           std::vector<int> times;
           for (const PoseKey& key : keys.keys()) times.push_back(key.milliseconds);
-          result = exportTickAnimation(*view, lastTick, poseTick, animationName.c_str(), job.path,
-                                       [&](int done, int) { stepped(done + 1L); }, {},
-                                       keyTicksOf(times));
+          result = exportTickAnimation(
+              *view, lastTick, poseTick, animationName.c_str(), job.path,
+              [&](int done, int) { stepped(done + 1L); }, {}, keyTicksOf(times));
         } else if (format.id == OutputFormat::Png) {
           result = writePngFrames(*view, job.path, frameCount, savedFrameSamples(), poseTick,
                                   [&](int done, int) { stepped(done); });

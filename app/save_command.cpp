@@ -51,9 +51,9 @@ WriteResult runSave(ModelerShell& shell, const SaveCommand& command) {
   *command.directory = directoryOf(name);
   if (command.ask && !command.ask(*format, name)) return WriteResult::stopped();
   const ExportWriter& writer = exportWriter(*format);
-  const bool replaces = command.replace ? command.replace(*format, name)
-                                        : mayReplace(name) &&
-                                              (!writer.sidecar || mayReplace(writer.sidecar(name)));
+  const bool replaces =
+      command.replace ? command.replace(*format, name)
+                      : mayReplace(name) && (!writer.sidecar || mayReplace(writer.sidecar(name)));
   if (!replaces) return WriteResult::stopped();
 
   if (command.showsView) shell.modelWindow->show();
@@ -66,7 +66,8 @@ WriteResult runSave(ModelerShell& shell, const SaveCommand& command) {
     delete dialog;
     if (cancelled) return WriteResult::stopped();
   }
-  const WriteResult result = command.write ? command.write(*format, job) : writeExport(*format, job);
+  const WriteResult result =
+      command.write ? command.write(*format, job) : writeExport(*format, job);
   if (!result && !result.cancelled)
     alertFileFailure(result.alert, result.path.empty() ? name : result.path, result.reason());
   return result;

@@ -26,9 +26,7 @@ WriteResult WriteResult::failed(int error, const std::string& why) {
   return result;
 }
 
-WriteResult WriteResult::ofErrno(bool written) {
-  return written ? WriteResult() : failed(errno);
-}
+WriteResult WriteResult::ofErrno(bool written) { return written ? WriteResult() : failed(errno); }
 
 WriteResult WriteResult::stopped() {
   WriteResult result = failed(0);

@@ -26,7 +26,7 @@ void applyPositionFile(const PositionFile& file, ModelerCamera& camera, ControlV
 // Writes the pose to path through the safe-save routine. A file that could not
 // be written completely leaves an existing file as it was.
 WriteResult savePositionFile(const std::string& path, const ModelerCamera& camera,
-                      const ControlValues& controls);
+                             const ControlValues& controls);
 
 // Reads and parses path (readPositionFileText, parsePositionFile) for a table
 // of controlCount controls. False with the reason, a short phrase fit for a

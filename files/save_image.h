@@ -20,7 +20,7 @@ bool encodeImage(const unsigned char* planar, int width, int height, const std::
 
 // Writes the read-back pixels to path as ".png" or ".jpg" through the
 // safe-save routine, so a failure leaves an existing file as it was. Any other
-// extension writes nothing and counts as success. False when the image could
+// extension writes nothing and counts as success. Fails when the image could
 // not be encoded (unknown says so) or written.
 WriteResult saveImage(const char* path, const unsigned char* pixels, int width, int height,
-               const char* extension, int quality);
+                      const char* extension, int quality);

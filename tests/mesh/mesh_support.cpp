@@ -90,8 +90,8 @@ bool exportSwing(const std::string& path, const char* name, double dx,
   const auto poseTick = [&](int tick) {
     applyKeys(keys, tick * kMillisecondsPerTick, *figure().view, figure().controls);
   };
-  return exportTickAnimation(*figure().view, keys.lastTick(), poseTick, name, path, {},
-                             options).written;
+  return exportTickAnimation(*figure().view, keys.lastTick(), poseTick, name, path, {}, options)
+      .written;
 }
 
 std::vector<float> readFloats(const tinygltf::Model& model, int index) {

@@ -212,7 +212,7 @@ class KeyedAnimation : public ::testing::Test {
     c.values[LeftArmSwing] = 20;
     ASSERT_TRUE(keys_.assign({a, b, c}));
     ASSERT_TRUE(exportTickAnimation(*figure().view, keys_.lastTick(), poseTick, "animation", path(),
-                                  {}, lossless()));
+                                    {}, lossless()));
     model_ = new tinygltf::Model();
     std::string error;
     ASSERT_TRUE(loadGlb(path(), *model_, error)) << error;
