@@ -145,8 +145,7 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   ModelerApplication* app = ModelerApplication::Instance();
   // Said before a name is asked for, which would be asked in vain.
   if (refusedWithoutKeys(app->Keys())) return;
-  SaveCommand command;
-  command.directory = &meshDirectory;
+  SaveCommand command(meshDirectory);
   command.choose = [this](std::string& chosen, std::string&) {
     static const std::string filter =
         "glTF binary (*.glb)\tPNG frames (*.png)\t" + chooserFilter(ExportCommand::Animation);

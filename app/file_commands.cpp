@@ -65,11 +65,7 @@ const ExportFormat* formatToSaveOrAlert(ExportCommand command, const char* chose
 }
 
 void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
-  SaveCommand command;
-  command.title = "Save Frame As";
-  command.filter = chooserFilter(ExportCommand::Image);
-  command.directory = &imageDirectory;
-  command.command = ExportCommand::Image;
+  SaveCommand command("Save Frame As", imageDirectory, ExportCommand::Image);
   // A new chooser each time, so the filter always starts at "*.png".
   command.own = &imageChooser;
   command.prepare = [this](ExportJob& job) {
@@ -81,11 +77,7 @@ void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
 void ModelerShell::SavePositionFile(Fl_Widget*, void*) { SavePose(); }
 
 bool ModelerShell::SavePose() {
-  SaveCommand command;
-  command.title = "Save .pos File";
-  command.filter = chooserFilter(ExportCommand::Position);
-  command.directory = &positionDirectory;
-  command.command = ExportCommand::Position;
+  SaveCommand command("Save .pos File", positionDirectory, ExportCommand::Position);
   command.showsView = false;
   if (!runSave(*this, command)) return false;
   ModelerApplication::Instance()->MarkPoseSaved();
@@ -119,11 +111,7 @@ void ModelerShell::OpenPositionFileNamed(const std::string& name) {
 }
 
 void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
-  SaveCommand command;
-  command.title = "Export Mesh As";
-  command.filter = chooserFilter(ExportCommand::Mesh);
-  command.directory = &meshDirectory;
-  command.command = ExportCommand::Mesh;
+  SaveCommand command("Export Mesh As", meshDirectory, ExportCommand::Mesh);
   command.own = &meshChooser;
   MeshOptionsBox* options = nullptr;
   command.extra = [&] { return options = new MeshOptionsBox(meshOptions); };
@@ -133,11 +121,8 @@ void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
 }
 
 void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
-  SaveCommand command;
-  command.title = "Export Walk Cycle As";
-  command.filter =
-      chooserFilter(ExportCommand::WalkCycle) + "\t" + chooserFilter(ExportCommand::Animation);
-  command.directory = &meshDirectory;
+  SaveCommand command("Export Walk Cycle As", meshDirectory, ExportCommand::WalkCycle);
+  command.filter += "\t" + chooserFilter(ExportCommand::Animation);
   command.format = [](const std::string& chosen, const std::string&, std::string& name) {
     name = chosen;
     const ExportFormat* format = formatNamed(ExportCommand::Animation, name);

@@ -7,11 +7,7 @@
 
 void saveRayFileCallback(Fl_Widget* widget, void*) {
   ModelerShell* shell = shellOf(widget);
-  SaveCommand command;
-  command.title = "Save RAY File";
-  command.filter = chooserFilter(ExportCommand::Ray);
-  command.directory = &shell->rayDirectory;
-  command.command = ExportCommand::Ray;
+  SaveCommand command("Save RAY File", shell->rayDirectory, ExportCommand::Ray);
   command.showsView = false;
   runSave(*shell, command);
 }

@@ -38,6 +38,9 @@ bool chooseName(const SaveCommand& command, std::string& chosen, std::string& pa
 
 }  // namespace
 
+SaveCommand::SaveCommand(const char* title, std::string& directory, ExportCommand command)
+    : title(title), filter(chooserFilter(command)), directory(&directory), command(command) {}
+
 WriteResult runSave(ModelerShell& shell, const SaveCommand& command) {
   std::string chosen, pattern;
   if (!(command.choose ? command.choose(chosen, pattern) : chooseName(command, chosen, pattern)))

@@ -16,11 +16,16 @@ enum class ExportCommand;
 // questions, replace, write, alert. A step the command leaves empty takes
 // the common form.
 struct SaveCommand {
+  // A command whose chooser is the common one, offering command's formats.
+  SaveCommand(const char* title, std::string& directory, ExportCommand command);
+  // A command that chooses its name itself (choose).
+  explicit SaveCommand(std::string& directory) : directory(&directory) {}
+
   // The chooser: its title and patterns (tab apart), and the folder it
   // starts in, which then keeps the chosen name's folder.
   const char* title = "";
   std::string filter;
-  std::string* directory = nullptr;
+  std::string* directory;
   // The command whose formats it writes (the common format step).
   ExportCommand command{};
   // Where a chooser of the command's own is kept, made anew each time so its

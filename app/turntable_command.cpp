@@ -41,8 +41,7 @@ int framesOfSeconds(const char* text) {
 }  // namespace
 
 void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
-  SaveCommand command;
-  command.directory = &meshDirectory;
+  SaveCommand command(meshDirectory);
   command.choose = [this](std::string& chosen, std::string&) {
     static const std::string filter = [] {
       std::string text = "PNG frames (*.png)";
