@@ -101,7 +101,7 @@ void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
     alertFileFailure("Error opening file.", name, reason);
     return;
   }
-  ModelerApplication* app = ModelerApplication::Instance();
+  ModelerApplication* app = &application;
   app->ReplaceKeys(keys);
   app->MarkKeysSaved();
   animationName = animationNameOf(name);
@@ -117,7 +117,7 @@ bool ModelerShell::SaveKeys() {
   if (lacksEnding(name)) name += ".anim";
   animationDirectory = directoryOf(name);
   if (!mayReplace(name)) return false;
-  ModelerApplication* app = ModelerApplication::Instance();
+  ModelerApplication* app = &application;
   const WriteResult saved = saveAnimationFile(name, app->Keys());
   if (!saved) {
     alertFileFailure(saved.alert, name, saved.reason());
@@ -142,7 +142,7 @@ bool refusedWithoutKeys(const PoseKeys& keys) {
 }  // namespace
 
 void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
-  ModelerApplication* app = ModelerApplication::Instance();
+  ModelerApplication* app = &application;
   // Said before a name is asked for, which would be asked in vain.
   if (refusedWithoutKeys(app->Keys())) return;
   SaveCommand command(meshDirectory);
@@ -190,7 +190,7 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
     const ModelerCamera cameraBefore = *view->camera;
     {
       const SavedPose saved(*app);
-      WorkProgress progress("Export Animation", "tick");
+      WorkProgress progress(*this, "Export Animation", "tick");
       const auto poseTick = [&](int tick) {
         applyKeys(keys, tick * kMillisecondsPerTick, *view, *app);
       };
@@ -227,6 +227,6 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   runSave(*this, command);
 }
 
-void openAnimationFileCallback(Fl_Widget* w, void* d) { shellOf(w)->OpenAnimationFile(w, d); }
-void saveAnimationFileCallback(Fl_Widget* w, void* d) { shellOf(w)->SaveAnimationFile(w, d); }
-void exportAnimationCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportAnimation(w, d); }
+void openAnimationFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->OpenAnimationFile(w, d); }
+void saveAnimationFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->SaveAnimationFile(w, d); }
+void exportAnimationCallback(Fl_Widget* w, void* d) { shellOfItem(d)->ExportAnimation(w, d); }

@@ -37,34 +37,34 @@ void windowCloseCallback(Fl_Widget* widget, void*) {
   quit(static_cast<ModelerShell*>(widget->user_data()));
 }
 
-void exitCallback(Fl_Widget* widget, void*) { quit(shellOf(widget)); }
+void exitCallback(Fl_Widget*, void* data) { quit(shellOfItem(data)); }
 
-void animateCallback(Fl_Widget* widget, void*) {
+void animateCallback(Fl_Widget* widget, void* data) {
   // The toolkit has flipped the toggle of the item it passes on as picked.
   const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
-  ModelerApplication::Instance()->SetAnimating(item && item->value() != 0);
+  shellOfItem(data)->application.SetAnimating(item && item->value() != 0);
 }
 
-void addKeyCallback(Fl_Widget*, void*) {
-  if (!ModelerApplication::Instance()->AddKey())
+void addKeyCallback(Fl_Widget*, void* data) {
+  if (!shellOfItem(data)->application.AddKey())
     fileAlert(("No key added: the animation holds " + std::to_string(kMaxKeys) +
                " keys, the most it may hold. Delete one first.")
                   .c_str());
 }
-void deleteKeyCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->DeleteKey(); }
+void deleteKeyCallback(Fl_Widget*, void* data) { shellOfItem(data)->application.DeleteKey(); }
 
-void playKeysCallback(Fl_Widget* widget, void*) {
+void playKeysCallback(Fl_Widget* widget, void* data) {
   const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
-  ModelerApplication::Instance()->SetPlayingKeys(item && item->value() != 0);
+  shellOfItem(data)->application.SetPlayingKeys(item && item->value() != 0);
 }
-void keyCameraCallback(Fl_Widget* widget, void*) {
+void keyCameraCallback(Fl_Widget* widget, void* data) {
   const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
-  ModelerApplication::Instance()->SetKeyingCamera(item && item->value() != 0);
+  shellOfItem(data)->application.SetKeyingCamera(item && item->value() != 0);
 }
 
 void controlsBrowserCallback(Fl_Widget* widget, void*) {
   ModelerShell* shell = shellOf(widget);
-  ModelerApplication* app = ModelerApplication::Instance();
+  ModelerApplication* app = &shell->application;
   for (int i = 0; i < app->ControlCount(); ++i) {
     if (shell->controlsBrowser->selected(i + 1))
       app->ShowControl(i);
@@ -73,14 +73,14 @@ void controlsBrowserCallback(Fl_Widget* widget, void*) {
   }
 }
 
-void undoCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Undo(); }
-void redoCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->Redo(); }
-void resetPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->ResetPose(); }
-void mirrorPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->MirrorPose(); }
-void copyPoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->CopyPose(); }
-void pastePoseCallback(Fl_Widget*, void*) { ModelerApplication::Instance()->PastePose(); }
-void pinFeetCallback(Fl_Widget* widget, void*) {
+void undoCallback(Fl_Widget*, void* data) { shellOfItem(data)->application.Undo(); }
+void redoCallback(Fl_Widget*, void* data) { shellOfItem(data)->application.Redo(); }
+void resetPoseCallback(Fl_Widget*, void* data) { shellOfItem(data)->application.ResetPose(); }
+void mirrorPoseCallback(Fl_Widget*, void* data) { shellOfItem(data)->application.MirrorPose(); }
+void copyPoseCallback(Fl_Widget*, void* data) { shellOfItem(data)->application.CopyPose(); }
+void pastePoseCallback(Fl_Widget*, void* data) { shellOfItem(data)->application.PastePose(); }
+void pinFeetCallback(Fl_Widget* widget, void* data) {
   // The toolkit has flipped the toggle of the item it passes on as picked.
   const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
-  ModelerApplication::Instance()->SetPinFeet(item && item->value() != 0);
+  shellOfItem(data)->application.SetPinFeet(item && item->value() != 0);
 }

@@ -80,7 +80,7 @@ bool ModelerShell::SavePose() {
   SaveCommand command("Save .pos File", positionDirectory, ExportCommand::Position);
   command.showsView = false;
   if (!runSave(*this, command)) return false;
-  ModelerApplication::Instance()->MarkPoseSaved();
+  application.MarkPoseSaved();
   return true;
 }
 
@@ -94,7 +94,7 @@ void ModelerShell::OpenPositionFile(Fl_Widget*, void*) {
 }
 
 void ModelerShell::OpenPositionFileNamed(const std::string& name) {
-  ModelerApplication* app = ModelerApplication::Instance();
+  ModelerApplication* app = &application;
   std::string reason;
   // An opened pose is the file's, feet and all.
   app->BeginStep(false);
@@ -142,7 +142,7 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
     // export does not move the figure.
     WriteResult result;
     {
-      const SavedPose saved(*ModelerApplication::Instance());
+      const SavedPose saved(application);
       modelWindow->show();
       view->animationTick();
       job.ticks = kWalkCycleTicks;
@@ -152,7 +152,7 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
       job.poseFrame = [this](int frame) {
         if (frame > 0) view->animationTick();
       };
-      WorkProgress progress("Export Walk Cycle", "tick");
+      WorkProgress progress(*this, "Export Walk Cycle", "tick");
       job.progress = [&](int done, int ticks) {
         view->redraw();
         progress.step(done, ticks);
@@ -170,8 +170,8 @@ void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
   runSave(*this, command);
 }
 
-void exportMeshFileCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportMeshFile(w, d); }
-void exportWalkCycleCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportWalkCycle(w, d); }
-void saveImageFileCallback(Fl_Widget* w, void* d) { shellOf(w)->SaveImageFile(w, d); }
-void openPositionFileCallback(Fl_Widget* w, void* d) { shellOf(w)->OpenPositionFile(w, d); }
-void savePositionFileCallback(Fl_Widget* w, void* d) { shellOf(w)->SavePositionFile(w, d); }
+void exportMeshFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->ExportMeshFile(w, d); }
+void exportWalkCycleCallback(Fl_Widget* w, void* d) { shellOfItem(d)->ExportWalkCycle(w, d); }
+void saveImageFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->SaveImageFile(w, d); }
+void openPositionFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->OpenPositionFile(w, d); }
+void savePositionFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->SavePositionFile(w, d); }

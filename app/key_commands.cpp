@@ -17,9 +17,8 @@ namespace {
 
 // Sets the mark of the toggle item whose callback is callback.
 void markToggle(ModelerShell* shell, Fl_Callback* callback, bool on) {
-  if (!shell || !shell->menuBar) return;
-  // The bar uses the menu table in place, so its items may be changed.
-  Fl_Menu_Item* item = const_cast<Fl_Menu_Item*>(shell->menuBar->find_item(callback));
+  if (!shell) return;
+  Fl_Menu_Item* item = shell->menuItem(callback);
   if (!item) return;
   if (on)
     item->set();

@@ -22,7 +22,10 @@
 
 namespace {
 
+// Instance()'s, the entry point's application: one a process.
 ModelerApplication* gInstance = nullptr;
+// Fl::add_handler's and Fl::event_dispatch's hooks take no user data.
+ModelerApplication* gHooked = nullptr;
 
 class ControlSlider;
 
@@ -52,6 +55,8 @@ class ValueEditor : public NumberBox {
   ControlSlider* slider_ = nullptr;  // the slider edited; null when hidden
 };
 
+// One for the process: it moves to the window of the slider clicked, whose
+// application it then edits for.
 ValueEditor* gEditor = nullptr;
 
 // A control's slider: one drag, from press to release, is one undo step; so
@@ -62,14 +67,15 @@ ValueEditor* gEditor = nullptr;
 // widened 0.1f step's nine decimals).
 class ControlSlider : public Fl_Value_Slider {
  public:
-  ControlSlider(int x, int y, int w, int h, int decimals)
-      : Fl_Value_Slider(x, y, w, h), decimals_(decimals) {}
+  ControlSlider(int x, int y, int w, int h, int decimals, ModelerApplication& app)
+      : Fl_Value_Slider(x, y, w, h), app_(app), decimals_(decimals) {}
+  ModelerApplication& app() const { return app_; }
   int format(char* buffer) override {
     // The toolkit's buffer holds 128 characters.
     return std::snprintf(buffer, 128, "%.*f", decimals_, value());
   }
   int handle(int event) override {
-    ModelerApplication* app = ModelerApplication::Instance();
+    ModelerApplication* app = &app_;
     switch (event) {
       case FL_PUSH:
         // The toolkit's value box, left of the slider, takes no clicks; its
@@ -123,6 +129,7 @@ class ControlSlider : public Fl_Value_Slider {
     gEditor->edit(this, text);
   }
 
+  ModelerApplication& app_;
   int decimals_;
   bool dragging_ = false;
   bool boxPressed_ = false;
@@ -147,7 +154,7 @@ void ValueEditor::finish(bool apply) {
     // A value beyond the range is clamped, as dragging would, and rounded to
     // the step the slider keeps.
     if (parseTypedNumber(value(), typed) && std::isfinite(typed)) {
-      ModelerApplication* app = ModelerApplication::Instance();
+      ModelerApplication* app = &slider->app();
       app->BeginStep();
       slider->value(slider->clamp(slider->round(typed)));
       slider->do_callback();
@@ -171,11 +178,19 @@ void ModelerApplication::Destroy() {
 }
 
 ModelerApplication::~ModelerApplication() {
-  // The widgets belong to the toolkit's tree and outlive this object.
-  Fl::remove_timeout(RedrawTick);
-  Fl::remove_timeout(OpenStartupFile);
-  Fl::remove_handler(ShortcutHandler);
-  if (Fl::event_dispatch() == DispatchEvent) Fl::event_dispatch(nullptr);
+  // The widgets belong to the toolkit's tree and outlive this object; hidden,
+  // they call back no more.
+  Fl::remove_timeout(RedrawTick, this);
+  Fl::remove_timeout(OpenStartupFile, this);
+  if (gHooked == this) {
+    gHooked = nullptr;
+    Fl::remove_handler(ShortcutHandler);
+    if (Fl::event_dispatch() == DispatchEvent) Fl::event_dispatch(nullptr);
+  }
+  if (shell) {
+    shell->mainWindow->hide();
+    shell->modelWindow->hide();
+  }
   delete shell;
   delete[] labels;
   delete[] sliders;
@@ -185,7 +200,8 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   animating = false;
   controlCount = count;
   this->specs = specs;
-  shell = new ModelerShell();
+  gHooked = this;
+  shell = new ModelerShell(*this, *this);
   labels = new Fl_Box*[count];
   sliders = new Fl_Value_Slider*[count];
 
@@ -200,13 +216,14 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
     label->box(FL_FLAT_BOX);
     labels[i] = label;
 
-    Fl_Value_Slider* slider = new ControlSlider(0, 0, width, 20, decimalsForStep(specs[i].step));
+    Fl_Value_Slider* slider =
+        new ControlSlider(0, 0, width, 20, decimalsForStep(specs[i].step), *this);
     slider->type(FL_HOR_SLIDER);
     slider->bounds(specs[i].minimum, specs[i].maximum);
     slider->step(static_cast<double>(specs[i].step));
     slider->value(specs[i].value);
     slider->hide();
-    slider->callback(SliderMoved);
+    slider->callback(SliderMoved, this);
     sliders[i] = slider;
   }
   shell->controlsPack->end();
@@ -234,8 +251,8 @@ int ModelerApplication::Run(int argc, char** argv) {
   shell->Show(argc, argv);
   Fl::add_handler(ShortcutHandler);
   Fl::event_dispatch(DispatchEvent);
-  Fl::add_timeout(0, RedrawTick);
-  if (!startupFile.empty()) Fl::add_timeout(0, OpenStartupFile);
+  Fl::add_timeout(0, RedrawTick, this);
+  if (!startupFile.empty()) Fl::add_timeout(0, OpenStartupFile, this);
   return Fl::run();
 }
 
@@ -264,28 +281,28 @@ void ModelerApplication::selectControls(const std::vector<int>& controls) {
   for (int index : controls)
     if (index >= 0 && index < controlCount) list->select(index + 1);
   // As a click in the list would: the selected lines' sliders show.
-  controlsBrowserCallback(list, nullptr);
+  controlsBrowserCallback(list, shell);
 }
 
-void ModelerApplication::SliderMoved(Fl_Widget*, void*) {
-  ModelerApplication* app = Instance();
+void ModelerApplication::SliderMoved(Fl_Widget*, void* data) {
+  auto* app = static_cast<ModelerApplication*>(data);
   // Live, so that the legs bend as the slider moves.
   if (app->stepDepth > 0) app->HoldFeet();
   if (app->shell && app->shell->view) app->shell->view->redraw();
 }
 
-void ModelerApplication::RedrawTick(void*) {
-  ModelerApplication* app = Instance();
+void ModelerApplication::RedrawTick(void* data) {
+  auto* app = static_cast<ModelerApplication*>(data);
   if (app->animating && app->shell && app->shell->view) app->shell->view->animationTick();
   if (app->playingKeys) app->PlayTick();
-  Fl::add_timeout(kSecondsPerTick, RedrawTick);
+  Fl::add_timeout(kSecondsPerTick, RedrawTick, app);
 }
 
-void ModelerApplication::OpenStartupFile(void*) {
-  ModelerApplication* app = Instance();
+void ModelerApplication::OpenStartupFile(void* data) {
+  auto* app = static_cast<ModelerApplication*>(data);
   // After the first frame: the toolkit marks the view valid once it drew.
   if (!app->shell->view->valid()) {
-    Fl::repeat_timeout(kSecondsPerTick, OpenStartupFile);
+    Fl::repeat_timeout(kSecondsPerTick, OpenStartupFile, app);
     return;
   }
   const std::string path = app->startupFile;
@@ -296,15 +313,15 @@ void ModelerApplication::OpenStartupFile(void*) {
 int ModelerApplication::DispatchEvent(int event, Fl_Window* window) {
   const int used = Fl::handle_(event, window);
   // Handling may have run a whole dialog, or ended the program's windows.
-  ModelerApplication* app = gInstance;
+  ModelerApplication* app = gHooked;
   if (app && app->shell && app->shell->view) app->shell->view->noteEvent(event);
   return used;
 }
 
 int ModelerApplication::ShortcutHandler(int event) {
-  ModelerApplication* app = Instance();
+  ModelerApplication* app = gHooked;
   // Only what no window used; nothing behind a modal chooser or alert.
-  if (event != FL_SHORTCUT || !app->shell || Fl::modal()) return 0;
+  if (event != FL_SHORTCUT || !app || !app->shell || Fl::modal()) return 0;
   Fl_Menu_Bar* bar = app->shell->menuBar;
   if (const Fl_Menu_Item* item = bar->menu()->test_shortcut()) {
     bar->picked(item);
@@ -368,10 +385,8 @@ void ModelerApplication::SetAnimating(bool on) {
 
 void ModelerApplication::StopWalk() {
   if (!animating) return;
-  // The bar uses the menu table in place, so its items may be changed.
-  if (shell && shell->menuBar)
-    if (auto* item = const_cast<Fl_Menu_Item*>(shell->menuBar->find_item(animateCallback)))
-      item->clear();
+  if (shell)
+    if (Fl_Menu_Item* item = shell->menuItem(animateCallback)) item->clear();
   SetAnimating(false);
 }
 

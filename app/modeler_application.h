@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/timeline_host.h"
 #include "common/controls.h"
 #include "common/pose_history.h"
 #include "common/pose_keys.h"
@@ -19,11 +20,15 @@ class ModelerView;
 // Creates the model view (x, y, width, height, label); the caller owns it.
 using ModelFactory = ModelerView* (*)(int x, int y, int w, int h, const char* label);
 
-// The process-wide application: owns the shell and the control widgets,
-// runs the event loop and the redraw timer. Control values live only in the
-// sliders.
-class ModelerApplication : public ControlValues, public PosingHost {
+// The application: owns the shell and the control widgets, runs the event
+// loop and the redraw timer. Control values live only in the sliders. The
+// entry point's is the process-wide Instance(); everything else is handed
+// the application it works for, and a test makes its own.
+class ModelerApplication : public ControlValues, public PosingHost, public TimelineHost {
  public:
+  ModelerApplication() = default;
+  ModelerApplication(const ModelerApplication&) = delete;
+  ModelerApplication& operator=(const ModelerApplication&) = delete;
   static ModelerApplication* Instance();
   // Destroys the singleton (the entry point does so after Run).
   static void Destroy();
@@ -118,8 +123,10 @@ class ModelerApplication : public ControlValues, public PosingHost {
   // A position file to open once the first frame is on screen (Run).
   void OpenAtStart(const std::string& path) { startupFile = path; }
 
+  // data is the application.
   static void SliderMoved(Fl_Widget* widget, void* data);
   static void RedrawTick(void* data);
+  // The toolkit's event hooks, which serve the application last initialised.
   // Menu shortcuts from any window of the program, and ctrl+y for Redo.
   static int ShortcutHandler(int event);
   // Every event of every window: handled, then shown to the view, whose
@@ -138,11 +145,20 @@ class ModelerApplication : public ControlValues, public PosingHost {
   void beginPoseStep() override { BeginStep(); }
   void endPoseStep() override { EndStep(); }
 
+  // TimelineHost: the strip under the sliders shows and sets the keys.
+  const PoseKeys& timelineKeys() const override { return Keys(); }
+  int timelineTime() const override { return KeyTime(); }
+  void setTimelineTime(int milliseconds) override { SetKeyTime(milliseconds); }
+  bool setTimelineEase(KeyEase ease) override { return SetKeyEase(ease); }
+  bool moveTimelineKey(int from, int to) override { return MoveKey(from, to); }
+  bool deleteTimelineKey() override { return DeleteKey(); }
+  bool timelinePlaying() const override { return IsPlayingKeys(); }
+  void setTimelinePlaying(bool on) override { SetPlayingKeys(on); }
+
+  // The windows are hidden; their widgets outlive the application.
   ~ModelerApplication() override;
 
  private:
-  ModelerApplication() = default;
-
   ModelerShell* shell = nullptr;
   int controlCount = -1;
   Fl_Box** labels = nullptr;

@@ -37,21 +37,24 @@ const char kWindowClass[] = "quorin-modeler";
 // wherever the pointer is.
 class ModelWindow : public Fl_Window {
  public:
-  ModelWindow(int w, int h, const char* title) : Fl_Window(w, h, title) {}
+  ModelWindow(int w, int h, const char* title, TimelineHost& keys)
+      : Fl_Window(w, h, title), keys_(keys) {}
   int handle(int event) override {
-    if (event == FL_KEYBOARD && timelineKey(Fl::event_key())) return 1;
+    if (event == FL_KEYBOARD && timelineKey(keys_, Fl::event_key())) return 1;
     return Fl_Window::handle(event);
   }
+
+ private:
+  TimelineHost& keys_;
 };
 
 }  // namespace
 
-// Used in place: the toolkit keeps the marks of the radio and toggle items
-// in this array.
+// Each shell's menu is a copy (ModelerShell::menu).
 // Fields: label, shortcut, callback, user data, flags, label type, font, size, colour.
 // One item a line.
 // clang-format off
-Fl_Menu_Item mainMenuItems[] = {
+const Fl_Menu_Item mainMenuItems[] = {
     {"File", 0, nullptr, nullptr, FL_SUBMENU, FL_NORMAL_LABEL, 0, 14, 0},
     {"Save Raytracer File", 0, saveRayFileCallback, nullptr, 0, FL_NORMAL_LABEL, 0, 14, 0},
     {"Save Image File", 0, saveImageFileCallback, nullptr, FL_MENU_DIVIDER, FL_NORMAL_LABEL, 0, 14, 0},
@@ -101,19 +104,25 @@ Fl_Menu_Item mainMenuItems[] = {
 };
 // clang-format on
 
-ModelerShell::ModelerShell() : imageChooser(nullptr) {
+ModelerShell::ModelerShell(ModelerApplication& application, TimelineHost& keys)
+    : application(application), imageChooser(nullptr) {
   mainWindow = new Fl_Window(395, 326 + kTimelineHeight, "Quorin Modeler");
   mainWindow->callback(windowCloseCallback, this);
   mainWindow->when(FL_WHEN_NEVER);
   mainWindow->xclass(kWindowClass);
 
   menuBar = new Fl_Menu_Bar(0, 0, 395, 25);
-  menuBar->menu(mainMenuItems);
+  menuBar->user_data(this);
+  menu.assign(mainMenuItems, mainMenuItems + mainMenuItems->size());
+  // The radio items keep their choice as theirs.
+  for (Fl_Menu_Item& item : menu)
+    if (item.callback_ && !(item.flags & FL_MENU_RADIO)) item.user_data_ = this;
+  menuBar->menu(menu.data());
 
   controlsBrowser = new ControlsBrowser(0, 25, 140, 300, "Controls");
   controlsBrowser->type(FL_MULTI_BROWSER);
   controlsBrowser->textsize(10);
-  controlsBrowser->callback(controlsBrowserCallback);
+  controlsBrowser->callback(controlsBrowserCallback, this);
   Fl_Group::current()->resizable(controlsBrowser);
 
   controlsScroll = new Fl_Scroll(145, 25, 250, 300);
@@ -123,10 +132,10 @@ ModelerShell::ModelerShell() : imageChooser(nullptr) {
   controlsPack = new Fl_Pack(145, 25, 225, 300);
   controlsPack->end();
   controlsScroll->end();
-  timeline = new TimelineStrip(0, 326, 395, kTimelineHeight);
+  timeline = new TimelineStrip(0, 326, 395, kTimelineHeight, keys);
   mainWindow->end();
 
-  modelWindow = new ModelWindow(kViewWidth, kViewHeight, "Model");
+  modelWindow = new ModelWindow(kViewWidth, kViewHeight, "Model", keys);
   modelWindow->callback(windowCloseCallback, this);
   modelWindow->when(FL_WHEN_NEVER);
   modelWindow->xclass(kWindowClass);
@@ -146,9 +155,13 @@ void ModelerShell::Show(int argc, char** argv) {
   view->show();
 }
 
-ModelerShell* shellOf(Fl_Widget* widget) {
-  return static_cast<ModelerShell*>(widget->parent()->user_data());
+Fl_Menu_Item* ModelerShell::menuItem(Fl_Callback* callback) {
+  for (Fl_Menu_Item& item : menu)
+    if (item.callback_ == callback) return &item;
+  return nullptr;
 }
+
+ModelerShell* shellOf(Fl_Widget* widget) { return static_cast<ModelerShell*>(widget->user_data()); }
 
 namespace {
 
@@ -166,24 +179,25 @@ void qualityCallback(Fl_Widget* widget, void* data) {
   redrawView(widget);
 }
 
-void resetCameraCallback(Fl_Widget* widget, void*) {
-  resetCamera(*shellOf(widget)->view->camera);
-  redrawView(widget);
+void resetCameraCallback(Fl_Widget*, void* data) {
+  ModelerView* view = shellOfItem(data)->view;
+  resetCamera(*view->camera);
+  view->redraw();
 }
 
-void fullDetailCallback(Fl_Widget* widget, void*) {
+void fullDetailCallback(Fl_Widget* widget, void* data) {
   // The toolkit has flipped the toggle of the item it passes on as picked.
   const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
-  shellOf(widget)->view->fullDetailWhileMoving = item && item->value() != 0;
+  shellOfItem(data)->view->fullDetailWhileMoving = item && item->value() != 0;
 }
 
-void smoothEdgesCallback(Fl_Widget* widget, void*) {
+void smoothEdgesCallback(Fl_Widget* widget, void* data) {
   const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
-  shellOf(widget)->smoothEdges = item && item->value() != 0;
+  shellOfItem(data)->smoothEdges = item && item->value() != 0;
 }
 
-void frameFigureCallback(Fl_Widget* widget, void*) {
-  ModelerView* view = shellOf(widget)->view;
+void frameFigureCallback(Fl_Widget*, void* data) {
+  ModelerView* view = shellOfItem(data)->view;
   // A tenth of the frame's half extent stays free on every side.
   constexpr double kMargin = 1.1;
   const int height = view->h() > 0 ? view->h() : 1;

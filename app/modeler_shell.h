@@ -1,7 +1,10 @@
 #pragma once
 
+#include <FL/Fl_Menu_Item.H>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/write_result.h"
 #include "files/mesh_options.h"
@@ -13,20 +16,25 @@ class Fl_Pack;
 class Fl_Scroll;
 class Fl_Widget;
 class Fl_Window;
-struct Fl_Menu_Item;
+class ModelerApplication;
 class ModelerView;
 struct ExportFormat;
 enum class ExportCommand;
 enum class UnsavedMoment;
 struct ExportJob;
+class TimelineHost;
 class TimelineStrip;
 
 // The two top-level windows and their widgets. The record belongs to the
 // application; the widgets belong to the toolkit's tree and live until the
-// process ends. Both windows carry the shell as their user data.
+// process ends. Both windows carry the shell as their user data, and so do
+// the menu bar, the items of its menu and the Controls list.
 class ModelerShell {
  public:
-  ModelerShell();
+  // The menus' commands act on application; the timeline strip shows and
+  // changes keys (the application's too: Init passes it twice). Both
+  // outlive the shell.
+  ModelerShell(ModelerApplication& application, TimelineHost& keys);
   // argv's toolkit options, already parsed, apply to the main window.
   void Show(int argc = 0, char** argv = nullptr);
 
@@ -56,17 +64,24 @@ class ModelerShell {
   // Animate / Export Turntable (app/turntable_command.cpp).
   void ExportTurntable(Fl_Widget* widget, void* data);
 
+  ModelerApplication& application;
   Fl_Window* mainWindow;
   Fl_File_Chooser* imageChooser;           // the latest Save Image File chooser, or null
   Fl_File_Chooser* meshChooser = nullptr;  // the latest Export Mesh File chooser, or null
   MeshOptions meshOptions;  // its choices of the file's shape, kept for the next
   Fl_Menu_Bar* menuBar;
+  // The bar's menu: mainMenuItems with the shell as the items' user data. The
+  // bar uses it in place and keeps the marks of its toggles and radio items in
+  // it; menuItem finds the item with that callback, to set its mark.
+  std::vector<Fl_Menu_Item> menu;
+  Fl_Menu_Item* menuItem(Fl_Callback* callback);
   Fl_Browser* controlsBrowser;
   Fl_Scroll* controlsScroll;
   Fl_Pack* controlsPack;
   Fl_Window* modelWindow;
   ModelerView* view;
   TimelineStrip* timeline;  // under the sliders
+  Fl_Window* poseLibrary = nullptr;  // Edit / Pose Library's window, made on first use
   // View / Smooth Edges in Saved Frames: the frames the commands save (not
   // the screen's) take this many samples a pixel (files/frame_capture.h).
   bool smoothEdges = false;
@@ -127,10 +142,14 @@ const ExportFormat* formatToSaveOrAlert(ExportCommand command, const char* chose
 // system gave none (an image the encoder refused).
 std::string systemReason(int error, const char* otherwise);
 
-// The shell of a menu or list callback: the user data of the widget's parent.
+// The shell of a menu item's callback: the item's user data (data).
+inline ModelerShell* shellOfItem(void* data) { return static_cast<ModelerShell*>(data); }
+// The shell of the menu bar or the Controls list: its user data. The View
+// menu's radio items carry their choice as their own, and reach the shell so.
 ModelerShell* shellOf(Fl_Widget* widget);
 
-extern Fl_Menu_Item mainMenuItems[];
+// The main window's menu as built; every shell uses a copy of its own.
+extern const Fl_Menu_Item mainMenuItems[];
 
 void windowCloseCallback(Fl_Widget* widget, void* data);
 void exitCallback(Fl_Widget* widget, void* data);

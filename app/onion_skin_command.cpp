@@ -8,13 +8,14 @@
 #include "app/modeler_shell.h"
 #include "view/modeler_view.h"
 
-void onionSkinCallback(Fl_Widget* widget, void*) {
+void onionSkinCallback(Fl_Widget* widget, void* data) {
   // The toolkit has flipped the toggle of the item it passes on as picked.
   const Fl_Menu_Item* item = static_cast<Fl_Menu_*>(widget)->mvalue();
-  ModelerView* view = shellOf(widget)->view;
+  ModelerShell* shell = shellOfItem(data);
+  ModelerView* view = shell->view;
   if (item && item->value()) {
-    view->onionSkin = [] {
-      const ModelerApplication& app = *ModelerApplication::Instance();
+    view->onionSkin = [shell] {
+      const ModelerApplication& app = shell->application;
       return onionSkinPoses(app.Keys(), app.KeyTime(), snapshotOf(app));
     };
   } else {

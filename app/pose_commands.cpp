@@ -32,11 +32,11 @@ class PasteTarget : public Fl_Widget {
   PasteTarget() : Fl_Widget(0, 0, 0, 0) {}
   void draw() override {}
   int handle(int event) override {
-    if (event != FL_PASTE) return 0;
-    ModelerApplication::Instance()->PastePoseText(
-        std::string(Fl::event_text() ? Fl::event_text() : "", Fl::event_length()));
+    if (event != FL_PASTE || !app) return 0;
+    app->PastePoseText(std::string(Fl::event_text() ? Fl::event_text() : "", Fl::event_length()));
     return 1;
   }
+  ModelerApplication* app = nullptr;  // the one that asked last
 };
 
 }  // namespace
@@ -64,7 +64,8 @@ void ModelerApplication::PastePose() {
     Fl::paste(*box, 1);
     return;
   }
-  // Outside every window, so that it draws nothing and takes no events but the paste.
+  // Outside every window, so that it draws nothing and takes no events but the
+  // paste; one for the process, pasting for the application that asked last.
   static PasteTarget* target = [] {
     Fl_Group* current = Fl_Group::current();
     Fl_Group::current(nullptr);
@@ -72,6 +73,7 @@ void ModelerApplication::PastePose() {
     Fl_Group::current(current);
     return made;
   }();
+  target->app = this;
   Fl::paste(*target, 1);
 }
 

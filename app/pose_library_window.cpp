@@ -57,8 +57,9 @@ class PoseCell : public Fl_Widget {
 
 class PoseLibraryWindow : public Fl_Double_Window {
  public:
-  PoseLibraryWindow()
-      : Fl_Double_Window(kColumns * kCellW + 20, 2 * kCellH + kBar + 10, "Pose Library") {
+  explicit PoseLibraryWindow(ModelerShell& shell)
+      : Fl_Double_Window(kColumns * kCellW + 20, 2 * kCellH + kBar + 10, "Pose Library"),
+        shell_(shell) {
     scroll_ = new Fl_Scroll(0, 0, w(), h() - kBar, nullptr);
     scroll_->type(Fl_Scroll::VERTICAL);
     scroll_->box(FL_DOWN_BOX);
@@ -80,7 +81,7 @@ class PoseLibraryWindow : public Fl_Double_Window {
   // Lists the folder again; thumbnails of unchanged files are kept. The
   // chosen pose stays chosen by name (keep), or the first.
   void Refresh(const std::string& keep) {
-    ModelerApplication* app = ModelerApplication::Instance();
+    ModelerApplication* app = &shell_.application;
     poses_ = listPoseLibrary(poseLibraryFolder(), app->ControlCount());
     scroll_->clear();
     scroll_->scroll_to(0, 0);
@@ -124,7 +125,7 @@ class PoseLibraryWindow : public Fl_Double_Window {
   // file that is not a pose changes nothing.
   void Apply() {
     if (chosen_ < 0 || !poses_[chosen_].valid) return;
-    ModelerApplication* app = ModelerApplication::Instance();
+    ModelerApplication* app = &shell_.application;
     ModelerView& view = *app->Shell()->view;
     const PositionFile& file = poses_[chosen_].file;
     app->BeginStep();
@@ -155,7 +156,7 @@ class PoseLibraryWindow : public Fl_Double_Window {
       return;
     }
     if (!mayReplace(path)) return;
-    ModelerApplication* app = ModelerApplication::Instance();
+    ModelerApplication* app = &shell_.application;
     const WriteResult saved = savePositionFile(path, *app->Shell()->view->camera, *app);
     if (!saved) {
       alertFileFailure(saved.alert, path, saved.reason());
@@ -200,7 +201,7 @@ class PoseLibraryWindow : public Fl_Double_Window {
   // reads it back and puts every control back: the screen's frame is not
   // touched, and the next redraw paints the back buffer again.
   std::unique_ptr<Fl_RGB_Image> Render(const LibraryPose& pose) {
-    ModelerApplication* app = ModelerApplication::Instance();
+    ModelerApplication* app = &shell_.application;
     ModelerShell* shell = app->Shell();
     ModelerView& view = *shell->view;
     if (!shell->modelWindow->shown()) shell->modelWindow->show();
@@ -222,6 +223,7 @@ class PoseLibraryWindow : public Fl_Double_Window {
     return image;
   }
 
+  ModelerShell& shell_;
   Fl_Scroll* scroll_;
   std::vector<LibraryPose> poses_;
   int chosen_ = -1;
@@ -258,12 +260,12 @@ int PoseCell::handle(int event) {
 
 }  // namespace
 
-void poseLibraryCallback(Fl_Widget*, void*) { showPoseLibrary(); }
+void poseLibraryCallback(Fl_Widget*, void* data) { showPoseLibrary(*shellOfItem(data)); }
 
-void showPoseLibrary() {
-  static PoseLibraryWindow* window = nullptr;
-  if (!window) window = new PoseLibraryWindow;
+void showPoseLibrary(ModelerShell& shell) {
+  if (!shell.poseLibrary) shell.poseLibrary = new PoseLibraryWindow(shell);
+  auto* window = static_cast<PoseLibraryWindow*>(shell.poseLibrary);
   window->Refresh("");
-  placeBelow(*ModelerApplication::Instance()->Shell()->mainWindow, *window);
+  placeBelow(*shell.mainWindow, *window);
   window->show();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// Edit / Pose Library: shows the window "Pose Library" (made on first use)
-// with the library folder's poses listed afresh.
-void showPoseLibrary();
-
 class Fl_Widget;
+class ModelerShell;
+
+// Edit / Pose Library: shows shell's window "Pose Library" (made on first
+// use) with the library folder's poses listed afresh.
+void showPoseLibrary(ModelerShell& shell);
+
 void poseLibraryCallback(Fl_Widget* widget, void* data);

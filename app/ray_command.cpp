@@ -5,8 +5,8 @@
 #include "app/save_command.h"
 #include "common/export_formats.h"
 
-void saveRayFileCallback(Fl_Widget* widget, void*) {
-  ModelerShell* shell = shellOf(widget);
+void saveRayFileCallback(Fl_Widget*, void* data) {
+  ModelerShell* shell = shellOfItem(data);
   SaveCommand command("Save RAY File", shell->rayDirectory, ExportCommand::Ray);
   command.showsView = false;
   runSave(*shell, command);

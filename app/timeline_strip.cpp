@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/modeler_application.h"
 #include "app/number_box.h"
 #include "common/number_text.h"
 
@@ -58,25 +57,26 @@ class TimeBox : public NumberBox {
 };
 
 void timeTyped(Fl_Widget* widget, void*) {
-  ModelerApplication* app = ModelerApplication::Instance();
+  TimelineHost& host = static_cast<TimelineStrip*>(widget->parent())->host();
   static_cast<TimeBox*>(widget)->typing = false;
   double seconds = 0;
   if (parseTypedNumber(static_cast<Fl_Float_Input*>(widget)->value(), seconds) && seconds >= 0 &&
       seconds <= kMaxKeyMilliseconds / 1000.0)
-    app->SetKeyTime(static_cast<int>(std::lround(seconds * 1000)));
+    host.setTimelineTime(static_cast<int>(std::lround(seconds * 1000)));
   // The time as the program holds it, or back to it after a bad number.
   static_cast<TimelineStrip*>(widget->parent())->refresh(true);
 }
 
 void easeChosen(Fl_Widget* widget, void*) {
-  ModelerApplication* app = ModelerApplication::Instance();
-  app->SetKeyEase(static_cast<KeyEase>(static_cast<Fl_Choice*>(widget)->value()));
+  TimelineHost& host = static_cast<TimelineStrip*>(widget->parent())->host();
+  host.setTimelineEase(static_cast<KeyEase>(static_cast<Fl_Choice*>(widget)->value()));
   static_cast<TimelineStrip*>(widget->parent())->refresh();
 }
 
 }  // namespace
 
-TimelineStrip::TimelineStrip(int x, int y, int w, int h) : Fl_Group(x, y, w, h) {
+TimelineStrip::TimelineStrip(int x, int y, int w, int h, TimelineHost& host)
+    : Fl_Group(x, y, w, h), host_(host) {
   box(FL_FLAT_BOX);
   timeBox = new TimeBox(x + 4, y + 6, kTimeBoxWidth, h - 12);
   timeBox->textsize(11);
@@ -88,7 +88,7 @@ TimelineStrip::TimelineStrip(int x, int y, int w, int h) : Fl_Group(x, y, w, h) 
   easeChoice->add("Linear|Smooth|Step");  // in the order of KeyEase
   easeChoice->value(0);
   easeChoice->callback(easeChosen);
-  track = new TimelineTrack(after + 77, y + 2, x + w - 4 - (after + 77), h - 4);
+  track = new TimelineTrack(after + 77, y + 2, x + w - 4 - (after + 77), h - 4, host);
   end();
   resizable(track);
 }
@@ -96,10 +96,9 @@ TimelineStrip::TimelineStrip(int x, int y, int w, int h) : Fl_Group(x, y, w, h) 
 bool TimelineStrip::typing() const { return static_cast<const TimeBox*>(timeBox)->typing; }
 
 void TimelineStrip::refresh(bool retype) {
-  const ModelerApplication* app = ModelerApplication::Instance();
-  const int time = app->KeyTime();
+  const int time = host_.timelineTime();
   if (retype || !typing()) timeBox->value(secondsText(time).c_str());
-  const PoseKey* key = app->Keys().at(time);
+  const PoseKey* key = host_.timelineKeys().at(time);
   easeChoice->value(key ? static_cast<int>(key->ease) : 0);
   if (key)
     easeChoice->activate();
@@ -110,43 +109,44 @@ void TimelineStrip::refresh(bool retype) {
   track->redraw();
 }
 
-bool timelineKey(int key) {
+bool timelineKey(TimelineHost& host, int key) {
   if (Fl::event_state(FL_CTRL | FL_ALT | FL_META)) return false;
-  ModelerApplication* app = ModelerApplication::Instance();
-  const PoseKeys& keys = app->Keys();
+  const PoseKeys& keys = host.timelineKeys();
   switch (key) {
     case ' ':
-      app->SetPlayingKeys(!app->IsPlayingKeys());
+      host.setTimelinePlaying(!host.timelinePlaying());
       return true;
     case FL_Left:
-      app->SetKeyTime(tickBefore(app->KeyTime(), kMillisecondsPerTick));
+      host.setTimelineTime(tickBefore(host.timelineTime(), kMillisecondsPerTick));
       return true;
     case FL_Right:
-      app->SetKeyTime(tickAfter(app->KeyTime(), kMillisecondsPerTick, kMaxKeyMilliseconds));
+      host.setTimelineTime(
+          tickAfter(host.timelineTime(), kMillisecondsPerTick, kMaxKeyMilliseconds));
       return true;
     case FL_Home:
-      app->SetKeyTime(keys.empty() ? 0 : keys.keys().front().milliseconds);
+      host.setTimelineTime(keys.empty() ? 0 : keys.keys().front().milliseconds);
       return true;
     case FL_End:
-      app->SetKeyTime(keys.empty() ? 0 : keys.keys().back().milliseconds);
+      host.setTimelineTime(keys.empty() ? 0 : keys.keys().back().milliseconds);
       return true;
     case FL_Delete:
-      if (!app->DeleteKey()) fl_beep(FL_BEEP_ERROR);
+      if (!host.deleteTimelineKey()) fl_beep(FL_BEEP_ERROR);
       return true;
     default:
       return false;
   }
 }
 
-TimelineTrack::TimelineTrack(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {
+TimelineTrack::TimelineTrack(int x, int y, int w, int h, TimelineHost& host)
+    : Fl_Widget(x, y, w, h), host_(host) {
   box(FL_DOWN_BOX);
 }
 
 int TimelineTrack::span() const {
   if (frozenSpan_ > 0) return frozenSpan_;
-  const ModelerApplication* app = ModelerApplication::Instance();
-  const PoseKeys& keys = app->Keys();
-  const int latest = std::max(keys.empty() ? 0 : keys.keys().back().milliseconds, app->KeyTime());
+  const PoseKeys& keys = host_.timelineKeys();
+  const int latest =
+      std::max(keys.empty() ? 0 : keys.keys().back().milliseconds, host_.timelineTime());
   return std::max(2000, (latest / 1000 + 1) * 1000);
 }
 
@@ -187,7 +187,6 @@ int TimelineTrack::timeAt(int column) const {
 
 void TimelineTrack::draw() {
   draw_box();
-  const ModelerApplication* app = ModelerApplication::Instance();
   const int middle = y() + h() / 2;
   const TimeWindow window = shown();
   fl_push_clip(x() + 2, y() + 2, w() - 4, h() - 4);
@@ -227,7 +226,7 @@ void TimelineTrack::draw() {
       fl_loop(column, middle - r, column + r, middle, column, middle + r, column - r, middle);
     }
   };
-  const PoseKeys& keys = app->Keys();
+  const PoseKeys& keys = host_.timelineKeys();
   const double reach = (kMarkRadius + kMargin) * window.length / columns();
   const PoseKey* moving = nullptr;
   int lastColumn = x() - 100;
@@ -249,7 +248,7 @@ void TimelineTrack::draw() {
 
   // The current time
   fl_color(FL_RED);
-  const int now = columnOf(app->KeyTime());
+  const int now = columnOf(host_.timelineTime());
   fl_line(now, y() + 2, now, y() + h() - 3);
 
   // Why a move was refused, over the labels
@@ -266,7 +265,6 @@ void TimelineTrack::draw() {
 }
 
 int TimelineTrack::handle(int event) {
-  ModelerApplication* app = ModelerApplication::Instance();
   switch (event) {
     case FL_PUSH: {
       if (Fl::visible_focus()) take_focus();
@@ -283,7 +281,7 @@ int TimelineTrack::handle(int event) {
       // time goes there.
       movingKey_ = -1;
       int nearest = kMarkRadius + 1;
-      const PoseKeys& keys = app->Keys();
+      const PoseKeys& keys = host_.timelineKeys();
       const TimeWindow window = shown();
       const double pointer = window.start + static_cast<double>(Fl::event_x() - x() - kMargin) /
                                                 columns() * window.length;
@@ -297,9 +295,9 @@ int TimelineTrack::handle(int event) {
       }
       if (movingKey_ >= 0) {
         movedTo_ = movingKey_;
-        app->SetKeyTime(movingKey_);
+        host_.setTimelineTime(movingKey_);
       } else {
-        app->SetKeyTime(timeAt(Fl::event_x()));
+        host_.setTimelineTime(timeAt(Fl::event_x()));
       }
       return 1;
     }
@@ -317,13 +315,13 @@ int TimelineTrack::handle(int event) {
         movedTo_ = timeAt(Fl::event_x());
         redraw();
       } else if (frozenSpan_ > 0) {
-        app->SetKeyTime(timeAt(Fl::event_x()));
+        host_.setTimelineTime(timeAt(Fl::event_x()));
       }
       if (event == FL_RELEASE) {
         const int from = movingKey_;
         movingKey_ = -1;
         frozenSpan_ = 0;
-        if (from >= 0 && movedTo_ != from && !app->MoveKey(from, movedTo_)) {
+        if (from >= 0 && movedTo_ != from && !host_.moveTimelineKey(from, movedTo_)) {
           fl_beep(FL_BEEP_ERROR);
           notice_ = "Not moved: " + secondsText(movedTo_) + " s has a key";
         }
@@ -355,7 +353,7 @@ int TimelineTrack::handle(int event) {
       redraw();
       return 1;
     case FL_KEYBOARD:
-      return timelineKey(Fl::event_key()) ? 1 : 0;
+      return timelineKey(host_, Fl::event_key()) ? 1 : 0;
     default:
       return Fl_Widget::handle(event);
   }

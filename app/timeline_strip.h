@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/timeline_host.h"
 #include "common/time_ruler.h"
 
 class Fl_Choice;
@@ -19,30 +20,35 @@ class TimelineTrack;
 // Times snap to the timer's ticks.
 class TimelineStrip : public Fl_Group {
  public:
-  TimelineStrip(int x, int y, int w, int h);
+  // host, the application, outlives the strip.
+  TimelineStrip(int x, int y, int w, int h, TimelineHost& host);
   // Shows the application's keys and current time again; the time box
   // keeps what is being typed into it unless retype.
   void refresh(bool retype = false);
   // Whether the time box holds a time being typed, not yet taken.
   bool typing() const;
+  TimelineHost& host() const { return host_; }
 
   Fl_Float_Input* timeBox;
   Fl_Choice* easeChoice;
   TimelineTrack* track;
+
+ private:
+  TimelineHost& host_;
 };
 
 // The keys of the timeline, in the Model window and on the track: space
 // plays and stops the keys, Left and Right step a tick, Home and End go to
 // the first and last key, Delete deletes the key at the current time.
 // False for any other key, and with ctrl, alt or meta held.
-bool timelineKey(int key);
+bool timelineKey(TimelineHost& host, int key);
 
 // The track's scale. It shows the span, 0 ms at the left end, unless the
 // wheel has zoomed it: then a part of it, which shift+wheel and a middle
 // drag pan.
 class TimelineTrack : public Fl_Widget {
  public:
-  TimelineTrack(int x, int y, int w, int h);
+  TimelineTrack(int x, int y, int w, int h, TimelineHost& host);
   void draw() override;
   int handle(int event) override;
 
@@ -64,6 +70,7 @@ class TimelineTrack : public Fl_Widget {
 
  private:
   int columns() const;
+  TimelineHost& host_;
   int frozenSpan_ = 0;  // the span while dragging, else 0
   int movingKey_ = -1;  // the time of the key being dragged, else -1
   int movedTo_ = 0;

@@ -90,7 +90,7 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
     const auto turn = [&](int frame) { camera.setAzimuth(turntableAzimuth(start, frame, frames)); };
     WriteResult result;
     {
-      WorkProgress progress("Export Turntable", "frame");
+      WorkProgress progress(*this, "Export Turntable", "frame");
       const auto stepped = [&](int done, int) {
         view->redraw();
         progress.step(done, frames);
@@ -116,4 +116,4 @@ void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
   runSave(*this, command);
 }
 
-void exportTurntableCallback(Fl_Widget* w, void* d) { shellOf(w)->ExportTurntable(w, d); }
+void exportTurntableCallback(Fl_Widget* w, void* d) { shellOfItem(d)->ExportTurntable(w, d); }

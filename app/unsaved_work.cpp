@@ -17,7 +17,7 @@ std::string unsavedQuestion(bool pose, bool keys, UnsavedMoment moment) {
 }
 
 bool ModelerShell::SettleUnsaved(UnsavedMoment moment) {
-  const ModelerApplication* app = ModelerApplication::Instance();
+  const ModelerApplication* app = &application;
   const bool pose = moment == UnsavedMoment::Quitting && app->PoseChanged();
   const bool keys = app->KeysChanged();
   if (!pose && !keys) return true;

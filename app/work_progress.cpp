@@ -19,9 +19,9 @@ constexpr double kCheckSeconds = 0.1;
 
 }  // namespace
 
-WorkProgress::WorkProgress(const std::string& title, const char* unit)
-    : title_(title), unit_(unit) {
-  Fl::remove_timeout(ModelerApplication::RedrawTick);
+WorkProgress::WorkProgress(const ModelerShell& shell, const std::string& title, const char* unit)
+    : shell_(shell), title_(title), unit_(unit) {
+  Fl::remove_timeout(ModelerApplication::RedrawTick, &shell_.application);
 }
 
 WorkProgress::~WorkProgress() {
@@ -29,8 +29,8 @@ WorkProgress::~WorkProgress() {
     window_->hide();
     delete window_;
   }
-  Fl::remove_timeout(ModelerApplication::RedrawTick);
-  Fl::add_timeout(kSecondsPerTick, ModelerApplication::RedrawTick);
+  Fl::remove_timeout(ModelerApplication::RedrawTick, &shell_.application);
+  Fl::add_timeout(kSecondsPerTick, ModelerApplication::RedrawTick, &shell_.application);
 }
 
 void WorkProgress::cancel(Fl_Widget*, void* data) {
@@ -55,11 +55,9 @@ void WorkProgress::step(long done, long count) {
     window_->set_modal();
     // Over the middle of the main window, where a window manager would
     // not place it on its own.
-    if (const ModelerShell* shell = ModelerApplication::Instance()->Shell()) {
-      const Fl_Window* main = shell->mainWindow;
-      window_->position(main->x() + (main->w() - window_->w()) / 2,
-                        main->y() + (main->h() - window_->h()) / 2);
-    }
+    const Fl_Window* main = shell_.mainWindow;
+    window_->position(main->x() + (main->w() - window_->w()) / 2,
+                      main->y() + (main->h() - window_->h()) / 2);
     window_->show();
   }
   char text[96];

@@ -7,6 +7,7 @@ class Fl_Box;
 class Fl_Progress;
 class Fl_Widget;
 class Fl_Window;
+class ModelerShell;
 
 // Thrown by WorkProgress::step once Cancel was pressed; the command that
 // started the work catches it before it returns to the toolkit, and the
@@ -17,15 +18,16 @@ struct WorkCancelled {};
 // frame after frame). Once the work has taken kShowAfterSeconds a small
 // modal window titled title shows a bar and Cancel; from then on each step
 // lets the toolkit paint the windows and hear Cancel, a few times a second.
-// Input to the other windows waits, and the application's timer (the walk,
-// Play Keys) is held from construction to destruction, so that nothing
+// The window sits over the middle of shell's main window. Input to the
+// other windows waits, and shell's application's timer (the walk, Play
+// Keys) is held from construction to destruction, so that nothing
 // moves the controls under the work.
 class WorkProgress {
  public:
   static constexpr double kShowAfterSeconds = 0.5;
 
   // unit names one step of the work in the window ("tick", "frame").
-  WorkProgress(const std::string& title, const char* unit);
+  WorkProgress(const ModelerShell& shell, const std::string& title, const char* unit);
   ~WorkProgress();
   WorkProgress(const WorkProgress&) = delete;
   WorkProgress& operator=(const WorkProgress&) = delete;
@@ -36,6 +38,7 @@ class WorkProgress {
  private:
   static void cancel(Fl_Widget*, void* data);
 
+  const ModelerShell& shell_;
   std::string title_;
   const char* unit_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

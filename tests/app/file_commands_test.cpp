@@ -125,6 +125,8 @@ struct Answer {
   Fl_Window* answeredWindow = nullptr;
 };
 
+ModelerShell* gShell = nullptr;  // the running test's
+
 // An answer given from a timer is no event, so a waiting loop would sleep on
 // after it; a steady timer keeps the loops turning while a command runs.
 void heartbeat(void*) { Fl::repeat_timeout(0.02, heartbeat); }
@@ -147,7 +149,7 @@ void answerWhenShown(void* data) {
     return;
   }
   if (a->filter >= 0) {
-    ModelerShell* shell = ModelerApplication::Instance()->Shell();
+    ModelerShell* shell = gShell;
     const bool mesh = std::strcmp(a->title, "Export Mesh As") == 0;
     (mesh ? shell->meshChooser : shell->imageChooser)->filter_value(a->filter);
   }
@@ -180,21 +182,12 @@ const std::string& kStartupFile = kStartupPositionFile;
 class FileCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = ModelerApplication::Instance();
-    static bool initialised = false;
-    if (!initialised) {
-      app->Init(makeQuadView, characterControls(), ControlIndexCount);
-      app->Shell()->Show();
-      initialised = true;
-    }
-    shell = app->Shell();
+    app->Init(makeQuadView, characterControls(), ControlIndexCount);
+    shell = gShell = app->Shell();
+    shell->Show();
     fl_test::waitUntil([&] { return shell->view->shown() && shell->mainWindow->shown(); },
                        "both windows shown");
     pump(0.2);
-    // Start-up pose, whatever an earlier test in this process left.
-    *shell->view->camera = ModelerCamera();
-    for (int i = 0; i < ControlIndexCount; ++i)
-      app->SetControlValue(i, characterControls()[i].value);
     gAlerts.clear();
     fileAlert = recordAlert;
   }
@@ -244,7 +237,8 @@ class FileCommands : public ::testing::Test {
            !shownWindow("Enter JPEG quality setting");
   }
 
-  ModelerApplication* app = nullptr;
+  ModelerApplication application;
+  ModelerApplication* app = &application;
   ModelerShell* shell = nullptr;
   scratch::Dir scratchDir{"quorin-files"};
   const std::string& dir = scratchDir.path();

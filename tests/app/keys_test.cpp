@@ -36,26 +36,16 @@ ModelerView* makeView(int x, int y, int w, int h, const char* label) {
 class Keys : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = ModelerApplication::Instance();
     app->Init(makeView, characterControls(), ControlIndexCount);
     shell = app->Shell();
     shell->Show();
     fl_test::waitUntil([&] { return shell->view->shown() && shell->mainWindow->shown(); },
                        "both windows shown");
   }
-  void TearDown() override {
-    // The marks live in the menu table, which outlives the application.
-    app->SetAnimating(false);
-    app->SetPlayingKeys(false);
-    const_cast<Fl_Menu_Item*>(item("Animate/Enable"))->clear();
-    const_cast<Fl_Menu_Item*>(item("Animate/Key Camera"))->clear();
-    shell->mainWindow->hide();
-    shell->modelWindow->hide();
-    ModelerApplication::Destroy();
-  }
   const Fl_Menu_Item* item(const char* path) { return shell->menuBar->find_item(path); }
 
-  ModelerApplication* app = nullptr;
+  ModelerApplication application;
+  ModelerApplication* app = &application;
   ModelerShell* shell = nullptr;
 };
 

@@ -48,7 +48,6 @@ void pump(double seconds) {
 class Shell : public ::testing::Test {
  protected:
   void SetUp() override {
-    app = ModelerApplication::Instance();
     app->Init(makeCountingView, characterControls(), ControlIndexCount);
     shell = app->Shell();
     shell->Show();
@@ -78,16 +77,50 @@ class Shell : public ::testing::Test {
     shell->controlsBrowser->do_callback();
   }
 
-  ModelerApplication* app = nullptr;
+  ModelerApplication application;
+  ModelerApplication* app = &application;
   ModelerShell* shell = nullptr;
 };
 
 TEST(ModelerApplication, RunBeforeInitRefuses) {
   testing::internal::CaptureStderr();
-  EXPECT_EQ(ModelerApplication::Instance()->Run(), -1);
+  ModelerApplication app;
+  EXPECT_EQ(app.Run(), -1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ERROR: ModelerApplication must be initialized before Run()!\n");
   EXPECT_EQ(Fl::first_window(), nullptr);
+}
+
+// Two applications in one process share nothing: each shell's menu keeps
+// its own marks and carries out its commands on its own application.
+TEST(ModelerApplication, EachApplicationHasItsOwnMenuAndPose) {
+  ModelerApplication first, second;
+  first.Init(makeCountingView, characterControls(), ControlIndexCount);
+  second.Init(makeCountingView, characterControls(), ControlIndexCount);
+  const auto pick = [](ModelerApplication& app, const char* path) {
+    Fl_Menu_Bar* bar = app.Shell()->menuBar;
+    const Fl_Menu_Item* item = bar->find_item(path);
+    EXPECT_NE(item, nullptr) << path;
+    if (item) bar->picked(item);
+    return item;
+  };
+  const Fl_Menu_Item* walk = pick(first, "Animate/Enable");
+  ASSERT_NE(walk, nullptr);
+  EXPECT_TRUE(first.IsAnimating());
+  EXPECT_TRUE(walk->value());
+  EXPECT_FALSE(second.IsAnimating());
+  EXPECT_FALSE(second.Shell()->menuBar->find_item("Animate/Enable")->value());
+
+  second.BeginStep();
+  second.SetControlValue(Height, 4);
+  second.EndStep();
+  pick(second, "Edit/Undo");
+  EXPECT_EQ(second.ControlValue(Height), 3);
+  EXPECT_TRUE(first.IsAnimating()) << "the other application's undo ends no walk here";
+  EXPECT_TRUE(walk->value());
+  pick(first, "Edit/Undo");
+  EXPECT_FALSE(first.IsAnimating());
+  EXPECT_FALSE(walk->value());
 }
 
 TEST_F(Shell, InitBuildsTheControlsInTableOrderAllHidden) {
@@ -187,7 +220,7 @@ TEST_F(Shell, HandleSetsTheDragModeByButton) {
 }
 
 TEST_F(Shell, TimerCallsAnimationTickOnlyWhileAnimating) {
-  Fl::add_timeout(0, ModelerApplication::RedrawTick);
+  Fl::add_timeout(0, ModelerApplication::RedrawTick, app);
   pump(0.3);
   EXPECT_EQ(gTicks, 0);
 

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "app/modeler_application.h"
 #include "app/modeler_shell.h"
 #include "draw/draw_state.h"
 #include "view/modeler_view.h"
@@ -17,7 +18,8 @@
 namespace {
 
 TEST(ViewMenu, ItemsSetModeAndQualityAndRedraw) {
-  ModelerShell shell;
+  ModelerApplication app;
+  ModelerShell shell(app, app);
   shell.Show();
   fl_test::waitUntil([&] { return shell.view->shown(); }, "the view shown");
   Fl::wait(0.2);

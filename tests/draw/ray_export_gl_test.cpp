@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/draw/ray_text.h"
+#include "app/modeler_application.h"
 #include "app/modeler_shell.h"
 #include "draw/draw_state.h"
 #include "draw/primitives.h"
@@ -222,7 +223,8 @@ class BlankGlWindow : public Fl_Gl_Window {
 };
 
 TEST_F(RayFrame, SaveRaytracerFileCommand) {
-  ModelerShell shell;
+  ModelerApplication app;
+  ModelerShell shell(app, app);
   shell.view = view;
   // Another GL context current when the command starts: the frame must
   // still be read back from the view's own.
@@ -273,7 +275,7 @@ TEST_F(RayFrame, SaveRaytracerFileCommand) {
     };
     other.make_current();
     testing::internal::CaptureStderr();
-    saveRayFileCallback(shell.menuBar, nullptr);
+    saveRayFileCallback(shell.menuBar, &shell);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, c.warns ? std::string(kRayWarning) : "");
     EXPECT_EQ(answers.choosers, std::vector<std::string>{"*.ray"});

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,7 +48,9 @@ void __wrap_glNewList(GLuint list, GLenum mode) {
 
 namespace {
 
-ModelerApplication* app() { return ModelerApplication::Instance(); }
+// The running test's application (Character::SetUp).
+std::unique_ptr<ModelerApplication> gApp;
+ModelerApplication* app() { return gApp.get(); }
 
 struct Point {
   double x, y, z;
@@ -180,16 +183,21 @@ using Settings = std::vector<std::pair<int, double>>;
 
 class Character : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  // Each test its own application and model, whose first frame it waits for.
+  void SetUp() override {
+    gListsCompiled = 0;
+    gCompiledLists.clear();
+    gApp = std::make_unique<ModelerApplication>();
     app()->Init(createModel, characterControls(), ControlIndexCount);
     app()->Shell()->Show();
     fl_test::waitUntil([] { return app()->Shell()->view->shown(); }, "the view shown");
     // Let the toolkit draw the first frame, which compiles the lists.
     for (int i = 0; i < 400 && gListsCompiled == 0; ++i) Fl::wait(0.05);
     model = static_cast<ZemmoModel*>(app()->Shell()->view);
+    reset();
   }
 
-  void SetUp() override {
+  static void reset() {
     for (int i = 0; i < ControlIndexCount; ++i)
       app()->SetControlValue(i, characterControls()[i].value);
     model->pose = CharacterPose{};
@@ -197,7 +205,10 @@ class Character : public ::testing::Test {
     setQuality(Quality::Medium);
     setCamera(3.14159265f, 0.2f, -20, {0, 0, 0});
   }
-  void TearDown() override { SetUp(); }
+  void TearDown() override {
+    reset();
+    gApp.reset();
+  }
 
   static void setCamera(float azimuth, float elevation, float dolly, Vec3f lookAt) {
     model->camera->setAzimuth(azimuth);
@@ -516,7 +527,7 @@ TEST_F(Character, DrawingFollowsTheControls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    reset();
     apply(c.settings);
     const std::vector<RayObject> o = exportedObjects();
     ASSERT_EQ(o.size(), static_cast<size_t>(kBlockCount));

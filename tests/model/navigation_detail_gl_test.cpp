@@ -31,7 +31,12 @@ namespace {
 
 using Pixels = std::vector<unsigned char>;
 
-ModelerApplication* app() { return ModelerApplication::Instance(); }
+// The suite's own application, made once: the suite's model is sculpted
+// once, and each test sets back what it changes.
+ModelerApplication* app() {
+  static ModelerApplication* const made = new ModelerApplication();
+  return made;
+}
 
 // Pixels that differ between two frames of the same size.
 int differing(const Pixels& a, const Pixels& b) {
