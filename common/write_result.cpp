@@ -1,6 +1,5 @@
 #include "common/write_result.h"
 
-#include <cerrno>
 #include <cstring>
 
 std::string saveErrorText(int error) {
@@ -25,8 +24,6 @@ WriteResult WriteResult::failed(int error, const std::string& why) {
   result.why = why;
   return result;
 }
-
-WriteResult WriteResult::ofErrno(bool written) { return written ? WriteResult() : failed(errno); }
 
 WriteResult WriteResult::stopped() {
   WriteResult result = failed(0);

@@ -30,7 +30,6 @@ struct WriteResult {
   std::string reason() const;
 
   static WriteResult failed(int error, const std::string& why = "");
-  // A write that reported only success or failure, errno saying why.
-  static WriteResult ofErrno(bool written);
+  // Stopped by the person: cancelled, not written.
   static WriteResult stopped();
 };

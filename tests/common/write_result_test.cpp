@@ -32,9 +32,6 @@ TEST(WriteResult, ReasonPrefersTheProgramsThenTheSystems) {
   }
   EXPECT_TRUE(WriteResult());
   EXPECT_TRUE(WriteResult::stopped().cancelled);
-  errno = EACCES;
-  EXPECT_EQ(WriteResult::ofErrno(false).error, EACCES);
-  EXPECT_TRUE(WriteResult::ofErrno(true));
 }
 
 namespace {
