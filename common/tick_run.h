@@ -10,7 +10,7 @@
 struct TickRun {
   int first = 0;
   int last = -1;
-  int step = 1;
+  int step = 1;  // at least 1
   // Poses tick t, then draws or records it; a failure ends the run.
   std::function<WriteResult(int tick)> tick;
   // Hears (ticks done, count()) after each tick that succeeded; may be empty.
