@@ -1,7 +1,6 @@
 // quorin-render: draws Quorin Modeler's frames without a display, through
 // the same application objects, model, view and writers as the program.
 
-#include <FL/Fl.H>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,9 +35,9 @@
 #include "files/position_file.h"
 #include "files/position_reader.h"
 #include "model/mirror_pose.h"
-#include "model/zemmo_model.h"
+#include "model/figure_scene.h"
+#include "view/camera.h"
 #include "view/egl_context.h"
-#include "view/modeler_view.h"
 
 namespace {
 
@@ -56,15 +55,6 @@ void complain(const char* format, ...) {
   va_end(args);
 }
 
-// The toolkit's fatal errors become the tool's one line and status 1.
-void toolkitFatal(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  vcomplain(format, args);
-  va_end(args);
-  std::exit(1);
-}
-
 // True when result is a file written, else false after saying why it is not:
 // the program's reason, else the system's, when there is one.
 bool reported(const WriteResult& result, const std::string& path) {
@@ -77,7 +67,7 @@ bool reported(const WriteResult& result, const std::string& path) {
 
 // Draws the current pose into path in format, or for a video format frames
 // frames, each posed by pose. False after saying why.
-bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFormat& format,
+bool writeFrame(Scene& view, const RenderOptions& options, const ExportFormat& format,
                 const std::string& path, int frames = 0,
                 const std::function<void(int frame)>& pose = {}) {
   ExportJob job{view, path};
@@ -99,7 +89,7 @@ bool writeFrame(ModelerView& view, const RenderOptions& options, const ExportFor
 // Frames first, first + step, ... up to last, each posed by pose(frame) and
 // written to the output pattern under its own number. 0 when all were
 // written, else 1 after saying why.
-int writeFrames(ModelerView& view, const RenderOptions& options, int first, int last, int step,
+int writeFrames(Scene& view, const RenderOptions& options, int first, int last, int step,
                 const std::function<void(int frame)>& pose) {
   const ExportFormat& format = exportFormat(options.format);
   TickRun run;
@@ -146,7 +136,7 @@ std::vector<int> keyTicks(const PoseKeys& keys) {
 
 // The keys' ticks from time 0 to keys.lastTick(), or the one instant of
 // --time, in the output's format; every tick sets all the controls.
-int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& keys,
+int renderAnimation(Scene& view, ControlValues& controls, const PoseKeys& keys,
                     const RenderOptions& options) {
   const auto poseTick = [&](int tick) {
     applyKeys(keys, tick * kMillisecondsPerTick, view, controls);
@@ -175,7 +165,7 @@ int renderAnimation(ModelerView& view, ControlValues& controls, const PoseKeys& 
 
 // One turn of the camera round the pose as it stands, into a video or the
 // output pattern.
-int renderTurntable(ModelerView& view, const RenderOptions& options) {
+int renderTurntable(Scene& view, const RenderOptions& options) {
   const float start = view.camera->getAzimuth();
   const int frames = options.turntable;
   const auto turn = [&](int frame) {
@@ -234,13 +224,10 @@ int render(const RenderOptions& options) {
 }
 
 int renderLoaded(const RenderOptions& options, const PositionFile& pose, const PoseKeys& keys) {
-  // The program's model and control values; no window is shown
-  Fl::fatal = toolkitFatal;
+  // The program's figure and control values, with no window
   ControlTable controls(characterControls(), ControlIndexCount);
   // The clay is sculpted while the context is made.
-  const std::unique_ptr<ModelerView> model(
-      createModelSculptingAhead(0, 0, options.width, options.height, nullptr));
-  ModelerView& view = *model;
+  FigureScene view(options.width, options.height);
   view.setControls(&controls);
 
   EglContext context;
@@ -249,7 +236,6 @@ int renderLoaded(const RenderOptions& options, const PositionFile& pose, const P
     complain("no off-screen OpenGL context: %s", error.c_str());
     return 1;
   }
-  view.size(options.width, options.height);
 
   // Replay what the program has done before a command can save a frame. Its
   // window first draws the start-up pose at the start-up mode and quality;
@@ -264,7 +250,7 @@ int renderLoaded(const RenderOptions& options, const PositionFile& pose, const P
   const bool drawnOnce = (keys.empty() ? options.frames == 0 && options.turntable == 0
                                        : options.timeMs.has_value()) &&
                          !options.video && options.format != OutputFormat::Ray;
-  view.prepareWithoutFrame(drawnOnce);
+  view.prepare(drawnOnce);
   setDrawMode(options.drawMode);
   setQuality(options.detail);
   if (!options.positionFile.empty()) {

@@ -9,6 +9,7 @@
 #include "common/export_formats.h"
 #include "common/file_names.h"
 #include "files/export_writers.h"
+#include "view/modeler_view.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "files/position_file.h"
 #include "files/ray_frame.h"
 #include "files/save_image.h"
-#include "view/modeler_view.h"
+#include "view/scene.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "common/write_result.h"
 #include "files/mesh_options.h"
 
-class ModelerView;
+class Scene;
 
 // One file to write from the view as it stands.
 struct ExportJob {
-  ExportJob(ModelerView& view, std::string path) : view(view), path(std::move(path)) {}
+  ExportJob(Scene& view, std::string path) : view(view), path(std::move(path)) {}
 
-  ModelerView& view;
+  Scene& view;
   std::string path;
   int quality = 95;  // JPEG, as saveImage takes it
   int samples = 1;   // a drawn frame's samples a pixel (captureSmoothFrame)

@@ -2,27 +2,20 @@
 
 #include <GL/gl.h>
 
-#include "view/modeler_view.h"
+#include "view/scene.h"
 
-void drawExportFrame(ModelerView& view) {
-  if (view.shown()) view.make_current();
-  view.drawFullDetail();
-  if (!view.shown()) {
-    view.valid(1);
-    view.context_valid(1);
-  }
-}
+void drawExportFrame(Scene& view) { view.drawFrameNow(); }
 
-std::vector<unsigned char> captureFrame(ModelerView& view, int& width, int& height) {
-  width = view.w();
-  height = view.h();
+std::vector<unsigned char> captureFrame(Scene& view, int& width, int& height) {
+  width = view.frameWidth();
+  height = view.frameHeight();
   drawExportFrame(view);
   GLint buffer = GL_BACK;
   glGetIntegerv(GL_DRAW_BUFFER, &buffer);
   return readBackFrame(static_cast<unsigned>(buffer), width, height);
 }
 
-std::vector<unsigned char> captureSmoothFrame(ModelerView& view, int samples, int& width,
+std::vector<unsigned char> captureSmoothFrame(Scene& view, int samples, int& width,
                                               int& height) {
   if (samples <= 1) return captureFrame(view, width, height);
   const int columns = samples >= 8 ? 4 : 2;

@@ -3,21 +3,17 @@
 #include <string>
 #include <vector>
 
-class ModelerView;
+class Scene;
 
-// Draws one frame of view now, for an export or a read-back, outside the
-// toolkit's redraw, at full detail: in the view's context, made current first
-// when the view is shown (a chooser may have run its own event loop). A view
-// that is not
-// shown (drawn off screen) then counts as set up, as the toolkit's flush
-// would leave it.
-void drawExportFrame(ModelerView& view);
+// Draws one frame of view now, for an export or a read-back, outside any
+// redraw, at full detail (Scene::drawFrameNow).
+void drawExportFrame(Scene& view);
 
 // Draws one frame of the view (drawExportFrame) into the buffer GL draws to
 // (no swap) and reads it back: width x height RGB pixels, rows bottom-up,
 // packed. Leaves GL's pack alignment at 1 and its pack row length at the
 // view's width.
-std::vector<unsigned char> captureFrame(ModelerView& view, int& width, int& height);
+std::vector<unsigned char> captureFrame(Scene& view, int& width, int& height);
 
 // The sample counts a smoothed frame may take.
 constexpr int kFrameSampleCounts[] = {1, 2, 4, 8, 16};
@@ -27,7 +23,7 @@ constexpr int kFrameSampleCounts[] = {1, 2, 4, 8, 16};
 // scene shifted by a sub-pixel offset of a regular grid (2: 2x1, 4: 2x2,
 // 8: 4x2, 16: 4x4) and averaged, which is a frame drawn at the grid's times
 // the pixels and box-filtered down, without the larger buffer.
-std::vector<unsigned char> captureSmoothFrame(ModelerView& view, int samples, int& width,
+std::vector<unsigned char> captureSmoothFrame(Scene& view, int samples, int& width,
                                               int& height);
 
 // The read-back alone, from the current context's buffer readBuffer (a GL

@@ -18,7 +18,6 @@
 #include "files/mesh_names.h"
 #include "files/save_image.h"
 #include "view/camera.h"
-#include "view/modeler_view.h"
 
 namespace {
 
@@ -433,8 +432,8 @@ class GltfBuilder {
     cameraNode.matrix.assign(placement, placement + 16);
     roots.push_back(node(cameraNode));
 
-    for (int i = 0; i < 2; ++i) {
-      const ViewLight& light = kViewLights[i];
+    for (int i = 0; i < static_cast<int>(c.lights.size()); ++i) {
+      const ViewLight& light = c.lights[static_cast<std::size_t>(i)];
       tinygltf::Light l;
       l.name = "light " + std::to_string(i);
       l.type = "directional";

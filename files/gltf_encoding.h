@@ -1,9 +1,11 @@
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "draw/figure_skeleton.h"
+#include "draw/view_lights.h"
 #include "files/mesh_options.h"
 
 // The figure as glTF 2.0 binary (.glb), a character: one root node "figure"
@@ -17,12 +19,14 @@
 // light.
 
 // The camera as the view sees it: a 30-degree vertical field of view, near
-// and far planes 1 and 100, in world coordinates.
+// and far planes 1 and 100, in world coordinates; and the lights the frame
+// is lit by.
 struct MeshCamera {
   double eye[3] = {0, 0, 1};
   double target[3] = {0, 0, 0};
   double up[3] = {0, 1, 0};
   double aspect = 1;  // width over height
+  std::vector<ViewLight> lights{std::begin(kViewLights), std::end(kViewLights)};
 };
 
 // An animation of a skeleton built key by key. Per key it keeps only the

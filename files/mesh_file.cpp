@@ -12,22 +12,24 @@
 #include "common/controls.h"
 #include "common/tick_run.h"
 #include "common/safe_save.h"
+#include "common/tick.h"
 #include "draw/draw_state.h"
 #include "files/frame_capture.h"
 #include "files/gltf_encoding.h"
 #include "files/mesh_detail.h"
 #include "files/obj_encoding.h"
-#include "view/modeler_view.h"
+#include "view/camera.h"
+#include "view/scene.h"
 
 namespace {
 
-MeshCamera cameraOf(ModelerView& view) {
+MeshCamera cameraOf(Scene& view) {
   MeshCamera c;
   const ModelerCamera& camera = *view.camera;
   c.eye[0] = camera.eye.x, c.eye[1] = camera.eye.y, c.eye[2] = camera.eye.z;
   c.target[0] = camera.lookAt.x, c.target[1] = camera.lookAt.y, c.target[2] = camera.lookAt.z;
   c.up[0] = camera.up.x, c.up[1] = camera.up.y, c.up[2] = camera.up.z;
-  c.aspect = static_cast<double>(view.w()) / (view.h() > 0 ? view.h() : 1);
+  c.aspect = static_cast<double>(view.frameWidth()) / (view.frameHeight() > 0 ? view.frameHeight() : 1);
   return c;
 }
 
@@ -37,7 +39,7 @@ std::string baseName(const std::string& path) {
 }
 
 // One frame of view, drawn synchronously while recorder records it.
-void drawRecorded(ModelerView& view, MeshRecorder& recorder) {
+void drawRecorded(Scene& view, MeshRecorder& recorder) {
   recorder.clear();
   RecordingScope scope(recorder);
   drawExportFrame(view);
@@ -80,7 +82,7 @@ std::string mtlPathFor(const std::string& objPath) {
   return objPath.substr(0, start) + name + ".mtl";
 }
 
-bool recordSkeleton(ModelerView& view, FigureSkeleton& skeleton, JointPose& pose) {
+bool recordSkeleton(Scene& view, FigureSkeleton& skeleton, JointPose& pose) {
   if (!view.controls()) return false;
   // The pending poses settle the controls first, so that the rest frame
   // applies none of its own.
@@ -96,7 +98,7 @@ bool recordSkeleton(ModelerView& view, FigureSkeleton& skeleton, JointPose& pose
   return recordPose(view, skeleton, pose);
 }
 
-bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& pose) {
+bool recordPose(Scene& view, const FigureSkeleton& skeleton, JointPose& pose) {
   MeshRecorder recorder;
   drawRecorded(view, recorder);
   if (!recorder.recording().sameStructure(skeleton.rest)) return false;
@@ -106,7 +108,7 @@ bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& po
 
 namespace {
 
-WriteResult writeMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+WriteResult writeMeshFrame(Scene& view, const std::string& path, MeshFormat format,
                            const MeshOptions& options, const char* motion) {
   const WriteResult changed = motion ? figureChangedDuring(motion) : WriteResult::failed(0);
   const auto fail = [&path](const std::string& file, int error) {
@@ -175,7 +177,7 @@ WriteResult figureChangedDuring(const char* motion) {
   return WriteResult::failed(0, std::string("the figure changed its make-up during the ") + motion);
 }
 
-WriteResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+WriteResult exportMeshFrame(Scene& view, const std::string& path, MeshFormat format,
                             const MeshOptions& options, const char* motion) {
   try {
     return writeMeshFrame(view, path, format, options, motion);
@@ -184,7 +186,7 @@ WriteResult exportMeshFrame(ModelerView& view, const std::string& path, MeshForm
   }
 }
 
-WriteResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
+WriteResult exportWalkCycle(Scene& view, int ticks, const std::string& path,
                             const std::function<void(int, int)>& progress,
                             const MeshOptions& options, const char* motion) {
   return exportTickAnimation(
@@ -195,7 +197,7 @@ WriteResult exportWalkCycle(ModelerView& view, int ticks, const std::string& pat
       "walk", path, progress, options, {}, motion);
 }
 
-WriteResult exportTickAnimation(ModelerView& view, int ticks,
+WriteResult exportTickAnimation(Scene& view, int ticks,
                                 const std::function<void(int tick)>& poseTick,
                                 const char* animationName, const std::string& path,
                                 const std::function<void(int, int)>& progress,

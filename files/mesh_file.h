@@ -8,7 +8,7 @@
 #include "draw/figure_skeleton.h"
 #include "files/mesh_options.h"
 
-class ModelerView;
+class Scene;
 
 // The posed figure as a mesh file: glTF 2.0 binary (.glb) or Wavefront OBJ
 // with its .mtl beside it (files/gltf_encoding.h, files/obj_encoding.h).
@@ -16,13 +16,13 @@ class ModelerView;
 enum class MeshFormat { Glb, Obj };
 
 // The figure's skeleton and its pieces at rest, read from one frame of view
-// drawn in its rest pose (ModelerView::setRestPose), and pose, the joints as
+// drawn in its rest pose (Scene::setRestPose), and pose, the joints as
 // the view stands, from a second frame. A pending jump or hug is applied
 // first. False when the two frames differ in make-up.
-bool recordSkeleton(ModelerView& view, FigureSkeleton& skeleton, JointPose& pose);
+bool recordSkeleton(Scene& view, FigureSkeleton& skeleton, JointPose& pose);
 // The joints as the view stands, from one frame drawn and recorded. False
 // when the frame's make-up differs from the skeleton's rest.
-bool recordPose(ModelerView& view, const FigureSkeleton& skeleton, JointPose& pose);
+bool recordPose(Scene& view, const FigureSkeleton& skeleton, JointPose& pose);
 
 // The failure of an animated export whose figure changed its structure
 // between ticks (no file written); motion names the animation ("walk").
@@ -37,7 +37,7 @@ WriteResult figureChangedDuring(const char* motion);
 // to the other). Running out of memory fails with ENOMEM. The two frames
 // differing in structure fail as figureChangedDuring(motion) when motion is
 // given, else with no reason.
-WriteResult exportMeshFrame(ModelerView& view, const std::string& path, MeshFormat format,
+WriteResult exportMeshFrame(Scene& view, const std::string& path, MeshFormat format,
                             const MeshOptions& options = {}, const char* motion = nullptr);
 
 // The walk cycle as one animated .glb: the frame as it stands, then ticks
@@ -46,7 +46,7 @@ WriteResult exportMeshFrame(ModelerView& view, const std::string& path, MeshForm
 // after the last tick. progress, when given, hears (ticks done, ticks) after
 // each. Leaves the view at the last tick. A change of the figure's
 // structure is said to happen during motion.
-WriteResult exportWalkCycle(ModelerView& view, int ticks, const std::string& path,
+WriteResult exportWalkCycle(Scene& view, int ticks, const std::string& path,
                             const std::function<void(int, int)>& progress = {},
                             const MeshOptions& options = {}, const char* motion = "walk");
 
@@ -57,7 +57,7 @@ WriteResult exportWalkCycle(ModelerView& view, int ticks, const std::string& pat
 // file's keyframes, with the other ticks only where glTF's interpolation
 // misses them; empty, every tick is a key. progress as for the walk. Leaves
 // the view at the last tick.
-WriteResult exportTickAnimation(ModelerView& view, int ticks,
+WriteResult exportTickAnimation(Scene& view, int ticks,
                                 const std::function<void(int tick)>& poseTick,
                                 const char* animationName, const std::string& path,
                                 const std::function<void(int, int)>& progress = {},

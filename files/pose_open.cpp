@@ -6,7 +6,7 @@
 #include "common/pose_keys.h"
 #include "files/position_file.h"
 #include "view/camera.h"
-#include "view/modeler_view.h"
+#include "view/scene.h"
 
 bool holdsEveryControl(const PositionFile& file, int count) {
   std::vector<bool> held(static_cast<std::size_t>(count > 0 ? count : 0));
@@ -17,19 +17,19 @@ bool holdsEveryControl(const PositionFile& file, int count) {
   return true;
 }
 
-void settlePoses(ModelerView& view, bool everyControl) {
+void settlePoses(Scene& view, bool everyControl) {
   if (everyControl)
     view.markPosesApplied();
   else
     view.applyPendingPoses();
 }
 
-void applyPose(const PositionFile& file, ModelerView& view, ControlValues& controls) {
+void applyPose(const PositionFile& file, Scene& view, ControlValues& controls) {
   applyPositionFile(file, *view.camera, controls);
   settlePoses(view, holdsEveryControl(file, controls.count()));
 }
 
-bool openPose(const std::string& path, ModelerView& view, ControlValues& controls,
+bool openPose(const std::string& path, Scene& view, ControlValues& controls,
               std::string& reason) {
   PositionFile file;
   if (!readPositionFile(path, controls.count(), file, reason)) return false;
@@ -37,7 +37,7 @@ bool openPose(const std::string& path, ModelerView& view, ControlValues& control
   return true;
 }
 
-void applyKeys(const PoseKeys& keys, int milliseconds, ModelerView& view, ControlValues& controls) {
+void applyKeys(const PoseKeys& keys, int milliseconds, Scene& view, ControlValues& controls) {
   restoreSnapshot(keys.poseAt(milliseconds), controls);
   KeyCamera camera;
   if (keys.cameraAt(milliseconds, camera)) applyKeyCamera(camera, *view.camera);

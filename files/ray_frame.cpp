@@ -4,7 +4,7 @@
 
 #include "draw/ray_export.h"
 #include "files/frame_capture.h"
-#include "view/modeler_view.h"
+#include "view/scene.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ WriteResult failedWith(const char* alert) {
 
 }  // namespace
 
-WriteResult exportRayFrame(ModelerView& view, const std::string& path) {
+WriteResult exportRayFrame(Scene& view, const std::string& path) {
   errno = 0;
   if (!beginRayExport(path.c_str())) return failedWith("Error opening file.");
   // Every block is written before the file is closed.

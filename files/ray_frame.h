@@ -4,7 +4,7 @@
 
 #include "common/write_result.h"
 
-class ModelerView;
+class Scene;
 
 // Draws one frame of view synchronously as a ray scene file at path: the
 // camera, the two lights and every primitive the frame draws. The view's
@@ -13,4 +13,4 @@ class ModelerView;
 // was; its alert says "Error opening file." when the file could not be
 // created, "Error writing file." when a write, the flush, fsync, close or
 // rename failed.
-WriteResult exportRayFrame(ModelerView& view, const std::string& path);
+WriteResult exportRayFrame(Scene& view, const std::string& path);

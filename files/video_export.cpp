@@ -7,12 +7,12 @@
 #include "files/export_writers.h"
 #include "files/frame_capture.h"
 #include "files/video_file.h"
-#include "view/modeler_view.h"
+#include "view/scene.h"
 
 namespace {
 
 WriteResult writeVideo(const ExportJob& job, VideoFormat format) {
-  const int width = job.view.w(), height = job.view.h();
+  const int width = job.view.frameWidth(), height = job.view.frameHeight();
   VideoFile file;
   const auto failure = [&file] { return WriteResult::failed(file.error(), file.reason()); };
   if (!file.open(job.path, format, width, height, job.quality, job.frames)) return failure();

@@ -77,3 +77,15 @@ void updateHugPose(ControlValues& c, CharacterPose& pose) {
   c.set(LeftLowerArm, 20.0);
   c.set(RightLowerArm, 20.0);
 }
+
+void applyPendingPoses(ControlValues& controls, CharacterPose& pose) {
+  updateJumpPose(controls, pose);
+  updateHugPose(controls, pose);
+}
+
+void markPosesApplied(const ControlValues& c, CharacterPose& pose) {
+  pose.lastJumpValue = c.get(Jump);
+  pose.lastJump = truncToInt(pose.lastJumpValue);
+  pose.lastHugValue = c.get(Hug);
+  pose.lastHug = truncToInt(pose.lastHugValue);
+}

@@ -41,3 +41,9 @@ void updateJumpPose(ControlValues& controls, CharacterPose& pose);
 void applyJumpPose(ControlValues& controls, const CharacterPose& pose, int span);
 // Applies the hug pose to the six arm controls when Hug has changed.
 void updateHugPose(ControlValues& controls, CharacterPose& pose);
+
+// The jump pose, then the hug pose, as a frame applies them before it draws.
+void applyPendingPoses(ControlValues& controls, CharacterPose& pose);
+// Takes the current Jump and Hug as the values last posed: the next frame
+// applies neither (a restored pose).
+void markPosesApplied(const ControlValues& controls, CharacterPose& pose);

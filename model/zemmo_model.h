@@ -2,15 +2,16 @@
 
 #include "draw/figure_recording.h"
 #include "model/figure.h"
+#include "model/figure_renderer.h"
 #include "model/piece_grips.h"
 #include "model/pose.h"
 #include "model/zemmo_clay.h"
-#include "model/zemmo_figure.h"
 #include "view/modeler_view.h"
 
 // The view of Zemmo, the character: a trunk with belly, legs with shoes, arms
 // with hands and a sculpted head assembly, posed by the 17 control values
-// handed to the view (setControls). Draws through ZemmoFigure.
+// handed to the view (setControls). Draws through FigureRenderer, which needs
+// no window.
 class ZemmoModel : public ModelerView {
  public:
   // Sculpts the six clay pieces: the slow step of start-up. No GL needed.
@@ -20,8 +21,8 @@ class ZemmoModel : public ModelerView {
              ZemmoClay::Sculpting sculpting = ZemmoClay::Now);
   ~ZemmoModel() override;
 
-  // Applies a pending jump or hug pose, then draws the figure and checks
-  // that no GL call of the frame failed.
+  // Applies a pending jump or hug pose, then draws the frame of the values
+  // through the renderer.
   void draw() override;
   // One step of the walk cycle, and a redraw.
   void animationTick() override;
@@ -49,12 +50,8 @@ class ZemmoModel : public ModelerView {
 
  private:
   ControlValues& values() const;
-  // The frame's ghosts, after the figure.
-  void drawGhosts();
-  // Everything the body's and head's pixels depend on, for the static layer.
-  StaticLayer::Key staticKey(const FigureArgs& f) const;
 
-  ZemmoFigure figure_;
+  FigureRenderer renderer_;
 };
 
 // The program's model factory: a new ZemmoModel, owned by the caller.

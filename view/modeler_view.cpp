@@ -7,16 +7,11 @@
 #include <algorithm>
 
 #include "draw/frame_recorder.h"
-#include "draw/ray_export.h"
+#include "view/frame_setup.h"
 #include "view/test_probe.h"
 
-const ViewLight kViewLights[2] = {
-    {GL_LIGHT0, {4, 2, -4, 0}, {1, 1, 1, 1}},
-    {GL_LIGHT1, {-2, 1, 5, 0}, {1, 1, 1, 1}},
-};
-
 ModelerView::ModelerView(int x, int y, int w, int h, const char* label)
-    : Fl_Gl_Window(x, y, w, h, label), camera(new ModelerCamera()) {}
+    : Fl_Gl_Window(x, y, w, h, label) {}
 
 ModelerView::~ModelerView() {
   // The resources live in the view's context; without one they are gone already.
@@ -25,18 +20,15 @@ ModelerView::~ModelerView() {
     resources.release();
   }
   Fl::remove_timeout(settle, this);
-  delete camera;
 }
 
-void ModelerView::prepareWithoutFrame(bool drawnOnce) {
-  if (!context_valid()) {
-    resources.forget();
+void ModelerView::drawFrameNow() {
+  if (shown()) make_current();
+  drawFullDetail();
+  if (!shown()) {
+    valid(1);
     context_valid(1);
   }
-  if (drawnOnce)
-    resources.deferLists();
-  else
-    compileLists();
 }
 
 void ModelerView::drawFullDetail() {
@@ -60,20 +52,6 @@ void ModelerView::settle(void* data) {
   auto* view = static_cast<ModelerView*>(data);
   view->cameraMoving_ = false;
   view->redraw();
-}
-
-void applyBaselineGlState() {
-  glShadeModel(GL_SMOOTH);
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
-  glEnable(GL_NORMALIZE);
-  // Every piece sets its own material; painted clay brings its colours.
-  glEnable(GL_LIGHTING);
-  glDisable(GL_COLOR_MATERIAL);
-  for (const ViewLight& light : kViewLights) glEnable(light.id);
 }
 
 namespace {
@@ -348,7 +326,7 @@ void ModelerView::flushFrame() {
   test_probe::frameDrawn();
 }
 
-void ModelerView::draw() {
+void ModelerView::prepareContext() {
   // A new context holds none of the old one's objects; a resized one keeps
   // all but the static layer's pixels.
   if (!context_valid()) {
@@ -356,35 +334,11 @@ void ModelerView::draw() {
     if (deferFirstLists_) resources.deferLists();
   } else if (!valid())
     resources.staticLayer.release();
-  applyBaselineGlState();
+}
 
-  // Projection with the camera on top of it; the modelview stays the
-  // model's own, in world coordinates.
-  glViewport(0, 0, w(), h());
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  // A window shrunk to no height still gets a finite projection.
-  const int height = h() > 0 ? h() : 1;
-  // Applied after the perspective divide: a shift in pixels.
-  if (sampleX_ != 0 || sampleY_ != 0)
-    glTranslated(2 * sampleX_ / (w() > 0 ? w() : 1), 2 * sampleY_ / height, 0);
-  const DepthRange depth = viewDepthRange(camera->getDolly());
-  gluPerspective(kViewFieldOfViewDegrees, static_cast<double>(w()) / static_cast<double>(height),
-                 depth.nearPlane, depth.farPlane);
-  camera->applyViewingTransform();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  for (const ViewLight& light : kViewLights) {
-    glLightfv(light.id, GL_POSITION, light.position);
-    glLightfv(light.id, GL_DIFFUSE, light.diffuse);
-  }
-  if (rayExportActive()) {
-    for (const ViewLight& light : kViewLights)
-      writeRayPointLight(light.id, light.position, light.diffuse);
-  }
+void ModelerView::draw() {
+  prepareContext();
+  setUpFrame(*camera, w(), h(), sampleX(), sampleY());
 }
 
 void ModelerView::animationTick() { redraw(); }

@@ -13,17 +13,20 @@
 #include "view/framing.h"
 #include "view/piece_picker.h"
 #include "view/pose_gesture.h"
+#include "view/scene.h"
 #include "view/view_resources.h"
 
 class ControlValues;
 
 // The OpenGL view of the "Model" window. It draws no scene of its own: a
-// model subclass calls ModelerView::draw first and then draws under the
-// identity modelview matrix it leaves (the camera sits on the projection),
-// starting from the GL state of applyBaselineGlState; whatever else a piece
-// of the model changes it restores. A model ends its frame with
-// checkFrameGlErrors (draw/gl_errors.h).
-class ModelerView : public Fl_Gl_Window {
+// model subclass's draw calls prepareContext and then draws a frame that
+// starts as ModelerView::draw alone does, with setUpFrame
+// (view/frame_setup.h), under the identity modelview matrix it leaves (the
+// camera sits on the projection); whatever else a piece of the model
+// changes it restores. A model ends its frame with checkFrameGlErrors
+// (draw/gl_errors.h). As a scene it is what the program's exports draw and
+// pose.
+class ModelerView : public Fl_Gl_Window, public Scene {
  public:
   ModelerView(int x, int y, int w, int h, const char* label = nullptr);
   ~ModelerView() override;
@@ -42,28 +45,19 @@ class ModelerView : public Fl_Gl_Window {
   // The window's frame: draw, with the highlight while there is one; after
   // the first frame in a context, the lists it went without.
   void flush() override;
-  // Called by the redraw timer on every tick while animation is enabled.
-  virtual void animationTick();
+  // Called by the redraw timer on every tick while animation is enabled:
+  // the model's step, and a redraw.
+  void animationTick() override;
 
-  // The model's poses that follow from control values (a jump, a hug) are
-  // applied while drawing. applyPendingPoses applies them now, as the next
-  // draw would; markPosesApplied takes the values as they stand as already
-  // posed, so the next draw applies nothing (a restored pose). The base view
-  // has no poses.
-  virtual void applyPendingPoses() {}
-  virtual void markPosesApplied() {}
-  // Sets in values the controls of the pose an exported skeleton rests in
-  // (start-up angles at the current proportions); the base view has none.
-  virtual void setRestPose(ControlValues& values) const { (void)values; }
+  int frameWidth() const override { return w(); }
+  int frameHeight() const override { return h(); }
+  // drawFullDetail, in the view's context when it is shown; a view that is
+  // not (drawn off screen) then counts as set up, as the toolkit's flush
+  // would leave it.
+  void drawFrameNow() override;
   // Compiles the model's display lists as its first frame does; none for
   // the base view.
   virtual void compileLists() {}
-  // Leaves what the view's first frame leaves for later ones, without
-  // drawing it: a new context's objects forgotten, and the model's display
-  // lists compiled at the current draw mode and quality, or, for a view
-  // drawnOnce, deferred at them (ViewResources::deferLists). The view's
-  // context must be current.
-  void prepareWithoutFrame(bool drawnOnce = false);
   // Spheres holding everything the view draws at the current values, in
   // world coordinates; empty for the base view.
   virtual std::vector<BoundingSphere> sceneBounds() { return {}; }
@@ -88,10 +82,6 @@ class ModelerView : public Fl_Gl_Window {
   // tinted); never in a frame that draw() alone draws (saved images, exports).
   const PieceGrip& highlight() const { return highlight_; }
 
-  // The control values the model draws from; set by whoever creates the view
-  // (the application right after its factory), not owned. Null until then.
-  void setControls(ControlValues* values) { controlValues = values; }
-  ControlValues* controls() const { return controlValues; }
   // Where clicks and ctrl-drags on pieces go; without a host they do nothing.
   void setPosingHost(PosingHost* host) { posingHost = host; }
 
@@ -106,25 +96,22 @@ class ModelerView : public Fl_Gl_Window {
   bool coarseDetail() const { return cameraMoving_ && !fullDetailWhileMoving && !fullDetailHeld_; }
   // Draws a frame at full detail whatever the camera does (a saved image).
   void drawFullDetail();
-  // The frames drawn from now on show the scene shifted by (x, y) pixels,
-  // right and up: one sample of a smoothed frame (files/frame_capture.h).
-  void setSampleOffset(double x, double y) {
-    sampleX_ = x;
-    sampleY_ = y;
-  }
 
   // View / Onion Skin: while set, the window's frames (never a frame that
   // draw() alone draws: saved images, exports) show the poses it gives,
   // asked once a frame, as ghosts around the figure.
   std::function<std::vector<GhostPose>()> onionSkin;
 
-  ModelerCamera* camera;
   // Every GL object kept between frames, in this view's context.
   ViewResources resources;
 
  protected:
   // The ghosts the frame being drawn shows; empty but in the window's frames.
   const std::vector<GhostPose>& frameGhosts() const { return frameGhosts_; }
+  // What draw does before the scene: a new context's objects forgotten (or
+  // its model lists deferred, in the first frame flush draws), a resized
+  // one's static layer let go.
+  void prepareContext();
 
  private:
   void flushFrame();
@@ -146,7 +133,6 @@ class ModelerView : public Fl_Gl_Window {
   // dialog, the last event's place may be stale.
   void queryPointer();
 
-  ControlValues* controlValues = nullptr;
   PosingHost* posingHost = nullptr;
   Gesture gesture_ = Gesture::None;
   int pressX_ = 0, pressY_ = 0;
@@ -159,18 +145,5 @@ class ModelerView : public Fl_Gl_Window {
   int pointerX_ = 0, pointerY_ = 0;
   bool cameraMoving_ = false;
   bool fullDetailHeld_ = false;
-  double sampleX_ = 0, sampleY_ = 0;
   std::vector<GhostPose> frameGhosts_;
 };
-
-// The two fixed directional lights (w = 0), in world coordinates.
-struct ViewLight {
-  unsigned id;  // GL_LIGHT0, GL_LIGHT1
-  float position[4];
-  float diffuse[4];
-};
-extern const ViewLight kViewLights[2];
-
-// The GL state every frame of the view starts from, but for the matrices,
-// the viewport and the lights' positions, which the view's draw sets.
-void applyBaselineGlState();

@@ -1,7 +1,7 @@
 // Whole-process times of quorin-render, beside the floor of a process that
 // only makes the same context, clears and writes a PNG of the same size.
-// Each iteration starts a process and waits for it (wall time). quorin-render
-// needs DISPLAY for the toolkit's font metrics; the floor needs none.
+// Each iteration starts a process and waits for it (wall time). Neither
+// needs an X display.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
