@@ -14,12 +14,14 @@
 #include "app/modeler_application.h"
 #include "app/modeler_shell.h"
 #include "app/render_options.h"
+#include "app/save_command.h"
 #include "app/unsaved_work.h"
 #include "app/work_progress.h"
 #include "common/export_formats.h"
 #include "common/export_size.h"
 #include "common/file_names.h"
 #include "common/safe_save.h"
+#include "common/tick_run.h"
 #include "files/animation_file.h"
 #include "files/export_writers.h"
 #include "files/mesh_file.h"
@@ -58,34 +60,30 @@ bool chooseAnimationName(const char* title, const std::string& start, const std:
   return true;
 }
 
-std::string writePngFrames(ModelerView& view, std::string& name, int count, int samples,
+WriteResult writePngFrames(ModelerView& view, const std::string& name, int count, int samples,
                            const std::function<void(int frame)>& pose,
                            const std::function<void(int done, int count)>& progress) {
   // Each frame under a hidden name beside its own; all go in place at the
   // end, so that a failure or Cancel keeps every old frame.
   StagedFrames staged;
-  for (int frame = 0; frame < count; ++frame) {
+  TickRun run;
+  run.last = count - 1;
+  run.tick = [&](int frame) {
     pose(frame);
     const std::string target = frameFileName(name, frame);
     ExportJob job{view, staged.stage(target)};
-    if (job.path.empty()) {
-      name = target;
-      return systemReason(errno, "the file could not be written");
+    WriteResult written = job.path.empty() ? WriteResult::failed(errno) : WriteResult();
+    if (written) {
+      job.samples = samples;
+      written = writeExport(exportFormat(OutputFormat::Png), job);
     }
-    job.samples = samples;
-    const ExportResult written = writeExport(exportFormat(OutputFormat::Png), job);
-    if (!written.written) {
-      name = target;
-      return written.reason();
-    }
-    if (progress) progress(frame + 1, count);
-  }
-  std::string failed;
-  if (const int error = staged.commit(failed)) {
-    name = failed;
-    return saveErrorText(error);
-  }
-  return "";
+    if (!written) written.path = target;
+    return written;
+  };
+  run.progress = progress;
+  const WriteResult frames = runTicks(run);
+  if (!frames) return frames;
+  return staged.commit();
 }
 
 void ModelerShell::OpenAnimationFile(Fl_Widget*, void*) {
@@ -120,9 +118,9 @@ bool ModelerShell::SaveKeys() {
   animationDirectory = directoryOf(name);
   if (!mayReplace(name)) return false;
   ModelerApplication* app = &application;
-  errno = 0;
-  if (!saveAnimationFile(name, app->Keys())) {
-    alertFileFailure("Save failed!", name, systemReason(errno, "the file could not be written"));
+  const WriteResult saved = saveAnimationFile(name, app->Keys());
+  if (!saved) {
+    alertFileFailure(saved.alert, name, saved.reason());
     return false;
   }
   app->MarkKeysSaved();
@@ -147,81 +145,86 @@ void ModelerShell::ExportAnimation(Fl_Widget*, void*) {
   ModelerApplication* app = &application;
   // Said before a name is asked for, which would be asked in vain.
   if (refusedWithoutKeys(app->Keys())) return;
-  static const std::string filter =
-      "glTF binary (*.glb)\tPNG frames (*.png)\t" + chooserFilter(ExportCommand::Animation);
-  std::string name;
-  if (!chooseAnimationName("Export Animation As", chooserStart(meshDirectory), filter, ".glb",
-                           "-%04d.png", name))
-    return;
-  const ExportFormat* video = formatNamed(ExportCommand::Animation, name);
-  const bool glb = endsWithNoCase(name, ".glb") && name.find('%') == std::string::npos;
-  const bool frames = endsWithNoCase(name, ".png") && isFramePattern(name);
-  if (!glb && !frames && !video) {
-    alertFileFailure(kNothingSaved, name,
-                     "not an animation export name: a .glb file, a video or web page (" +
-                         endingsText(ExportCommand::Animation) +
-                         "), or PNG frames named by a pattern with one %d such as "
-                         "frame-%04d.png");
-    return;
-  }
-  meshDirectory = directoryOf(name);
-  const PoseKeys keys = app->Keys();
-  if (refusedWithoutKeys(keys)) return;
-  const int lastTick = glb ? std::max(1, keys.lastTick()) : keys.lastTick();
-  const long frameCount = lastTick + 1L;
-  // Work this large is asked for, before the folder is even looked at.
-  if (!mayWriteFrames("Export Animation", frameCount)) return;
-  if (!mayReplaceFrames(name, frames, lastTick)) return;
-
-  // Every tick from 0 to the last key, on the view as it is shown; the
-  // controls are put back afterwards. The frames go in place together at
-  // the end, so that Cancel or a failure keeps every old one.
-  modelWindow->show();
-  std::string failure;
-  // Keyed cameras move the view's camera; it is put back as the controls are.
-  const ModelerCamera cameraBefore = *view->camera;
-  {
-    const SavedPose saved(*app);
-    WorkProgress progress(*this, "Export Animation", "tick");
-    const auto poseTick = [&](int tick) {
-      applyKeys(keys, tick * kMillisecondsPerTick, *view, *app);
-    };
-    const auto stepped = [&](long done) {
-      view->redraw();
-      progress.step(done, frameCount);
-    };
-    errno = 0;
-    try {
-      if (video) {
-        ExportJob job{*view, name};
-        job.frames = keys.lastTick() + 1;
-        job.poseFrame = poseTick;
-        job.samples = savedFrameSamples();
-        job.progress = [&](int done, int) { stepped(done); };
-        const ExportResult written = writeExport(*video, job);
-        if (!written.written) failure = written.reason();
-      } else if (glb) {
-        std::vector<int> times;
-        for (const PoseKey& key : keys.keys()) times.push_back(key.milliseconds);
-        const MeshExportResult result = exportTickAnimation(
-            *view, lastTick, poseTick, animationName.c_str(), name,
-            [&](int done, int) { stepped(done + 1L); }, {}, keyTicksOf(times));
-        if (result == MeshExportResult::ShapeChanged)
-          failure = "the figure changed its make-up during the animation";
-        else if (result != MeshExportResult::Written)
-          failure = systemReason(errno, "the file could not be written");
-      } else {
-        failure = writePngFrames(*view, name, frameCount, savedFrameSamples(), poseTick,
-                                 [&](int done, int) { stepped(done); });
+  SaveCommand command(meshDirectory);
+  command.choose = [this](std::string& chosen, std::string&) {
+    static const std::string filter =
+        "glTF binary (*.glb)\tPNG frames (*.png)\t" + chooserFilter(ExportCommand::Animation);
+    return chooseAnimationName("Export Animation As", chooserStart(meshDirectory), filter, ".glb",
+                               "-%04d.png", chosen);
+  };
+  // The animation's own name: a .glb, PNG frames or a video or web page.
+  command.format = [](const std::string& chosen, const std::string&, std::string& name) {
+    name = chosen;
+    const ExportFormat* format = formatNamed(ExportCommand::Animation, name);
+    if (!format && endsWithNoCase(name, ".glb") && name.find('%') == std::string::npos)
+      format = &exportFormat(OutputFormat::Glb);
+    if (!format && endsWithNoCase(name, ".png") && isFramePattern(name))
+      format = &exportFormat(OutputFormat::Png);
+    if (!format)
+      alertFileFailure(kNothingSaved, name,
+                       "not an animation export name: a .glb file, a video or web page (" +
+                           endingsText(ExportCommand::Animation) +
+                           "), or PNG frames named by a pattern with one %d such as "
+                           "frame-%04d.png");
+    return format;
+  };
+  PoseKeys keys;
+  int lastTick = 0;
+  command.ask = [&](const ExportFormat& format, const std::string&) {
+    keys = app->Keys();
+    if (refusedWithoutKeys(keys)) return false;
+    lastTick = format.id == OutputFormat::Glb ? std::max(1, keys.lastTick()) : keys.lastTick();
+    // Work this large is asked for, before the folder is even looked at.
+    return mayWriteFrames("Export Animation", lastTick + 1L);
+  };
+  command.replace = [&](const ExportFormat& format, const std::string& name) {
+    return mayReplaceFrames(name, format.id == OutputFormat::Png, lastTick);
+  };
+  command.write = [&](const ExportFormat& format, ExportJob& job) {
+    // Every tick from 0 to the last key, on the view as it is shown; the
+    // controls are put back afterwards. The frames go in place together at
+    // the end, so that Cancel or a failure keeps every old one.
+    const long frameCount = lastTick + 1L;
+    WriteResult result;
+    // Keyed cameras move the view's camera; it is put back as the controls are.
+    const ModelerCamera cameraBefore = *view->camera;
+    {
+      const SavedPose saved(*app);
+      WorkProgress progress(*this, "Export Animation", "tick");
+      const auto poseTick = [&](int tick) {
+        applyKeys(keys, tick * kMillisecondsPerTick, *view, *app);
+      };
+      const auto stepped = [&](long done) {
+        view->redraw();
+        progress.step(done, frameCount);
+      };
+      try {
+        if (format.id == OutputFormat::Glb) {
+          std::vector<int> times;
+          for (const PoseKey& key : keys.keys()) times.push_back(key.milliseconds);
+          result = exportTickAnimation(
+              *view, lastTick, poseTick, animationName.c_str(), job.path,
+              [&](int done, int) { stepped(done + 1L); }, {}, keyTicksOf(times));
+        } else if (format.id == OutputFormat::Png) {
+          result = writePngFrames(*view, job.path, frameCount, savedFrameSamples(), poseTick,
+                                  [&](int done, int) { stepped(done); });
+        } else {
+          job.frames = keys.lastTick() + 1;
+          job.poseFrame = poseTick;
+          job.samples = savedFrameSamples();
+          job.progress = [&](int done, int) { stepped(done); };
+          result = writeExport(format, job);
+        }
+      } catch (const WorkCancelled&) {
+        result = WriteResult::stopped();
       }
-    } catch (const WorkCancelled&) {
-      failure.clear();
     }
-  }
-  *view->camera = cameraBefore;
-  view->markPosesApplied();
-  view->redraw();
-  if (!failure.empty()) alertFileFailure("Save failed!", name, failure);
+    *view->camera = cameraBefore;
+    view->markPosesApplied();
+    view->redraw();
+    return result;
+  };
+  runSave(*this, command);
 }
 
 void openAnimationFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->OpenAnimationFile(w, d); }

@@ -14,7 +14,7 @@
 #include "app/file_alert.h"
 #include "app/mesh_options_box.h"
 #include "app/modeler_application.h"
-#include "app/quality_prompt.h"
+#include "app/save_command.h"
 #include "app/work_progress.h"
 #include "common/export_formats.h"
 #include "common/file_names.h"
@@ -55,13 +55,6 @@ void alertFileFailure(const char* fixedText, const std::string& path, const std:
   fileAlert(text.c_str());
 }
 
-bool alertUnlessWritten(const ExportFormat& format, const ExportJob& job) {
-  const ExportResult result = writeExport(format, job);
-  if (!result.written)
-    alertFileFailure(result.alert, result.path.empty() ? job.path : result.path, result.reason());
-  return result.written;
-}
-
 const ExportFormat* formatToSaveOrAlert(ExportCommand command, const char* chosen,
                                         const char* pattern, std::string& name) {
   const ExportFormat* format = formatToSave(command, chosen, pattern ? pattern : "", name);
@@ -72,50 +65,21 @@ const ExportFormat* formatToSaveOrAlert(ExportCommand command, const char* chose
 }
 
 void ModelerShell::SaveImageFile(Fl_Widget*, void*) {
+  SaveCommand command("Save Frame As", imageDirectory, ExportCommand::Image);
   // A new chooser each time, so the filter always starts at "*.png".
-  delete imageChooser;
-  static const std::string filter = chooserFilter(ExportCommand::Image);
-  imageChooser = new Fl_File_Chooser(chooserStart(imageDirectory).c_str(), filter.c_str(),
-                                     Fl_File_Chooser::CREATE, "Save Frame As");
-  imageChooser->show();
-  while (imageChooser->shown()) Fl::wait();
-  const char* chosen = imageChooser->value(1);
-  if (!chosen) return;
-  // The current filter, chosen in its menu, gives a bare name its ending.
-  std::string name;
-  const ExportFormat* format =
-      formatToSaveOrAlert(ExportCommand::Image, chosen, imageChooser->filter(), name);
-  if (!format) return;
-  imageDirectory = directoryOf(name);
-  if (!mayReplace(name)) return;
-
-  // Read before the prompt opens, so the prompt is never in the picture.
-  modelWindow->show();
-  ExportJob job{*view, name};
-  job.pixels = captureSmoothFrame(*view, savedFrameSamples(), job.width, job.height);
-
-  if (format->id == OutputFormat::Jpeg) {
-    QualityPrompt* dialog = new QualityPrompt();
-    job.quality = dialog->AskQuality(mainWindow, name);
-    const bool cancelled = dialog->cancelled;
-    delete dialog;
-    if (cancelled) return;
-  }
-  alertUnlessWritten(*format, job);
+  command.own = &imageChooser;
+  command.prepare = [this](ExportJob& job) {
+    job.pixels = captureSmoothFrame(*view, savedFrameSamples(), job.width, job.height);
+  };
+  runSave(*this, command);
 }
 
 void ModelerShell::SavePositionFile(Fl_Widget*, void*) { SavePose(); }
 
 bool ModelerShell::SavePose() {
-  static const std::string filter = chooserFilter(ExportCommand::Position);
-  const char* chosen =
-      fl_file_chooser("Save .pos File", filter.c_str(), chooserStart(positionDirectory).c_str(), 0);
-  if (!chosen) return false;
-  std::string name;
-  const ExportFormat* format = formatToSaveOrAlert(ExportCommand::Position, chosen, "", name);
-  if (!format) return false;
-  positionDirectory = directoryOf(name);
-  if (!mayReplace(name) || !alertUnlessWritten(*format, ExportJob{*view, name})) return false;
+  SaveCommand command("Save .pos File", positionDirectory, ExportCommand::Position);
+  command.showsView = false;
+  if (!runSave(*this, command)) return false;
   application.MarkPoseSaved();
   return true;
 }
@@ -147,77 +111,63 @@ void ModelerShell::OpenPositionFileNamed(const std::string& name) {
 }
 
 void ModelerShell::ExportMeshFile(Fl_Widget*, void*) {
-  delete meshChooser;
-  static const std::string filter = chooserFilter(ExportCommand::Mesh);
-  meshChooser = new Fl_File_Chooser(chooserStart(meshDirectory).c_str(), filter.c_str(),
-                                    Fl_File_Chooser::CREATE, "Export Mesh As");
-  auto* options = new MeshOptionsBox(meshOptions);
-  meshChooser->add_extra(options);
-  meshChooser->show();
-  while (meshChooser->shown()) Fl::wait();
-  const char* chosen = meshChooser->value(1);
-  if (!chosen) return;
-  meshOptions = options->value();
-  std::string name;
-  const ExportFormat* format =
-      formatToSaveOrAlert(ExportCommand::Mesh, chosen, meshChooser->filter(), name);
-  if (!format) return;
-  meshDirectory = directoryOf(name);
-  if (!mayReplace(name)) return;
-  if (format->id == OutputFormat::Obj && !mayReplace(mtlPathFor(name))) return;
-  modelWindow->show();
-  ExportJob job{*view, name};
-  job.mesh = meshOptions;
-  alertUnlessWritten(*format, job);
+  SaveCommand command("Export Mesh As", meshDirectory, ExportCommand::Mesh);
+  command.own = &meshChooser;
+  MeshOptionsBox* options = nullptr;
+  command.extra = [&] { return options = new MeshOptionsBox(meshOptions); };
+  command.chosen = [&] { meshOptions = options->value(); };
+  command.prepare = [this](ExportJob& job) { job.mesh = meshOptions; };
+  runSave(*this, command);
 }
 
 void ModelerShell::ExportWalkCycle(Fl_Widget*, void*) {
-  static const std::string filter =
-      chooserFilter(ExportCommand::WalkCycle) + "\t" + chooserFilter(ExportCommand::Animation);
-  const char* chosen = fl_file_chooser("Export Walk Cycle As", filter.c_str(),
-                                       chooserStart(meshDirectory).c_str(), 0);
-  if (!chosen) return;
-  std::string name = chosen;
-  const ExportFormat* format = formatNamed(ExportCommand::Animation, name);
-  if (!format) format = formatToSave(ExportCommand::WalkCycle, chosen, "", name);
-  if (!format) {
-    alertFileFailure(kNothingSaved, chosen,
-                     "this command writes only names ending in " +
-                         endingsText(ExportCommand::WalkCycle) + ", " +
-                         endingsText(ExportCommand::Animation));
-    return;
-  }
-  meshDirectory = directoryOf(name);
-  if (!mayReplace(name)) return;
-  // One loop from the walk's own pose (a first tick puts every walking limb
-  // on the cycle); the controls are put back afterwards, so the export does
-  // not move the figure.
-  ExportResult result;
-  {
-    const SavedPose saved(application);
-    modelWindow->show();
-    view->animationTick();
-    ExportJob job{*view, name};
-    job.ticks = kWalkCycleTicks;
-    // A video holds the loop's frames, the first not repeated at the end.
-    job.frames = kWalkCycleTicks;
-    job.samples = savedFrameSamples();
-    job.poseFrame = [this](int frame) {
-      if (frame > 0) view->animationTick();
-    };
-    WorkProgress progress(*this, "Export Walk Cycle", "tick");
-    job.progress = [&](int done, int ticks) {
-      view->redraw();
-      progress.step(done, ticks);
-    };
-    try {
-      result = writeExport(*format, job);
-    } catch (const WorkCancelled&) {
-      // The file is written only once every tick is recorded.
+  SaveCommand command("Export Walk Cycle As", meshDirectory, ExportCommand::WalkCycle);
+  command.filter += "\t" + chooserFilter(ExportCommand::Animation);
+  command.format = [](const std::string& chosen, const std::string&, std::string& name) {
+    name = chosen;
+    const ExportFormat* format = formatNamed(ExportCommand::Animation, name);
+    if (!format) format = formatToSave(ExportCommand::WalkCycle, chosen, "", name);
+    if (!format)
+      alertFileFailure(kNothingSaved, chosen,
+                       "this command writes only names ending in " +
+                           endingsText(ExportCommand::WalkCycle) + ", " +
+                           endingsText(ExportCommand::Animation));
+    return format;
+  };
+  // The window is shown once the pose is kept.
+  command.showsView = false;
+  command.write = [this](const ExportFormat& format, ExportJob& job) {
+    // One loop from the walk's own pose (a first tick puts every walking
+    // limb on the cycle); the controls are put back afterwards, so the
+    // export does not move the figure.
+    WriteResult result;
+    {
+      const SavedPose saved(application);
+      modelWindow->show();
+      view->animationTick();
+      job.ticks = kWalkCycleTicks;
+      // A video holds the loop's frames, the first not repeated at the end.
+      job.frames = kWalkCycleTicks;
+      job.samples = savedFrameSamples();
+      job.poseFrame = [this](int frame) {
+        if (frame > 0) view->animationTick();
+      };
+      WorkProgress progress(*this, "Export Walk Cycle", "tick");
+      job.progress = [&](int done, int ticks) {
+        view->redraw();
+        progress.step(done, ticks);
+      };
+      try {
+        result = writeExport(format, job);
+      } catch (const WorkCancelled&) {
+        // The file is written only once every tick is recorded.
+        result = WriteResult::stopped();
+      }
     }
-  }
-  view->redraw();
-  if (!result.written) alertFileFailure(result.alert, name, result.reason());
+    view->redraw();
+    return result;
+  };
+  runSave(*this, command);
 }
 
 void exportMeshFileCallback(Fl_Widget* w, void* d) { shellOfItem(d)->ExportMeshFile(w, d); }

@@ -87,22 +87,24 @@ std::string StagedFrames::stage(const std::string& target) {
   return frames_.back().staged;
 }
 
-int StagedFrames::commit(std::string& failedTarget) {
+WriteResult StagedFrames::commit() {
   // A target that is not a regular file is refused before any is replaced.
   for (const Frame& frame : frames_) {
     struct stat st;
     if (stat(frame.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      failedTarget = frame.target;
+      WriteResult refused =
+          WriteResult::failed(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFileError);
+      refused.path = frame.target;
       drop();
-      return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFileError;
+      return refused;
     }
   }
   std::size_t placed = 0;
-  int error = 0;
-  for (; placed < frames_.size() && !error; ++placed) {
+  WriteResult result;
+  for (; placed < frames_.size() && result; ++placed) {
     if (std::rename(frames_[placed].staged.c_str(), frames_[placed].target.c_str()) != 0) {
-      error = errno;
-      failedTarget = frames_[placed].target;
+      result = WriteResult::failed(errno);
+      result.path = frames_[placed].target;
     }
   }
   // The renames survive a crash of the machine, as a save's do.
@@ -113,9 +115,9 @@ int StagedFrames::commit(std::string& failedTarget) {
       close(dir);
     }
   }
-  frames_.erase(frames_.begin(), frames_.begin() + static_cast<long>(placed) - (error ? 1 : 0));
+  frames_.erase(frames_.begin(), frames_.begin() + static_cast<long>(placed) - (result ? 0 : 1));
   drop();
-  return error;
+  return result;
 }
 
 void StagedFrames::drop() {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/write_result.h"
+
 // The files of a frame pattern (app/render_options.h: isFramePattern,
 // frameFileName) as a folder holds them.
 
@@ -31,10 +33,10 @@ class StagedFrames {
   // (a save replaces it); empty with errno when it cannot be made.
   std::string stage(const std::string& target);
   // Moves every staged frame over its target, in the order staged, once
-  // each target is found to be absent or a regular file. 0, or the errno of
-  // the first that failed with failedTarget its name; the frames after it
-  // are removed, those before stay in place.
-  int commit(std::string& failedTarget);
+  // each target is found to be absent or a regular file. A failure names
+  // the first target that failed; the frames after it are removed, those
+  // before stay in place.
+  WriteResult commit();
   // Removes every staged frame not yet in place.
   void drop();
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/write_result.h"
 #include "files/mesh_options.h"
 
 class Fl_Browser;
@@ -120,9 +121,8 @@ bool chooseAnimationName(const char* title, const std::string& start, const std:
 // samples a pixel, pose(k) setting frame k before it is drawn, progress
 // (when given) hearing (frames done, count) after each. The frames go in
 // place together once all are written, so that a failure, or Cancel thrown
-// by progress, keeps every old one. The first failure's reason, with name
-// set to that frame's file; empty when all were written.
-std::string writePngFrames(ModelerView& view, std::string& name, int count, int samples,
+// by progress, keeps every old one. A failure's path names its frame's file.
+WriteResult writePngFrames(ModelerView& view, const std::string& name, int count, int samples,
                            const std::function<void(int frame)>& pose,
                            const std::function<void(int done, int count)>& progress = {});
 
@@ -133,9 +133,6 @@ void alertFileFailure(const char* fixedText, const std::string& path, const std:
 // ending it cannot write, nothing to export); "Save failed!" stays for
 // writes that failed.
 extern const char kNothingSaved[];
-// Writes job in format and alerts with the result's own texts when it fails;
-// true when written.
-bool alertUnlessWritten(const ExportFormat& format, const ExportJob& job);
 // The format command saves a chosen name in and the name it saves (a name
 // without an ending gets one: formatToSave); null after an alert listing
 // the endings command writes.

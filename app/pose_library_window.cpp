@@ -157,9 +157,9 @@ class PoseLibraryWindow : public Fl_Double_Window {
     }
     if (!mayReplace(path)) return;
     ModelerApplication* app = &shell_.application;
-    errno = 0;
-    if (!savePositionFile(path, *app->Shell()->view->camera, *app)) {
-      alertFileFailure("Save failed!", path, systemReason(errno, "the file could not be written"));
+    const WriteResult saved = savePositionFile(path, *app->Shell()->view->camera, *app);
+    if (!saved) {
+      alertFileFailure(saved.alert, path, saved.reason());
       return;
     }
     std::string listed = path.substr(folder.size() + 1);

@@ -23,6 +23,7 @@
 #include "common/file_names.h"
 #include "common/pose_keys.h"
 #include "common/safe_save.h"
+#include "common/tick_run.h"
 #include "common/turntable.h"
 #include "draw/draw_state.h"
 #include "draw/ray_export.h"
@@ -55,6 +56,16 @@ void complain(const char* format, ...) {
   va_end(args);
 }
 
+// True when result is a file written, else false after saying why it is not:
+// the program's reason, else the system's, when there is one.
+bool reported(const WriteResult& result, const std::string& path) {
+  if (result) return true;
+  const std::string reason = result.knownReason();
+  complain("cannot write '%s'%s", (result.path.empty() ? path : result.path).c_str(),
+           reason.empty() ? "" : (": " + reason).c_str());
+  return false;
+}
+
 // Draws the current pose into path in format, or for a video format frames
 // frames, each posed by pose. False after saying why.
 bool writeFrame(Scene& view, const RenderOptions& options, const ExportFormat& format,
@@ -71,29 +82,9 @@ bool writeFrame(Scene& view, const RenderOptions& options, const ExportFormat& f
   RenderProgress progress(format.id == OutputFormat::WalkCycle ? job.ticks : std::max(1, frames),
                           "tick", stderr, isatty(STDERR_FILENO) == 1);
   job.progress = [&progress](int done, int) { progress.step(done); };
-  const ExportResult result = writeExport(format, job);
+  const WriteResult result = writeExport(format, job);
   progress.end();
-  if (result.written) return true;
-  // The reason when there is one: the program's own, else the system's.
-  const std::string reason = !result.why.empty() ? ": " + result.why
-                             : result.error      ? ": " + saveErrorText(result.error)
-                                                 : "";
-  complain("cannot write '%s'%s", (result.path.empty() ? path : result.path).c_str(),
-           reason.c_str());
-  return false;
-}
-
-// The exit status of an animated export of path, after saying why it
-// failed; errno holds the system's reason for a failed write.
-int exportStatus(MeshExportResult result, const std::string& path, const char* motion) {
-  if (result == MeshExportResult::Written) return 0;
-  if (result == MeshExportResult::ShapeChanged)
-    complain("cannot write '%s': the figure changed its make-up during the %s", path.c_str(),
-             motion);
-  else
-    complain("cannot write '%s'%s", path.c_str(),
-             errno ? (": " + saveErrorText(errno)).c_str() : "");
-  return 1;
+  return reported(result, path);
 }
 
 // Frames first, first + step, ... up to last, each posed by pose(frame) and
@@ -102,7 +93,11 @@ int exportStatus(MeshExportResult result, const std::string& path, const char* m
 int writeFrames(Scene& view, const RenderOptions& options, int first, int last, int step,
                 const std::function<void(int frame)>& pose) {
   const ExportFormat& format = exportFormat(options.format);
-  const int count = first > last ? 0 : (last - first) / step + 1;
+  TickRun run;
+  run.first = first;
+  run.last = last;
+  run.step = step;
+  const int count = run.count();
   if (count == 0) {
     complain("shard %d/%d owns no tick of 0 to %d: nothing to write", options.shardIndex,
              options.shardCount, last);
@@ -110,9 +105,9 @@ int writeFrames(Scene& view, const RenderOptions& options, int first, int last, 
   }
   RenderProgress progress(count, options.animationFile.empty() ? "frame" : "tick", stderr,
                           options.showsProgress && isatty(STDERR_FILENO) == 1);
-  int written = 0;
   std::string folder;
-  for (int frame = first; frame <= last; frame += step) {
+  // Each failure is said as it happens.
+  run.tick = [&](int frame) {
     pose(frame);
     const std::string name = frameFileName(options.output, frame);
     if (directoryOf(name) != folder) {
@@ -120,16 +115,17 @@ int writeFrames(Scene& view, const RenderOptions& options, int first, int last, 
       if (const int error = makeFolderOf(name)) {
         progress.end();
         complain("cannot make the folder '%s': %s", folder.c_str(), saveErrorText(error).c_str());
-        return 1;
+        return WriteResult::failed(error);
       }
     }
     if (!writeFrame(view, options, format, name)) {
       progress.end();
-      return 1;
+      return WriteResult::failed(0);
     }
-    progress.step(++written);
-  }
-  return 0;
+    return WriteResult();
+  };
+  run.progress = [&progress](int done, int) { progress.step(done); };
+  return runTicks(run) ? 0 : 1;
 }
 
 // The ticks of the keys, the keyframes of an animated file.
@@ -158,14 +154,11 @@ int renderAnimation(Scene& view, ControlValues& controls, const PoseKeys& keys,
   if (options.animatedGlb) {
     const int ticks = std::max(1, keys.lastTick());
     RenderProgress progress(ticks + 1L, "tick", stderr, isatty(STDERR_FILENO) == 1);
-    errno = 0;
-    const MeshExportResult result = exportTickAnimation(
+    const WriteResult result = exportTickAnimation(
         view, ticks, poseTick, animationNameOf(options.animationFile).c_str(), options.output,
         [&progress](int done, int) { progress.step(done + 1L); }, options.mesh, keyTicks(keys));
-    const int error = errno;
     progress.end();
-    errno = error;
-    return exportStatus(result, options.output, "animation");
+    return reported(result, options.output) ? 0 : 1;
   }
   return writeFrames(view, options, options.shardIndex, keys.lastTick(), options.shardCount,
                      poseTick);

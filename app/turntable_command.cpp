@@ -9,6 +9,7 @@
 
 #include "app/modeler_shell.h"
 #include "app/render_options.h"
+#include "app/save_command.h"
 #include "app/work_progress.h"
 #include "common/c_locale.h"
 #include "common/export_formats.h"
@@ -40,72 +41,79 @@ int framesOfSeconds(const char* text) {
 }  // namespace
 
 void ModelerShell::ExportTurntable(Fl_Widget*, void*) {
-  static const std::string filter = [] {
-    std::string text = "PNG frames (*.png)";
-    for (OutputFormat id : kTurntableFormats) {
-      const ExportFormat& format = exportFormat(id);
-      text += std::string("\t") + format.label + " (*" + format.ending() + ")";
-    }
-    return text;
-  }();
-  std::string name;
-  if (!chooseAnimationName("Export Turntable As", chooserStart(meshDirectory), filter, "-%04d.png",
-                           nullptr, name))
-    return;
-  const ExportFormat* video = nullptr;
-  for (OutputFormat id : kTurntableFormats)
-    if (exportFormat(id).named(name)) video = &exportFormat(id);
-  const bool pattern = endsWithNoCase(name, ".png") && isFramePattern(name);
-  if (!video && !pattern) {
-    alertFileFailure(kNothingSaved, name,
-                     "not a turntable export name: a video (.mp4, .webm or .gif), or PNG frames named by a pattern with one %d such as "
-                         "turn-%04d.png");
-    return;
-  }
-  meshDirectory = directoryOf(name);
-  const char* seconds = fl_input("Seconds for one turn:", "4");
-  if (!seconds) return;
-  const int frames = framesOfSeconds(seconds);
-  if (frames == 0) {
-    alertFileFailure(kNothingSaved, name,
-                     "one turn lasts a number of seconds from 0.025 to 1000000, not '" +
-                         std::string(seconds) + "'");
-    return;
-  }
-  if (!mayWriteFrames("Export Turntable", frames)) return;
-  if (!mayReplaceFrames(name, pattern, frames - 1)) return;
-
-  // The pose holds; the camera turns and is put back afterwards.
-  modelWindow->show();
-  ModelerCamera& camera = *view->camera;
-  const float start = camera.getAzimuth();
-  const auto turn = [&](int frame) { camera.setAzimuth(turntableAzimuth(start, frame, frames)); };
-  std::string failure;
-  {
-    WorkProgress progress(*this, "Export Turntable", "frame");
-    const auto stepped = [&](int done, int) {
-      view->redraw();
-      progress.step(done, frames);
-    };
-    try {
-      if (video) {
-        ExportJob job{*view, name};
-        job.frames = frames;
-        job.poseFrame = turn;
-        job.samples = savedFrameSamples();
-        job.progress = stepped;
-        const ExportResult written = writeExport(*video, job);
-        if (!written.written) failure = written.reason();
-      } else {
-        failure = writePngFrames(*view, name, frames, savedFrameSamples(), turn, stepped);
+  SaveCommand command(meshDirectory);
+  command.choose = [this](std::string& chosen, std::string&) {
+    static const std::string filter = [] {
+      std::string text = "PNG frames (*.png)";
+      for (OutputFormat id : kTurntableFormats) {
+        const ExportFormat& format = exportFormat(id);
+        text += std::string("\t") + format.label + " (*" + format.ending() + ")";
       }
-    } catch (const WorkCancelled&) {
-      failure.clear();
+      return text;
+    }();
+    return chooseAnimationName("Export Turntable As", chooserStart(meshDirectory), filter,
+                               "-%04d.png", nullptr, chosen);
+  };
+  command.format = [](const std::string& chosen, const std::string&, std::string& name) {
+    name = chosen;
+    const ExportFormat* format = nullptr;
+    for (OutputFormat id : kTurntableFormats)
+      if (exportFormat(id).named(name)) format = &exportFormat(id);
+    if (!format && endsWithNoCase(name, ".png") && isFramePattern(name))
+      format = &exportFormat(OutputFormat::Png);
+    if (!format)
+      alertFileFailure(kNothingSaved, name,
+                       "not a turntable export name: a video (.mp4, .webm or .gif), or PNG frames named by a pattern with one %d such as "
+                           "turn-%04d.png");
+    return format;
+  };
+  int frames = 0;
+  command.ask = [&](const ExportFormat&, const std::string& name) {
+    const char* seconds = fl_input("Seconds for one turn:", "4");
+    if (!seconds) return false;
+    frames = framesOfSeconds(seconds);
+    if (frames == 0) {
+      alertFileFailure(kNothingSaved, name,
+                       "one turn lasts a number of seconds from 0.025 to 1000000, not '" +
+                           std::string(seconds) + "'");
+      return false;
     }
-  }
-  camera.setAzimuth(start);
-  view->redraw();
-  if (!failure.empty()) alertFileFailure("Save failed!", name, failure);
+    return mayWriteFrames("Export Turntable", frames);
+  };
+  command.replace = [&](const ExportFormat& format, const std::string& name) {
+    return mayReplaceFrames(name, format.id == OutputFormat::Png, frames - 1);
+  };
+  command.write = [&](const ExportFormat& format, ExportJob& job) {
+    // The pose holds; the camera turns and is put back afterwards.
+    ModelerCamera& camera = *view->camera;
+    const float start = camera.getAzimuth();
+    const auto turn = [&](int frame) { camera.setAzimuth(turntableAzimuth(start, frame, frames)); };
+    WriteResult result;
+    {
+      WorkProgress progress(*this, "Export Turntable", "frame");
+      const auto stepped = [&](int done, int) {
+        view->redraw();
+        progress.step(done, frames);
+      };
+      try {
+        if (format.id == OutputFormat::Png) {
+          result = writePngFrames(*view, job.path, frames, savedFrameSamples(), turn, stepped);
+        } else {
+          job.frames = frames;
+          job.poseFrame = turn;
+          job.samples = savedFrameSamples();
+          job.progress = stepped;
+          result = writeExport(format, job);
+        }
+      } catch (const WorkCancelled&) {
+        result = WriteResult::stopped();
+      }
+    }
+    camera.setAzimuth(start);
+    view->redraw();
+    return result;
+  };
+  runSave(*this, command);
 }
 
 void exportTurntableCallback(Fl_Widget* w, void* d) { shellOfItem(d)->ExportTurntable(w, d); }

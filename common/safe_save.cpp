@@ -188,11 +188,6 @@ void removeSaveTemporariesOnSignals() {
   for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
 }
 
-std::string saveErrorText(int error) {
-  if (error == kNotRegularFileError) return "not a regular file";
-  return std::strerror(error);
-}
-
 SafeSave::~SafeSave() { abandon(); }
 
 bool SafeSave::open(const std::string& path) {
@@ -369,7 +364,7 @@ bool sameSaveTarget(const std::string& a, const std::string& b) {
   return stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
 }
 
-bool saveFileSafely(const std::string& path, const void* data, std::size_t size, int* errorOut) {
+WriteResult saveFileSafely(const std::string& path, const void* data, std::size_t size) {
   SafeSave save;
   bool ok = save.open(path);
   int error = save.error();
@@ -383,7 +378,5 @@ bool saveFileSafely(const std::string& path, const void* data, std::size_t size,
     error = save.error();
   }
   if (!ok && !error) error = EIO;
-  if (errorOut) *errorOut = ok ? 0 : error;
-  if (!ok) errno = error;
-  return ok;
+  return ok ? WriteResult() : WriteResult::failed(error);
 }

@@ -4,13 +4,7 @@
 #include <cstdio>
 #include <string>
 
-// The error of a save whose target exists but is not a regular file. No
-// errno value says that, so it lies beyond them (the kernel's are below 4096).
-constexpr int kNotRegularFileError = 4096;
-
-// What a save's error means, for a message: "not a regular file" for
-// kNotRegularFileError, strerror's text otherwise.
-std::string saveErrorText(int error);
+#include "common/write_result.h"
 
 // The one way this program writes a file: the content goes to a temporary
 // file beside the target, and only when every write, the flush, fsync and
@@ -83,7 +77,5 @@ bool sameSaveTarget(const std::string& a, const std::string& b);
 // its old files stay as they were.
 void removeSaveTemporariesOnSignals();
 
-// Writes size bytes to path through SafeSave. False on any failure; errorOut
-// (when given) and errno receive the error.
-bool saveFileSafely(const std::string& path, const void* data, std::size_t size,
-                    int* errorOut = nullptr);
+// Writes size bytes to path through SafeSave.
+WriteResult saveFileSafely(const std::string& path, const void* data, std::size_t size);

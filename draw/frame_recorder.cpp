@@ -7,109 +7,139 @@
 #include "clay/clay.h"
 #include "clay/clay_buffer.h"
 #include "draw/draw_split.h"
-#include "draw/draw_state.h"
 
 namespace {
 
-FrameRecorder* gRecorder = nullptr;
-bool gToGl = true;  // false while a recording only traces the figure
-PieceListener* gPieceListener = nullptr;
+// The frame's recorders, each told of op in turn; none outside a frame.
+template <typename Op>
+void forEachRecorder(Op op) {
+  if (DrawContext* frame = currentDrawContext())
+    for (FrameRecorder* recorder : frame->recorders) op(*recorder);
+}
 
 void record(MatrixOp::Kind kind, double x, double y, double z, double angle = 0) {
-  if (!gRecorder) return;
+  if (!recordingFrame()) return;
   MatrixOp op;
   op.kind = kind;
   op.x = x;
   op.y = y;
   op.z = z;
   op.angle = angle;
-  gRecorder->matrixOp(op);
+  forEachRecorder([&](FrameRecorder& r) { r.matrixOp(op); });
 }
 
 }  // namespace
 
-FrameRecorder* activeRecorder() { return gRecorder; }
+bool drawingToGl() {
+  const DrawContext* frame = currentDrawContext();
+  return !frame || frame->toGl;
+}
 
-bool drawingToGl() { return gToGl; }
+bool recorderSeesGeometry() {
+  bool sees = false;
+  forEachRecorder([&](FrameRecorder& r) { sees = sees || r.seesGeometry(); });
+  return sees;
+}
+
+void recordCamera(double eyeX, double eyeY, double eyeZ, double lookX, double lookY,
+                  double lookZ) {
+  forEachRecorder([&](FrameRecorder& r) { r.camera(eyeX, eyeY, eyeZ, lookX, lookY, lookZ); });
+}
+
+void recordLight(unsigned id, const float position[4], const float diffuse[4]) {
+  forEachRecorder([&](FrameRecorder& r) { r.light(id, position, diffuse); });
+}
 
 RecordingScope::RecordingScope(FrameRecorder& recorder, bool toGl) {
-  assert(!gRecorder && "one recording at a time");
-  gRecorder = &recorder;
-  gToGl = toGl;
-  ++DrawState::Instance()->recorders;
+  if (toGl) {
+    frame_.reset(new FrameContext());
+    (*frame_)->recorders.push_back(&recorder);
+    return;
+  }
+  const DrawContext* frame = currentDrawContext();
+  trace_.reset(frame ? new DrawContext(frame->drawMode, frame->quality) : new DrawContext());
+  trace_->toGl = false;
+  trace_->recorders.push_back(&recorder);
+  traceScope_.reset(new DrawContextScope(*trace_));
 }
 
 RecordingScope::~RecordingScope() {
-  gRecorder = nullptr;
-  gToGl = true;
-  --DrawState::Instance()->recorders;
+  if (frame_) (*frame_)->recorders.pop_back();
 }
 
-PieceListener* activePieceListener() { return gPieceListener; }
+PieceListener* activePieceListener() {
+  const DrawContext* frame = currentDrawContext();
+  return frame ? frame->pieceListener : nullptr;
+}
 
 PieceListenerScope::PieceListenerScope(PieceListener& listener) {
-  assert(!gPieceListener && "one piece listener at a time");
-  gPieceListener = &listener;
+  assert(!frame_->pieceListener && "one piece listener at a time");
+  frame_->pieceListener = &listener;
 }
 
-PieceListenerScope::~PieceListenerScope() { gPieceListener = nullptr; }
+PieceListenerScope::~PieceListenerScope() { frame_->pieceListener = nullptr; }
 
-PieceListenerPause::PieceListenerPause() : paused_(gPieceListener) { gPieceListener = nullptr; }
+PieceListenerPause::PieceListenerPause() : paused_(activePieceListener()) {
+  if (DrawContext* frame = currentDrawContext()) frame->pieceListener = nullptr;
+}
 
-PieceListenerPause::~PieceListenerPause() { gPieceListener = paused_; }
+PieceListenerPause::~PieceListenerPause() {
+  if (DrawContext* frame = currentDrawContext()) frame->pieceListener = paused_;
+}
 
 void pushMatrix() {
-  if (gToGl) glPushMatrix();
-  if (gRecorder) gRecorder->pushMatrix();
+  if (drawingToGl()) glPushMatrix();
+  forEachRecorder([](FrameRecorder& r) { r.pushMatrix(); });
 }
 
 void popMatrix() {
-  if (gToGl) glPopMatrix();
-  if (gRecorder) gRecorder->popMatrix();
+  if (drawingToGl()) glPopMatrix();
+  forEachRecorder([](FrameRecorder& r) { r.popMatrix(); });
 }
 
 void translated(double x, double y, double z) {
-  if (gToGl) glTranslated(x, y, z);
+  if (drawingToGl()) glTranslated(x, y, z);
   record(MatrixOp::Translate, x, y, z);
 }
 
 void translatef(float x, float y, float z) {
-  if (gToGl) glTranslatef(x, y, z);
+  if (drawingToGl()) glTranslatef(x, y, z);
   record(MatrixOp::Translate, x, y, z);
 }
 
 void rotatef(float angle, float x, float y, float z) {
-  if (gToGl) glRotatef(angle, x, y, z);
+  if (drawingToGl()) glRotatef(angle, x, y, z);
   record(MatrixOp::Rotate, x, y, z, angle);
 }
 
 void scaled(double x, double y, double z) {
-  if (gToGl) glScaled(x, y, z);
+  if (drawingToGl()) glScaled(x, y, z);
   record(MatrixOp::Scale, x, y, z);
 }
 
 void scalef(float x, float y, float z) {
-  if (gToGl) glScalef(x, y, z);
+  if (drawingToGl()) glScalef(x, y, z);
   record(MatrixOp::Scale, x, y, z);
 }
 
 void setMaterial(const float color[4]) {
-  if (gToGl) glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, color);
-  if (gRecorder) gRecorder->material(color);
+  if (drawingToGl()) glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, color);
+  forEachRecorder([&](FrameRecorder& r) { r.material(color); });
 }
 
 void beginPiece(const char* name) {
-  if (gRecorder) gRecorder->beginPiece(name);
-  if (gPieceListener && gToGl) gPieceListener->piece(name);
+  forEachRecorder([&](FrameRecorder& r) { r.beginPiece(name); });
+  if (PieceListener* listener = activePieceListener())
+    if (drawingToGl()) listener->piece(name);
 }
 
 void markJoint(const char* name) {
-  if (gRecorder) gRecorder->joint(name);
+  forEachRecorder([&](FrameRecorder& r) { r.joint(name); });
 }
 
 void drawClay(Clay& clay) {
-  if (gRecorder) gRecorder->clay(clay);
-  if (!gToGl || drawCallLeftOut()) return;
+  forEachRecorder([&](FrameRecorder& r) { r.clay(clay); });
+  if (!drawingToGl() || drawCallLeftOut()) return;
   // A painted mesh sets a material per vertex; what follows keeps its own.
   if (!clay.hasColors()) {
     clay.draw();
@@ -121,7 +151,7 @@ void drawClay(Clay& clay) {
 }
 
 void drawClay(Clay& clay, const ClayBuffer& buffer) {
-  if (gRecorder) {
+  if (recorderSeesGeometry()) {
     drawClay(clay);
     return;
   }
@@ -133,10 +163,10 @@ void drawClay(Clay& clay, const ClayBuffer& buffer) {
     drawClay(clay);
     return;
   }
-  DrawState* state = DrawState::Instance();
-  const int skipped = buffer.draw(mayLeaveOutHidden(), state->pickRegion);
+  const FrameContext frame;
+  const int skipped = buffer.draw(mayLeaveOutHidden(), frame->pickRegion);
   if (skipped == buffer.runCount())
-    ++state->skippedPieces;
+    ++frame->skippedPieces;
   else
-    state->skippedRuns += skipped;
+    frame->skippedRuns += skipped;
 }

@@ -7,6 +7,9 @@
 
 namespace {
 
+// Global as GL's error flags are: read destructively from whatever GL
+// context is current, the ones read before a caller's own calls are kept
+// here for the frame's check.
 std::vector<unsigned> gSetAside;
 
 // GL has one flag per kind of error; the bound keeps a context that reports

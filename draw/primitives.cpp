@@ -7,38 +7,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "draw/draw_context.h"
 #include "draw/draw_split.h"
 #include "draw/draw_state.h"
 #include "draw/frame_recorder.h"
-#include "draw/ray_export.h"
 
 namespace {
-
-// One quadric for every call of a thread: it holds only the draw style,
-// texture coordinates and orientation, and it is not tied to a GL context.
-// Each call sets the orientation, so threads drawing at once need their own.
-GLUquadric* quadric(GLenum orientation) {
-  struct Quadric {
-    GLUquadric* q = gluNewQuadric();
-    Quadric() {
-      gluQuadricDrawStyle(q, GLU_FILL);
-      gluQuadricTexture(q, GL_TRUE);
-    }
-    ~Quadric() { gluDeleteQuadric(q); }
-  };
-  thread_local Quadric made;
-  gluQuadricOrientation(made.q, orientation);
-  return made.q;
-}
-
-// Primitive lists installed by the view for the frame it draws on this
-// thread; null outside.
-thread_local PrimitiveLists* gLists = nullptr;
 
 // Shapes of the GLU calls, the first value of a PrimitiveLists::Call.
 constexpr double kSphere = 0, kSide = 1, kInsideDisk = 2, kOutsideDisk = 3;
 
-void issue(const PrimitiveLists::Call& call) {
+void issue(DrawContext& frame, const PrimitiveLists::Call& call) {
+  const auto quadric = [&](GLenum orientation) { return frame.quadric(orientation); };
   const double* v = call.values;
   const int slices = static_cast<int>(v[4]), stacks = static_cast<int>(v[5]);
   if (v[0] == kSphere)
@@ -49,8 +29,8 @@ void issue(const PrimitiveLists::Call& call) {
     gluDisk(quadric(v[0] == kInsideDisk ? GLU_INSIDE : GLU_OUTSIDE), 0, v[1], slices, stacks);
 }
 
-bool listsUsable(const PrimitiveLists::Call& call) {
-  if (!gLists || recordingFrame()) return false;
+bool listsUsable(const DrawContext& frame, const PrimitiveLists::Call& call) {
+  if (!frame.lists || frame.recording()) return false;
   for (double v : call.values)
     if (!std::isfinite(v)) return false;
   // Feedback and selection see the call as it is (Mesa's llvmpipe also
@@ -62,19 +42,20 @@ bool listsUsable(const PrimitiveLists::Call& call) {
 }
 
 // One GLU call, from its display list when lists are installed.
-void drawCall(double shape, double a, double b, double c, int slices, int stacks) {
-  if (!drawingToGl() || drawCallLeftOut()) return;
+void drawCall(DrawContext& frame, double shape, double a, double b, double c, int slices,
+              int stacks) {
+  if (!frame.toGl || drawCallLeftOut()) return;
   const PrimitiveLists::Call call{
       {shape, a, b, c, static_cast<double>(slices), static_cast<double>(stacks)}};
-  if (!listsUsable(call)) {
-    issue(call);
+  if (!listsUsable(frame, call)) {
+    issue(frame, call);
     return;
   }
   bool fresh = false;
-  const GLuint list = gLists->listFor(call, fresh);
+  const GLuint list = frame.lists->listFor(call, fresh);
   if (fresh) {
     glNewList(list, GL_COMPILE);
-    issue(call);
+    issue(frame, call);
     glEndList();
   }
   glCallList(list);
@@ -83,10 +64,9 @@ void drawCall(double shape, double a, double b, double c, int slices, int stacks
 // Tells a recording export what the GLU call that follows draws, with n
 // slices and n stacks whatever the draw mode: the file does not depend on it
 // (Normal mode's one stack is the same surface).
-void report(GluShape::Kind kind, double radius, double topRadius, double height, double z,
-            bool inside, int n) {
-  FrameRecorder* recorder = activeRecorder();
-  if (!recorder) return;
+void report(const DrawContext& frame, GluShape::Kind kind, double radius, double topRadius,
+            double height, double z, bool inside, int n) {
+  if (!frame.recording()) return;
   GluShape shape;
   shape.kind = kind;
   shape.radius = radius;
@@ -96,7 +76,7 @@ void report(GluShape::Kind kind, double radius, double topRadius, double height,
   shape.inside = inside;
   shape.slices = n;
   shape.stacks = n;
-  recorder->shape(shape);
+  for (FrameRecorder* recorder : frame.recorders) recorder->shape(shape);
 }
 
 }  // namespace
@@ -123,47 +103,49 @@ void PrimitiveLists::release() {
   lists_.clear();
 }
 
-PrimitiveListScope::PrimitiveListScope(PrimitiveLists* lists) : previous_(gLists) {
-  gLists = lists;
+PrimitiveListScope::PrimitiveListScope(PrimitiveLists* lists) : previous_(frame_->lists) {
+  frame_->lists = lists;
 }
-PrimitiveListScope::~PrimitiveListScope() { gLists = previous_; }
+PrimitiveListScope::~PrimitiveListScope() { frame_->lists = previous_; }
 
 void renderSphere(double radius) {
-  if (drawingToGl()) applyDrawMode();
-  if (rayExportActive() && drawingToGl()) {
-    writeRaySphere(radius);
-    return;
-  }
+  const FrameContext frame;
+  if (frame->toGl) applyDrawMode();
+  bool replaced = false;
+  for (FrameRecorder* recorder : frame->recorders)
+    if (frame->toGl && recorder->sphere(radius)) replaced = true;
+  if (replaced) return;
   const double center[3] = {0, 0, 0};
   if (pieceOutsideView(center, std::fabs(radius))) return;
   const int n = slicesForQuality(frameQuality());
-  report(GluShape::Sphere, radius, 0, 0, 0, false, n);
-  drawCall(kSphere, radius, 0, 0, n, n);
+  report(*frame, GluShape::Sphere, radius, 0, 0, 0, false, n);
+  drawCall(*frame, kSphere, radius, 0, 0, n, n);
 }
 
 void renderCylinder(double height, double baseRadius, double topRadius) {
-  if (drawingToGl()) applyDrawMode();
-  if (rayExportActive() && drawingToGl()) {
-    writeRayCone(height, baseRadius, topRadius);
-    return;
-  }
+  const FrameContext frame;
+  if (frame->toGl) applyDrawMode();
+  bool replaced = false;
+  for (FrameRecorder* recorder : frame->recorders)
+    if (frame->toGl && recorder->cylinder(height, baseRadius, topRadius)) replaced = true;
+  if (replaced) return;
   const double center[3] = {0, 0, height / 2};
   if (pieceOutsideView(
           center, std::hypot(height / 2, std::max(std::fabs(baseRadius), std::fabs(topRadius)))))
     return;
   const int n = slicesForQuality(frameQuality());
-  const int stacks = DrawState::Instance()->drawMode == DrawMode::Normal ? 1 : n;
+  const int stacks = frame->drawMode == DrawMode::Normal ? 1 : n;
 
-  report(GluShape::CylinderSide, baseRadius, topRadius, height, 0, false, n);
-  drawCall(kSide, baseRadius, topRadius, height, n, stacks);
+  report(*frame, GluShape::CylinderSide, baseRadius, topRadius, height, 0, false, n);
+  drawCall(*frame, kSide, baseRadius, topRadius, height, n, stacks);
 
   if (baseRadius > 0) {
-    report(GluShape::Disk, baseRadius, 0, 0, 0, true, n);
-    drawCall(kInsideDisk, baseRadius, 0, 0, n, stacks);
+    report(*frame, GluShape::Disk, baseRadius, 0, 0, 0, true, n);
+    drawCall(*frame, kInsideDisk, baseRadius, 0, 0, n, stacks);
   }
 
-  if (topRadius > 0 && !drawingToGl()) {
-    report(GluShape::Disk, topRadius, 0, 0, height, false, n);
+  if (topRadius > 0 && !frame->toGl) {
+    report(*frame, GluShape::Disk, topRadius, 0, 0, height, false, n);
   } else if (topRadius > 0) {
     // The cap must move with the modelview matrix whatever matrix the caller
     // left current.
@@ -172,8 +154,8 @@ void renderCylinder(double height, double baseRadius, double topRadius) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glTranslated(0, 0, height);
-    report(GluShape::Disk, topRadius, 0, 0, height, false, n);
-    drawCall(kOutsideDisk, topRadius, 0, 0, n, stacks);
+    report(*frame, GluShape::Disk, topRadius, 0, 0, height, false, n);
+    drawCall(*frame, kOutsideDisk, topRadius, 0, 0, n, stacks);
     glPopMatrix();
     glMatrixMode(static_cast<GLenum>(savedMode));
   }

@@ -3,8 +3,12 @@
 #include <cstddef>
 #include <map>
 
-// The only GLU primitives of the figure. Both apply the draw mode first and,
-// while a ray export is open, write an object block instead of drawing.
+#include "draw/draw_context.h"
+
+// The only GLU primitives of the figure. Both draw in the frame's context
+// (DrawContext), or with the program's options outside a frame: they apply
+// its draw mode first and give the call to its recorders, one of which may
+// stand in for the drawing (the ray file writes an object instead).
 
 // A sphere centred at the modelview origin.
 void renderSphere(double radius);
@@ -47,8 +51,8 @@ class PrimitiveLists {
   std::map<Call, unsigned> lists_;
 };
 
-// Installs lists for the primitives drawn during its lifetime (a frame);
-// null for none.
+// Installs lists for the primitives drawn in the frame's context during its
+// lifetime; null for none.
 class PrimitiveListScope {
  public:
   explicit PrimitiveListScope(PrimitiveLists* lists);
@@ -57,5 +61,6 @@ class PrimitiveListScope {
   PrimitiveListScope& operator=(const PrimitiveListScope&) = delete;
 
  private:
+  FrameContext frame_;
   PrimitiveLists* previous_;
 };

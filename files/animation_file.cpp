@@ -240,7 +240,7 @@ bool readAnimationFile(const std::string& path, PoseKeys& out, std::string& reas
          parseAnimationFile(text, out, &reason);
 }
 
-bool saveAnimationFile(const std::string& path, const PoseKeys& keys) {
+WriteResult saveAnimationFile(const std::string& path, const PoseKeys& keys) {
   const std::string text = formatAnimationFile(keys);
   return saveFileSafely(path, text.data(), text.size());
 }

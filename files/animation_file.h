@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/pose_keys.h"
+#include "common/write_result.h"
 
 // Animation files (*.anim): text, the same bytes in every locale.
 //   QUORIN-ANIMATION 1
@@ -47,6 +48,6 @@ bool parseAnimationFile(std::string_view text, PoseKeys& out, std::string* error
 // reason, a short phrase fit for a message.
 bool readAnimationFile(const std::string& path, PoseKeys& out, std::string& reason);
 
-// Writes keys to path through the safe-save routine. False when the file
-// could not be written completely; an existing file is then left as it was.
-bool saveAnimationFile(const std::string& path, const PoseKeys& keys);
+// Writes keys to path through the safe-save routine. A file that could not be
+// written completely leaves an existing file as it was.
+WriteResult saveAnimationFile(const std::string& path, const PoseKeys& keys);

@@ -12,15 +12,7 @@
 
 namespace {
 
-// errno after a failed write, or success.
-ExportResult ended(bool written) {
-  ExportResult result;
-  result.written = written;
-  result.error = written ? 0 : errno;
-  return result;
-}
-
-ExportResult writeImage(const ExportJob& job, const char* extension) {
+WriteResult writeImage(const ExportJob& job, const char* extension) {
   std::vector<unsigned char> drawn;
   int width = job.width, height = job.height;
   const std::vector<unsigned char>* pixels = &job.pixels;
@@ -28,67 +20,49 @@ ExportResult writeImage(const ExportJob& job, const char* extension) {
     drawn = captureSmoothFrame(job.view, job.samples, width, height);
     pixels = &drawn;
   }
-  errno = 0;
-  ExportResult result =
-      ended(saveImage(job.path.c_str(), pixels->data(), width, height, extension, job.quality));
-  result.unknown = "the image could not be encoded";
-  return result;
+  return saveImage(job.path.c_str(), pixels->data(), width, height, extension, job.quality);
 }
 
-ExportResult meshResult(MeshExportResult exported) {
-  ExportResult result = ended(exported == MeshExportResult::Written);
-  if (exported == MeshExportResult::ShapeChanged)
-    result.why = "the figure changed its make-up during the walk";
-  return result;
+// A row's writer with what its save needs: a JPEG's quality is asked, an
+// OBJ's .mtl is written beside it.
+constexpr ExportWriter rowWriter(OutputFormat id, WriteResult (*write)(const ExportJob&)) {
+  ExportWriter writer{write};
+  writer.asksQuality = id == OutputFormat::Jpeg;
+  if (id == OutputFormat::Obj) writer.sidecar = mtlPathFor;
+  return writer;
 }
 
-ExportResult writeMesh(const ExportJob& job, MeshFormat format) {
-  MeshExportFailure failure;
-  ExportResult result;
-  result.written =
-      exportMeshFrame(job.view, job.path, format, &failure, job.mesh) == MeshExportResult::Written;
-  if (!result.written) {
-    result.path = failure.path;
-    result.why = failure.reason;
-  }
-  return result;
-}
-
-#define QUORIN_FORMAT_WRITER(id, command, endings, label, what, writer) writer,
-ExportResult (*const kWriters[])(const ExportJob&) = {QUORIN_EXPORT_FORMATS(QUORIN_FORMAT_WRITER)};
+#define QUORIN_FORMAT_WRITER(id, command, endings, label, what, writer) \
+  rowWriter(OutputFormat::id, writer),
+constexpr ExportWriter kWriters[] = {QUORIN_EXPORT_FORMATS(QUORIN_FORMAT_WRITER)};
 #undef QUORIN_FORMAT_WRITER
 
 }  // namespace
 
-std::string ExportResult::reason() const {
-  if (!why.empty()) return why;
-  return error ? saveErrorText(error) : unknown;
+const ExportWriter& exportWriter(const ExportFormat& format) {
+  return kWriters[static_cast<int>(format.id)];
 }
 
-ExportResult writeExport(const ExportFormat& format, const ExportJob& job) {
-  return kWriters[static_cast<int>(format.id)](job);
+WriteResult writeExport(const ExportFormat& format, const ExportJob& job) {
+  return exportWriter(format).write(job);
 }
 
-ExportResult writePng(const ExportJob& job) { return writeImage(job, ".png"); }
-ExportResult writeJpeg(const ExportJob& job) { return writeImage(job, ".jpg"); }
+WriteResult writePng(const ExportJob& job) { return writeImage(job, ".png"); }
+WriteResult writeJpeg(const ExportJob& job) { return writeImage(job, ".jpg"); }
 
-ExportResult writeRayScene(const ExportJob& job) {
-  errno = 0;
-  const RayExportResult exported = exportRayFrame(job.view, job.path);
-  ExportResult result = ended(exported == RayExportResult::Written);
-  if (!result.written) result.alert = rayExportFailureText(exported);
-  return result;
+WriteResult writeRayScene(const ExportJob& job) { return exportRayFrame(job.view, job.path); }
+
+WriteResult writeGlb(const ExportJob& job) {
+  return exportMeshFrame(job.view, job.path, MeshFormat::Glb, job.mesh);
+}
+WriteResult writeObj(const ExportJob& job) {
+  return exportMeshFrame(job.view, job.path, MeshFormat::Obj, job.mesh);
 }
 
-ExportResult writeGlb(const ExportJob& job) { return writeMesh(job, MeshFormat::Glb); }
-ExportResult writeObj(const ExportJob& job) { return writeMesh(job, MeshFormat::Obj); }
-
-ExportResult writePosition(const ExportJob& job) {
-  errno = 0;
-  return ended(savePositionFile(job.path, *job.view.camera, *job.view.controls()));
+WriteResult writePosition(const ExportJob& job) {
+  return savePositionFile(job.path, *job.view.camera, *job.view.controls());
 }
 
-ExportResult writeWalkCycle(const ExportJob& job) {
-  errno = 0;
-  return meshResult(exportWalkCycle(job.view, job.ticks, job.path, job.progress, job.mesh));
+WriteResult writeWalkCycle(const ExportJob& job) {
+  return exportWalkCycle(job.view, job.ticks, job.path, job.progress, job.mesh);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/export_formats.h"
+#include "common/write_result.h"
 #include "files/mesh_options.h"
 
 class Scene;
@@ -34,36 +35,34 @@ struct ExportJob {
   int width = 0, height = 0;
 };
 
-// How a write ended. A failed write leaves any old file as it was.
-struct ExportResult {
-  bool written = true;
-  std::string path;  // the file that failed, when not the job's (an OBJ's .mtl)
-  int error = 0;     // the system's reason (an errno), 0 when it gave none
-  std::string why;   // the program's own reason, which stands for any errno
-  // What an alert says when there is neither.
-  const char* unknown = "the file could not be written";
-  const char* alert = "Save failed!";  // an alert's first line
-
-  // The reason in words: why, else the system's, else unknown.
-  std::string reason() const;
+// A format row's writer, with what a save of it needs besides the job.
+struct ExportWriter {
+  WriteResult (*write)(const ExportJob& job);
+  // The person is asked for the quality (ExportJob::quality) before it writes.
+  bool asksQuality = false;
+  // The file it writes beside path, which a save asks to replace as well (an
+  // OBJ's .mtl); null for none.
+  std::string (*sidecar)(const std::string& path) = nullptr;
 };
 
-// Writes job in format with the format's writer (common/export_formats.h).
-ExportResult writeExport(const ExportFormat& format, const ExportJob& job);
+// The writer of format's row (common/export_formats.h).
+const ExportWriter& exportWriter(const ExportFormat& format);
+// Writes job in format with the format's writer.
+WriteResult writeExport(const ExportFormat& format, const ExportJob& job);
 
 // The writers of the rows.
-ExportResult writePng(const ExportJob& job);
-ExportResult writeJpeg(const ExportJob& job);
-ExportResult writeRayScene(const ExportJob& job);
-ExportResult writeGlb(const ExportJob& job);
-ExportResult writeObj(const ExportJob& job);
-ExportResult writePosition(const ExportJob& job);
-ExportResult writeWalkCycle(const ExportJob& job);
+WriteResult writePng(const ExportJob& job);
+WriteResult writeJpeg(const ExportJob& job);
+WriteResult writeRayScene(const ExportJob& job);
+WriteResult writeGlb(const ExportJob& job);
+WriteResult writeObj(const ExportJob& job);
+WriteResult writePosition(const ExportJob& job);
+WriteResult writeWalkCycle(const ExportJob& job);
 // files/video_export.cpp
-ExportResult writeMp4(const ExportJob& job);
-ExportResult writeWebm(const ExportJob& job);
-ExportResult writeGif(const ExportJob& job);
+WriteResult writeMp4(const ExportJob& job);
+WriteResult writeWebm(const ExportJob& job);
+WriteResult writeGif(const ExportJob& job);
 // files/web_page_export.cpp: the posed figure, or the job's animation (the
 // walk when ticks is set, else frames posed by poseFrame), as a web page.
-ExportResult writeWebPage(const ExportJob& job);
-ExportResult writeAnimatedWebPage(const ExportJob& job);
+WriteResult writeWebPage(const ExportJob& job);
+WriteResult writeAnimatedWebPage(const ExportJob& job);

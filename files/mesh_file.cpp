@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <tuple>
 
 #include "common/controls.h"
+#include "common/tick_run.h"
 #include "common/safe_save.h"
 #include "common/tick.h"
 #include "draw/draw_state.h"
@@ -20,13 +22,6 @@
 #include "view/scene.h"
 
 namespace {
-
-bool saveAll(const std::string& path, const std::vector<unsigned char>& bytes) {
-  int error = 0;
-  if (saveFileSafely(path, bytes.data(), bytes.size(), &error)) return true;
-  errno = error;
-  return false;
-}
 
 MeshCamera cameraOf(Scene& view) {
   MeshCamera c;
@@ -113,19 +108,15 @@ bool recordPose(Scene& view, const FigureSkeleton& skeleton, JointPose& pose) {
 
 namespace {
 
-MeshExportResult writeMeshFrame(Scene& view, const std::string& path, MeshFormat format,
-                                const MeshOptions& options, MeshExportFailure& failed) {
-  failed = {path, ""};
-  const auto fail = [&failed](const std::string& file, int error) {
-    failed = {file, error ? saveErrorText(error) : ""};
-    errno = error;
-    return MeshExportResult::WriteFailed;
+WriteResult writeMeshFrame(Scene& view, const std::string& path, MeshFormat format,
+                           const MeshOptions& options, const char* motion) {
+  const WriteResult changed = motion ? figureChangedDuring(motion) : WriteResult::failed(0);
+  const auto fail = [&path](const std::string& file, int error) {
+    WriteResult result = WriteResult::failed(error);
+    if (file != path) result.path = file;
+    return result;
   };
-  const auto refuse = [&failed](const std::string& reason) {
-    failed.reason = reason;
-    errno = 0;
-    return MeshExportResult::NameRefused;
-  };
+  const auto refuse = [](const std::string& reason) { return WriteResult::failed(0, reason); };
 
   // Names an OBJ cannot have, before anything is drawn or written
   const std::string mtlPath = mtlPathFor(path);
@@ -139,14 +130,12 @@ MeshExportResult writeMeshFrame(Scene& view, const std::string& path, MeshFormat
   if (format == MeshFormat::Glb) {
     FigureSkeleton skeleton;
     JointPose pose;
-    if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+    if (!recordSkeleton(view, skeleton, pose)) return changed;
     simplifySkeleton(skeleton, options);
     // The camera as the frame drew it, which brings it up to date.
     std::vector<unsigned char> bytes;
     if (!encodeGlb(skeleton, pose, cameraOf(view), bytes, options)) return fail(path, 0);
-    int error = 0;
-    if (!saveFileSafely(path, bytes.data(), bytes.size(), &error)) return fail(path, error);
-    return MeshExportResult::Written;
+    return saveFileSafely(path, bytes.data(), bytes.size());
   }
 
   // Both files written out in full, then committed as one, so that a
@@ -156,7 +145,7 @@ MeshExportResult writeMeshFrame(Scene& view, const std::string& path, MeshFormat
   // names them as it does.
   FigureSkeleton skeleton;
   JointPose pose;
-  if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
+  if (!recordSkeleton(view, skeleton, pose)) return changed;
   simplifySkeleton(skeleton, options);
   std::vector<std::string> joints;
   for (const SkeletonJoint& joint : skeleton.joints) joints.push_back(joint.name);
@@ -179,70 +168,79 @@ MeshExportResult writeMeshFrame(Scene& view, const std::string& path, MeshFormat
   }
   if (!SafeSave::commitBoth(mtlSave, objSave))
     return mtlSave.error() ? fail(mtlPath, mtlSave.error()) : fail(path, objSave.error());
-  return MeshExportResult::Written;
+  return WriteResult();
 }
 
 }  // namespace
 
-MeshExportResult exportMeshFrame(Scene& view, const std::string& path, MeshFormat format,
-                                 MeshExportFailure* failure, const MeshOptions& options) {
-  MeshExportFailure unused;
-  MeshExportFailure& failed = failure ? *failure : unused;
+WriteResult figureChangedDuring(const char* motion) {
+  return WriteResult::failed(0, std::string("the figure changed its make-up during the ") + motion);
+}
+
+WriteResult exportMeshFrame(Scene& view, const std::string& path, MeshFormat format,
+                            const MeshOptions& options, const char* motion) {
   try {
-    return writeMeshFrame(view, path, format, options, failed);
+    return writeMeshFrame(view, path, format, options, motion);
   } catch (const std::bad_alloc&) {
-    failed = {path, saveErrorText(ENOMEM)};
-    errno = ENOMEM;
-    return MeshExportResult::WriteFailed;
+    return WriteResult::failed(ENOMEM);
   }
 }
 
-MeshExportResult exportWalkCycle(Scene& view, int ticks, const std::string& path,
-                                 const std::function<void(int, int)>& progress,
-                                 const MeshOptions& options) {
+WriteResult exportWalkCycle(Scene& view, int ticks, const std::string& path,
+                            const std::function<void(int, int)>& progress,
+                            const MeshOptions& options, const char* motion) {
   return exportTickAnimation(
       view, ticks,
       [&](int k) {
         if (k > 0) view.animationTick();
       },
-      "walk", path, progress, options);
+      "walk", path, progress, options, {}, motion);
 }
 
-MeshExportResult exportTickAnimation(Scene& view, int ticks,
-                                     const std::function<void(int tick)>& poseTick,
-                                     const char* animationName, const std::string& path,
-                                     const std::function<void(int, int)>& progress,
-                                     const MeshOptions& options,
-                                     const std::vector<int>& keyTicks) {
+WriteResult exportTickAnimation(Scene& view, int ticks,
+                                const std::function<void(int tick)>& poseTick,
+                                const char* animationName, const std::string& path,
+                                const std::function<void(int, int)>& progress,
+                                const MeshOptions& options, const std::vector<int>& keyTicks,
+                                const char* motion) {
   const auto programKey = [&keyTicks](int tick) {
     return keyTicks.empty() || std::find(keyTicks.begin(), keyTicks.end(), tick) != keyTicks.end();
   };
   try {
-    poseTick(0);
     FigureSkeleton skeleton;
     JointPose pose;
-    if (!recordSkeleton(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
-    simplifySkeleton(skeleton, options);
     // The scene stands in the first tick's pose.
-    const JointPose first = pose;
-    SkeletonAnimation animation(skeleton.joints.size());
-    animation.addKey(0, first, programKey(0));
-    for (int k = 1; k <= ticks; ++k) {
+    JointPose first;
+    std::unique_ptr<SkeletonAnimation> animation;
+    TickRun run;
+    run.last = std::max(0, ticks);  // tick 0 holds the skeleton
+    run.tick = [&](int k) {
       poseTick(k);
-      if (!recordPose(view, skeleton, pose)) return MeshExportResult::ShapeChanged;
-      animation.addKey(k * kSecondsPerTick, pose, programKey(k));
-      if (progress) progress(k, ticks);
-    }
+      if (k == 0) {
+        if (!recordSkeleton(view, skeleton, pose)) return figureChangedDuring(motion);
+        simplifySkeleton(skeleton, options);
+        first = pose;
+        animation = std::make_unique<SkeletonAnimation>(skeleton.joints.size());
+        animation->addKey(0, first, programKey(0));
+        return WriteResult();
+      }
+      if (!recordPose(view, skeleton, pose)) return figureChangedDuring(motion);
+      animation->addKey(k * kSecondsPerTick, pose, programKey(k));
+      return WriteResult();
+    };
+    // Tick 0, the skeleton's, is not one of the ticks progress counts.
+    run.progress = [&](int done, int) {
+      if (progress && done > 1) progress(done - 1, ticks);
+    };
+    const WriteResult recorded = runTicks(run);
+    if (!recorded) return recorded;
     std::vector<unsigned char> bytes;
-    if (!encodeAnimatedGlb(skeleton, first, animation, animationName, cameraOf(view), bytes,
-                           options)) {
-      errno = 0;
-      return MeshExportResult::WriteFailed;
-    }
-    return saveAll(path, bytes) ? MeshExportResult::Written : MeshExportResult::WriteFailed;
+    if (!encodeAnimatedGlb(skeleton, first, *animation, animationName, cameraOf(view), bytes,
+                           options))
+      return WriteResult::failed(0);
+    return saveFileSafely(path, bytes.data(), bytes.size());
   } catch (const std::bad_alloc&) {
-    errno = ENOMEM;
-    return MeshExportResult::WriteFailed;
+    return WriteResult::failed(ENOMEM);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/write_result.h"
 #include "draw/figure_skeleton.h"
 #include "files/mesh_options.h"
 
@@ -23,40 +24,31 @@ bool recordSkeleton(Scene& view, FigureSkeleton& skeleton, JointPose& pose);
 // when the frame's make-up differs from the skeleton's rest.
 bool recordPose(Scene& view, const FigureSkeleton& skeleton, JointPose& pose);
 
-// How an export ended; errno tells the system's reason after WriteFailed
-// (ENOMEM when memory ran out).
-enum class MeshExportResult {
-  Written,
-  WriteFailed,   // a file could not be written in full; old files stay as they were
-  ShapeChanged,  // the figure's structure changed during the walk (no file written)
-  NameRefused,   // a name the format cannot have (no file written)
-};
-
-// Which file of an export failed (the .obj or its .mtl) and why, for a
-// message.
-struct MeshExportFailure {
-  std::string path;
-  std::string reason;  // empty when the failing call gave none
-};
+// The failure of an animated export whose figure changed its structure
+// between ticks (no file written); motion names the animation ("walk").
+WriteResult figureChangedDuring(const char* motion);
 
 // Draws one frame of view synchronously while recording it and writes it to
 // path in format. For OBJ both files, the .obj and its .mtl (mtlPathFor),
 // are written in full through the safe save and committed as one, the .obj
-// last (SafeSave::commitBoth). Refused before anything is written: an OBJ
-// name with a line break, and an .obj that would be its own .mtl (the same
-// name, or a link to the other). failure, when given, says what failed.
-MeshExportResult exportMeshFrame(Scene& view, const std::string& path, MeshFormat format,
-                                 MeshExportFailure* failure = nullptr,
-                                 const MeshOptions& options = {});
+// last (SafeSave::commitBoth); the result's path names the .mtl when it
+// failed. Refused before anything is written: an OBJ name with a line
+// break, and an .obj that would be its own .mtl (the same name, or a link
+// to the other). Running out of memory fails with ENOMEM. The two frames
+// differing in structure fail as figureChangedDuring(motion) when motion is
+// given, else with no reason.
+WriteResult exportMeshFrame(Scene& view, const std::string& path, MeshFormat format,
+                            const MeshOptions& options = {}, const char* motion = nullptr);
 
 // The walk cycle as one animated .glb: the frame as it stands, then ticks
 // walk ticks (the view's animationTick), each drawn and recorded; the
 // animation "walk" runs over ticks * kSecondsPerTick, its last key the frame
 // after the last tick. progress, when given, hears (ticks done, ticks) after
-// each. Leaves the view at the last tick.
-MeshExportResult exportWalkCycle(Scene& view, int ticks, const std::string& path,
-                                 const std::function<void(int, int)>& progress = {},
-                                 const MeshOptions& options = {});
+// each. Leaves the view at the last tick. A change of the figure's
+// structure is said to happen during motion.
+WriteResult exportWalkCycle(Scene& view, int ticks, const std::string& path,
+                            const std::function<void(int, int)>& progress = {},
+                            const MeshOptions& options = {}, const char* motion = "walk");
 
 // Any animation as one animated .glb named animationName: poseTick(k) sets
 // the controls of tick k, from 0 to ticks (at least 1), before that frame is
@@ -65,12 +57,13 @@ MeshExportResult exportWalkCycle(Scene& view, int ticks, const std::string& path
 // file's keyframes, with the other ticks only where glTF's interpolation
 // misses them; empty, every tick is a key. progress as for the walk. Leaves
 // the view at the last tick.
-MeshExportResult exportTickAnimation(Scene& view, int ticks,
-                                     const std::function<void(int tick)>& poseTick,
-                                     const char* animationName, const std::string& path,
-                                     const std::function<void(int, int)>& progress = {},
-                                     const MeshOptions& options = {},
-                                     const std::vector<int>& keyTicks = {});
+WriteResult exportTickAnimation(Scene& view, int ticks,
+                                const std::function<void(int tick)>& poseTick,
+                                const char* animationName, const std::string& path,
+                                const std::function<void(int, int)>& progress = {},
+                                const MeshOptions& options = {},
+                                const std::vector<int>& keyTicks = {},
+                                const char* motion = "animation");
 
 // The ticks nearest the times of keys, for exportTickAnimation.
 std::vector<int> keyTicksOf(const std::vector<int>& milliseconds);

@@ -48,8 +48,8 @@ void applyPositionFile(const PositionFile& file, ModelerCamera& camera, ControlV
     controls.set(static_cast<int>(pair.index), pair.value);
 }
 
-bool savePositionFile(const std::string& path, const ModelerCamera& camera,
-                      const ControlValues& controls) {
+WriteResult savePositionFile(const std::string& path, const ModelerCamera& camera,
+                             const ControlValues& controls) {
   const std::string text = formatPositionFile(camera, controls);
   return saveFileSafely(path, text.data(), text.size());
 }

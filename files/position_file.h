@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/write_result.h"
 #include "files/position_reader.h"
 
 class ControlValues;
@@ -22,10 +23,10 @@ std::string formatControlLines(const double* values, std::size_t count);
 // look-at, in this order), then every pair in file order. Redraws nothing.
 void applyPositionFile(const PositionFile& file, ModelerCamera& camera, ControlValues& controls);
 
-// Writes the pose to path through the safe-save routine. False when the file
-// could not be written completely; an existing file is then left as it was.
-bool savePositionFile(const std::string& path, const ModelerCamera& camera,
-                      const ControlValues& controls);
+// Writes the pose to path through the safe-save routine. A file that could not
+// be written completely leaves an existing file as it was.
+WriteResult savePositionFile(const std::string& path, const ModelerCamera& camera,
+                             const ControlValues& controls);
 
 // Reads and parses path (readPositionFileText, parsePositionFile) for a table
 // of controlCount controls. False with the reason, a short phrase fit for a

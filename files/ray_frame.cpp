@@ -1,24 +1,29 @@
 #include "files/ray_frame.h"
 
+#include <cerrno>
+
 #include "draw/ray_export.h"
 #include "files/frame_capture.h"
 #include "view/scene.h"
 
-RayExportResult exportRayFrame(Scene& view, const std::string& path) {
-  if (!beginRayExport(path.c_str())) return RayExportResult::OpenFailed;
-  // Every block is written before the file is closed.
-  drawExportFrame(view);
-  return endRayExport() ? RayExportResult::Written : RayExportResult::WriteFailed;
+namespace {
+
+WriteResult failedWith(const char* alert) {
+  WriteResult result = WriteResult::failed(errno);
+  result.alert = alert;
+  return result;
 }
 
-const char* rayExportFailureText(RayExportResult result) {
-  switch (result) {
-    case RayExportResult::OpenFailed:
-      return "Error opening file.";
-    case RayExportResult::WriteFailed:
-      return "Error writing file.";
-    case RayExportResult::Written:
-      break;
+}  // namespace
+
+WriteResult exportRayFrame(Scene& view, const std::string& path) {
+  errno = 0;
+  RayRecorder ray;
+  if (!ray.beginRayExport(path.c_str())) return failedWith("Error opening file.");
+  {
+    // Every block is written before the file is closed.
+    const RecordingScope recording(ray);
+    drawExportFrame(view);
   }
-  return nullptr;
+  return ray.endRayExport() ? WriteResult() : failedWith("Error writing file.");
 }

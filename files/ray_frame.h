@@ -2,21 +2,15 @@
 
 #include <string>
 
-class Scene;
+#include "common/write_result.h"
 
-// How a ray export ended; errno tells the system's reason after a failure.
-enum class RayExportResult {
-  Written,
-  OpenFailed,   // the file could not be created
-  WriteFailed,  // a write, the flush, fsync, close or rename failed
-};
+class Scene;
 
 // Draws one frame of view synchronously as a ray scene file at path: the
 // camera, the two lights and every primitive the frame draws. The view's
 // context is made current first when the view is shown (a chooser may have
-// run its own event loop). A failed export leaves an existing file as it was.
-RayExportResult exportRayFrame(Scene& view, const std::string& path);
-
-// The alert text of a failed export: "Error opening file." or
-// "Error writing file."; null for Written.
-const char* rayExportFailureText(RayExportResult result);
+// run its own event loop). A failed export leaves an existing file as it
+// was; its alert says "Error opening file." when the file could not be
+// created, "Error writing file." when a write, the flush, fsync, close or
+// rename failed.
+WriteResult exportRayFrame(Scene& view, const std::string& path);

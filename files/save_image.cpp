@@ -114,14 +114,16 @@ bool encodeImage(const unsigned char* planar, int width, int height, const std::
                         out);
 }
 
-bool saveImage(const char* path, const unsigned char* pixels, int width, int height,
-               const char* extension, int quality) {
+WriteResult saveImage(const char* path, const unsigned char* pixels, int width, int height,
+                      const char* extension, int quality) {
   const std::string ext = extension ? extension : "";
-  if (ext != ".png" && ext != ".jpg") return true;
-  if (width <= 0 || height <= 0) return false;
+  if (ext != ".png" && ext != ".jpg") return WriteResult();
+  WriteResult unencoded = WriteResult::failed(0);
+  unencoded.unknown = "the image could not be encoded";
+  if (width <= 0 || height <= 0) return unencoded;
   std::vector<unsigned char> planar(static_cast<std::size_t>(width) * height * 3);
   planarFromReadBack(pixels, width, height, planar.data());
   std::vector<unsigned char> encoded;
-  if (!encodeImage(planar.data(), width, height, ext, quality, encoded)) return false;
+  if (!encodeImage(planar.data(), width, height, ext, quality, encoded)) return unencoded;
   return saveFileSafely(path, encoded.data(), encoded.size());
 }

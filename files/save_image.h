@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/write_result.h"
+
 // Turns a GL read-back buffer (width x height RGB pixels, rows bottom-up,
 // packed) into the image library's planar layout: the red plane, then green,
 // then blue, each with rows top-down. planar holds 3 * width * height bytes.
@@ -18,7 +20,7 @@ bool encodeImage(const unsigned char* planar, int width, int height, const std::
 
 // Writes the read-back pixels to path as ".png" or ".jpg" through the
 // safe-save routine, so a failure leaves an existing file as it was. Any other
-// extension writes nothing and counts as success. False when the image could
-// not be encoded or written.
-bool saveImage(const char* path, const unsigned char* pixels, int width, int height,
-               const char* extension, int quality);
+// extension writes nothing and counts as success. Fails when the image could
+// not be encoded (unknown says so) or written.
+WriteResult saveImage(const char* path, const unsigned char* pixels, int width, int height,
+                      const char* extension, int quality);

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "common/tick_run.h"
 #include "files/export_writers.h"
 #include "files/frame_capture.h"
 #include "files/video_file.h"
@@ -10,35 +11,29 @@
 
 namespace {
 
-ExportResult writeVideo(const ExportJob& job, VideoFormat format) {
+WriteResult writeVideo(const ExportJob& job, VideoFormat format) {
   const int width = job.view.frameWidth(), height = job.view.frameHeight();
   VideoFile file;
-  bool written = file.open(job.path, format, width, height, job.quality, job.frames);
-  for (int frame = 0; written && frame < job.frames; ++frame) {
+  const auto failure = [&file] { return WriteResult::failed(file.error(), file.reason()); };
+  if (!file.open(job.path, format, width, height, job.quality, job.frames)) return failure();
+  TickRun run;
+  run.last = job.frames - 1;
+  run.tick = [&](int frame) {
     if (job.poseFrame) job.poseFrame(frame);
     int w = 0, h = 0;
     const std::vector<unsigned char> pixels = captureSmoothFrame(job.view, job.samples, w, h);
-    if (w != width || h != height) {
-      ExportResult result;
-      result.written = false;
-      result.why = "the view changed its size during the export";
-      return result;
-    }
-    written = file.add(pixels.data());
-    if (job.progress) job.progress(frame + 1, job.frames);
-  }
-  written = written && file.finish();
-  ExportResult result;
-  result.written = written;
-  if (!written) {
-    result.error = file.error();
-    result.why = file.reason();
-  }
-  return result;
+    if (w != width || h != height)
+      return WriteResult::failed(0, "the view changed its size during the export");
+    return file.add(pixels.data()) ? WriteResult() : failure();
+  };
+  run.progress = job.progress;
+  const WriteResult frames = runTicks(run);
+  if (!frames) return frames;
+  return file.finish() ? WriteResult() : failure();
 }
 
 }  // namespace
 
-ExportResult writeMp4(const ExportJob& job) { return writeVideo(job, VideoFormat::Mp4); }
-ExportResult writeWebm(const ExportJob& job) { return writeVideo(job, VideoFormat::WebM); }
-ExportResult writeGif(const ExportJob& job) { return writeVideo(job, VideoFormat::Gif); }
+WriteResult writeMp4(const ExportJob& job) { return writeVideo(job, VideoFormat::Mp4); }
+WriteResult writeWebm(const ExportJob& job) { return writeVideo(job, VideoFormat::WebM); }
+WriteResult writeGif(const ExportJob& job) { return writeVideo(job, VideoFormat::Gif); }

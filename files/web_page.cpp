@@ -227,22 +227,18 @@ std::string threeDirectory() {
   return hasThree(QUORIN_THREE_DIR) ? QUORIN_THREE_DIR : "";
 }
 
-bool saveWebPage(const std::string& path, const std::vector<unsigned char>& glb, std::string& why,
-                 int& error) {
-  why.clear();
-  error = 0;
+WriteResult saveWebPage(const std::string& path, const std::vector<unsigned char>& glb) {
   const std::string three = threeDirectory();
   if (three.empty()) {
-    why = "three.js is not installed (scripts/setup.sh puts it in third_party/node_modules)";
-    return false;
+    return WriteResult::failed(
+        0, "three.js is not installed (scripts/setup.sh puts it in third_party/node_modules)");
   }
   std::string page = kHead;
   std::string modules;
   for (const ThreeModule& m : kModules) {
     std::string code;
     if (!readWhole(three + "/" + m.file, code)) {
-      why = "three.js's " + std::string(m.file) + " cannot be read";
-      return false;
+      return WriteResult::failed(0, "three.js's " + std::string(m.file) + " cannot be read");
     }
     appendScript(page, m.id, scriptSafe(code));
     modules += std::string(modules.empty() ? "" : ", ") + "['" + m.id + "', [";
@@ -263,10 +259,5 @@ bool saveWebPage(const std::string& path, const std::vector<unsigned char>& glb,
   start.replace(start.find("%MODULES%"), 9, modules);
   page += start;
 
-  errno = 0;
-  if (!saveFileSafely(path, page.data(), page.size(), &error)) {
-    if (error == 0) error = errno ? errno : EIO;
-    return false;
-  }
-  return true;
+  return saveFileSafely(path, page.data(), page.size());
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/write_result.h"
+
 // A web page that shows a glTF binary file with three.js: one self-contained
 // HTML file holding three.js's modules and the .glb, which fetches nothing
 // when it opens, so it works from a file and offline. The viewer starts at
@@ -18,6 +20,4 @@
 std::string threeDirectory();
 
 // Writes the page of glb (a whole .glb file) to path through the safe save.
-// False with why (the program's reason) or error (an errno) set.
-bool saveWebPage(const std::string& path, const std::vector<unsigned char>& glb, std::string& why,
-                 int& error);
+WriteResult saveWebPage(const std::string& path, const std::vector<unsigned char>& glb);

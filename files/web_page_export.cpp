@@ -38,46 +38,33 @@ class TemporaryGlb {
   std::string path_;
 };
 
-ExportResult failed(int error, const std::string& why) {
-  ExportResult result;
-  result.written = false;
-  result.error = error;
-  result.why = why;
-  return result;
-}
-
 // export writes the .glb to the path it is given.
-ExportResult writePage(const ExportJob& job,
-                       const std::function<MeshExportResult(const std::string&)>& exportGlb) {
+WriteResult writePage(const ExportJob& job,
+                      const std::function<WriteResult(const std::string&)>& exportGlb) {
   TemporaryGlb glb;
-  if (glb.path().empty()) return failed(errno, "");
-  errno = 0;
-  const MeshExportResult exported = exportGlb(glb.path());
-  if (exported == MeshExportResult::ShapeChanged)
-    return failed(0, "the figure changed its make-up during the animation");
-  if (exported != MeshExportResult::Written) return failed(errno, "");
+  if (glb.path().empty()) return WriteResult::failed(errno);
+  const WriteResult exported = exportGlb(glb.path());
+  if (!exported) return exported;
   std::ifstream in(glb.path(), std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                          std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return failed(EIO, "");
-  std::string why;
-  int error = 0;
-  if (!saveWebPage(job.path, bytes, why, error)) return failed(error, why);
-  return ExportResult();
+  if (!in.good() && !in.eof()) return WriteResult::failed(EIO);
+  return saveWebPage(job.path, bytes);
 }
 
 }  // namespace
 
-ExportResult writeWebPage(const ExportJob& job) {
+WriteResult writeWebPage(const ExportJob& job) {
   return writePage(job, [&job](const std::string& glb) {
-    return exportMeshFrame(job.view, glb, MeshFormat::Glb);
+    return exportMeshFrame(job.view, glb, MeshFormat::Glb, {}, "animation");
   });
 }
 
-ExportResult writeAnimatedWebPage(const ExportJob& job) {
+WriteResult writeAnimatedWebPage(const ExportJob& job) {
   return writePage(job, [&job](const std::string& glb) {
     // The walk as its own seamless loop; any other animation tick by tick.
-    if (job.ticks > 0) return exportWalkCycle(job.view, job.ticks, glb, job.progress);
+    if (job.ticks > 0)
+      return exportWalkCycle(job.view, job.ticks, glb, job.progress, {}, "animation");
     const auto pose = [&job](int tick) {
       if (job.poseFrame) job.poseFrame(tick);
     };

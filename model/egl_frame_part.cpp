@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/onion_skin.h"
+#include "draw/draw_context.h"
 #include "draw/draw_split.h"
 #include "model/zemmo_clay.h"
 #include "view/view_resources.h"
@@ -38,7 +39,10 @@ int EglFramePart::partsWorthDrawing() {
 
 void EglFramePart::start(const ControlValues& values, const ModelerCamera& camera,
                           const FigureDrawOptions& options, const ViewResources& resources) {
-  auto job = std::make_unique<Job>(*DrawState::Instance());
+  auto job = std::make_unique<Job>();
+  const FrameContext frame;
+  job->skipHidden = frame->skipHidden;
+  job->coarse = frame->coarse;
   job->values = snapshotOf(values);
   job->camera = camera;
   job->options = options;
@@ -81,7 +85,10 @@ void EglFramePart::run() {
     made = made && context.makeCurrent();
     if (made) {
       {
-        const DrawStateCopy state(job->state);
+        DrawContext frame(job->options.drawMode, job->options.quality);
+        frame.skipHidden = job->skipHidden;
+        frame.coarse = job->coarse;
+        const DrawContextScope scope(frame);
         ViewResources resources;  // this context's alone, left with it
         resources.deferLike(*job->resources);
         FigureRenderer renderer(clay_, resources);

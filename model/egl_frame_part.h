@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "common/pose_snapshot.h"
-#include "draw/draw_state.h"
 #include "model/frame_parts.h"
 #include "view/camera.h"
 #include "view/egl_context.h"
@@ -37,8 +36,7 @@ class EglFramePart : public FramePart {
     ModelerCamera camera;
     FigureDrawOptions options;
     const ViewResources* resources = nullptr;
-    DrawState state;  // the caller's, as the frame starts
-    explicit Job(const DrawState& from) : state(from) {}
+    bool skipHidden = true, coarse = false;  // the caller's frame's
   };
   void run();
 

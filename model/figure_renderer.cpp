@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "draw/draw_context.h"
 #include "draw/draw_split.h"
 #include "draw/draw_state.h"
 #include "draw/frame_recorder.h"
@@ -15,23 +16,24 @@
 
 namespace {
 
-// Sets the draw mode and quality for its lifetime (a frame), then puts back
-// what it found.
+// Sets the draw mode and quality of the frame's context (the caller's, or
+// one of its own) for its lifetime, then puts back what it found.
 class DrawChoicesScope {
  public:
   DrawChoicesScope(DrawMode mode, Quality quality)
-      : mode_(DrawState::Instance()->drawMode), quality_(DrawState::Instance()->quality) {
-    DrawState::Instance()->drawMode = mode;
-    DrawState::Instance()->quality = quality;
+      : mode_(frame_->drawMode), quality_(frame_->quality) {
+    frame_->drawMode = mode;
+    frame_->quality = quality;
   }
   ~DrawChoicesScope() {
-    DrawState::Instance()->drawMode = mode_;
-    DrawState::Instance()->quality = quality_;
+    frame_->drawMode = mode_;
+    frame_->quality = quality_;
   }
   DrawChoicesScope(const DrawChoicesScope&) = delete;
   DrawChoicesScope& operator=(const DrawChoicesScope&) = delete;
 
  private:
+  FrameContext frame_;
   DrawMode mode_;
   Quality quality_;
 };

@@ -21,7 +21,7 @@ struct FigureDrawOptions {
   int width = 0, height = 0;  // the frame's pixels
   DrawMode drawMode;
   Quality quality;
-  // Navigation detail (draw/draw_state.h's DetailScope): coarser clay and
+  // Navigation detail (draw/draw_context.h's DetailScope): coarser clay and
   // primitives a quality step lower, never in a frame an export records.
   bool coarse = false;
   // The scene shifted by these pixels, right and up: one sample of a

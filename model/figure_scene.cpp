@@ -3,8 +3,8 @@
 #include <cassert>
 #include <utility>
 
+#include "draw/draw_context.h"
 #include "draw/draw_split.h"
-#include "draw/draw_state.h"
 
 FigureScene::FigureScene(int width, int height, ZemmoClay::Sculpting sculpting)
     : clay(sculpting), renderer_(clay, resources), width_(width), height_(height) {}
@@ -30,7 +30,10 @@ void FigureScene::drawFrameNow() {
   options.sampleX = sampleX();
   options.sampleY = sampleY();
   drawn_.clear();
-  if (!parts_.empty() && !recordingFrame()) {
+  const DrawContext* frame = currentDrawContext();
+  // Parts are drawn for nothing but pixels: no one records or watches them.
+  if (!parts_.empty() && !recordingFrame() &&
+      (!frame || (!frame->pieceListener && !frame->pickRegion))) {
     const std::vector<std::unique_ptr<FramePart>> others = std::move(parts_);
     parts_.clear();
     clay.wait();

@@ -55,7 +55,7 @@ void beginSidePiece(int x, const char* part) {
 
 // Marks a joint of the skeleton on the figure's left (-x) or right side.
 void markSideJoint(int x, const char* joint) {
-  if (activeRecorder()) markJoint(((x < 0 ? "left " : "right ") + std::string(joint)).c_str());
+  if (recordingFrame()) markJoint(((x < 0 ? "left " : "right ") + std::string(joint)).c_str());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "common/transform.h"
 #include "common/vec3d.h"
-#include "draw/ray_export.h"
+#include "draw/frame_recorder.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ void ModelerCamera::endDrag(int, int) { mode = CameraMode::None; }
 
 void ModelerCamera::applyViewingTransform() {
   if (dirty) computeEyeAndUp();
-  if (rayExportActive()) writeRayCamera(eye.x, eye.y, eye.z, lookAt.x, lookAt.y, lookAt.z);
+  recordCamera(eye.x, eye.y, eye.z, lookAt.x, lookAt.y, lookAt.z);
   applyLookAt(eye.x, eye.y, eye.z, lookAt.x, lookAt.y, lookAt.z, up.x, up.y, up.z);
 }
 

@@ -4,7 +4,7 @@
 #include <GL/glu.h>
 
 #include "common/view_lens.h"
-#include "draw/ray_export.h"
+#include "draw/frame_recorder.h"
 #include "draw/view_lights.h"
 #include "view/camera.h"
 #include "view/framing.h"
@@ -49,8 +49,6 @@ void setUpFrame(ModelerCamera& camera, int width, int height, double sampleX, do
     glLightfv(light.id, GL_POSITION, light.position);
     glLightfv(light.id, GL_DIFFUSE, light.diffuse);
   }
-  if (rayExportActive()) {
-    for (const ViewLight& light : kViewLights)
-      writeRayPointLight(light.id, light.position, light.diffuse);
-  }
+  for (const ViewLight& light : kViewLights)
+    recordLight(light.id, light.position, light.diffuse);
 }

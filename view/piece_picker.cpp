@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/view_volume.h"
-#include "draw/draw_state.h"
+#include "draw/draw_context.h"
 #include "draw/frame_recorder.h"
 #include "draw/gl_errors.h"
 
@@ -67,9 +67,9 @@ bool PiecePicker::pick(int x, int y, int width, int height, const std::function<
   // left out; none of them could change the pixel.
   double region[16];
   pixelRegionTransform(x - 2, row - 2, x + 3, row + 3, width, height, region);
-  DrawState* state = DrawState::Instance();
-  const double* outerRegion = state->pickRegion;
-  state->pickRegion = region;
+  const FrameContext frame;
+  const double* outerRegion = frame->pickRegion;
+  frame->pickRegion = region;
   glEnable(GL_SCISSOR_TEST);
   glScissor(x, row, 1, 1);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -82,7 +82,7 @@ bool PiecePicker::pick(int x, int y, int width, int height, const std::function<
     queries.finish();
     piece = queries.lastSeen();
   }
-  state->pickRegion = outerRegion;
+  frame->pickRegion = outerRegion;
   glGetDoublev(GL_PROJECTION_MATRIX, out.projection);
   glGetIntegerv(GL_VIEWPORT, out.viewport);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -2,11 +2,11 @@
 
 #include <GL/gl.h>
 
-#include "draw/draw_state.h"
+#include "draw/draw_context.h"
 #include "draw/frame_recorder.h"
 
 void ViewResources::drawListed(int slot, const std::function<void()>& contents) {
-  if (activeRecorder()) {
+  if (recorderSeesGeometry()) {
     contents();
     return;
   }
@@ -30,9 +30,9 @@ void ViewResources::compileListed(int slot, const std::function<void()>& content
 }
 
 void ViewResources::deferLists() {
-  const DrawState* state = DrawState::Instance();
+  const FrameContext frame;
   deferred_ = true;
-  listState_ = ListState{state->drawMode, state->quality, state->coarse};
+  listState_ = ListState{frame->drawMode, frame->quality, frame->coarse};
 }
 
 void ViewResources::underListState(const std::function<void()>& contents) const {
@@ -40,19 +40,19 @@ void ViewResources::underListState(const std::function<void()>& contents) const 
     contents();
     return;
   }
-  DrawState* state = DrawState::Instance();
-  const ListState now{state->drawMode, state->quality, state->coarse};
-  const bool skipHidden = state->skipHidden;
-  state->drawMode = listState_->drawMode;
-  state->quality = listState_->quality;
-  state->coarse = listState_->coarse;
+  const FrameContext frame;
+  const ListState now{frame->drawMode, frame->quality, frame->coarse};
+  const bool skipHidden = frame->skipHidden;
+  frame->drawMode = listState_->drawMode;
+  frame->quality = listState_->quality;
+  frame->coarse = listState_->coarse;
   // A list replays under other matrices, so none leaves anything out.
-  state->skipHidden = false;
+  frame->skipHidden = false;
   contents();
-  state->drawMode = now.drawMode;
-  state->quality = now.quality;
-  state->coarse = now.coarse;
-  state->skipHidden = skipHidden;
+  frame->drawMode = now.drawMode;
+  frame->quality = now.quality;
+  frame->coarse = now.coarse;
+  frame->skipHidden = skipHidden;
 }
 
 unsigned ViewResources::list(int slot) const {

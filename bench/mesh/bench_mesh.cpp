@@ -87,8 +87,7 @@ void exportOnce(benchmark::State& state, MeshFormat format, const char* name) {
   Bench& b = bench();
   const std::string path = b.dir + "/" + name;
   for (auto _ : state)
-    if (exportMeshFrame(*b.view, path, format) != MeshExportResult::Written)
-      state.SkipWithError("write failed");
+    if (!exportMeshFrame(*b.view, path, format)) state.SkipWithError("write failed");
   state.counters["MB"] = fileSize(path) / 1e6;
   if (format == MeshFormat::Obj) state.counters["mtl_bytes"] = fileSize(mtlPathFor(path));
   std::remove(path.c_str());
@@ -146,8 +145,7 @@ void BM_ExportGlbShaped(benchmark::State& state) {
   options.characterOnly = shape == 3;
   const std::string path = b.dir + "/shaped.glb";
   for (auto _ : state)
-    if (exportMeshFrame(*b.view, path, MeshFormat::Glb, nullptr, options) !=
-        MeshExportResult::Written)
+    if (!exportMeshFrame(*b.view, path, MeshFormat::Glb, options))
       state.SkipWithError("write failed");
   state.counters["MB"] = fileSize(path) / 1e6;
   state.counters["triangles"] = glbTriangles(path);
@@ -160,8 +158,7 @@ void BM_ExportWalkCycle(benchmark::State& state) {
   const std::string path = b.dir + "/walk.glb";
   b.view->animationTick();  // onto the walk's own pose
   for (auto _ : state)
-    if (exportWalkCycle(*b.view, kWalkCycleTicks, path) != MeshExportResult::Written)
-      state.SkipWithError("write failed");
+    if (!exportWalkCycle(*b.view, kWalkCycleTicks, path)) state.SkipWithError("write failed");
   state.counters["MB"] = fileSize(path) / 1e6;
   state.counters["keys"] = kWalkCycleTicks + 1;
   std::remove(path.c_str());

@@ -82,9 +82,9 @@ TEST_F(SafeSaveTest, RefusesWhatCannotBeWrittenInPlace) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    int error = 0;
-    EXPECT_FALSE(saveFileSafely(k.target, "x", 1, &error));
-    EXPECT_NE(error, 0);
+    const WriteResult saved = saveFileSafely(k.target, "x", 1);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.error, 0);
   }
   EXPECT_EQ(entries(), std::vector<std::string>{"sub"});
 }
@@ -111,9 +111,9 @@ TEST_F(SafeSaveTest, OddTargets) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target.substr(dir.size()));
-    int error = -1;
-    EXPECT_EQ(saveFileSafely(c.target, "new", 3, &error), c.error == 0);
-    EXPECT_EQ(error, c.error);
+    const WriteResult saved = saveFileSafely(c.target, "new", 3);
+    EXPECT_EQ(saved.written, c.error == 0);
+    EXPECT_EQ(saved.error, c.error);
     if (c.error == 0) {
       EXPECT_EQ(scratch::readFile(c.written), "new");
     }

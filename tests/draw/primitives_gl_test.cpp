@@ -21,7 +21,9 @@
 #include <tuple>
 #include <vector>
 
+#include "draw/draw_context.h"
 #include "draw/draw_state.h"
+#include "draw/frame_recorder.h"
 #include "draw/primitives.h"
 #include "draw/ray_export.h"
 #include "tests/support/scratch.h"
@@ -178,7 +180,7 @@ TEST(DrawState, StartsNormalAtMediumWithTheDefaultMaterial) {
   // No GL here: the setters alone create the singleton with its defaults.
   DrawState* state = setQuality(DrawState::Instance()->quality);
   EXPECT_EQ(state, DrawState::Instance());
-  EXPECT_FALSE(rayExportActive());
+  EXPECT_FALSE(recordingFrame());
   EXPECT_EQ(state->drawMode, DrawMode::Normal);
   EXPECT_EQ(state->quality, Quality::Medium);
   const float ambient[4] = {0, 0, 0, 1}, diffuse[4] = {0.5f, 0.5f, 0.5f, 1},
@@ -359,13 +361,18 @@ TEST_F(Primitives, NothingIsDrawnWhileExportingButTheModeIsApplied) {
   scratch::Dir dir("quorin-draw");
   const std::string path = dir.file("scene.ray");
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(beginRayExport(path.c_str()));
+  RayRecorder ray;
+  ASSERT_TRUE(ray.beginRayExport(path.c_str()));
   setDrawMode(DrawMode::Wireframe);
-  const auto prims = feedback([] {
-    renderSphere(0.4);
-    renderCylinder(0.5, 0.3, 0.3);
-  });
-  EXPECT_TRUE(endRayExport());
+  std::vector<Primitive> prims;
+  {
+    const RecordingScope recording(ray);
+    prims = feedback([] {
+      renderSphere(0.4);
+      renderCylinder(0.5, 0.3, 0.3);
+    });
+  }
+  EXPECT_TRUE(ray.endRayExport());
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(prims.empty());
   GLint polygon[2] = {0, 0};
@@ -374,6 +381,69 @@ TEST_F(Primitives, NothingIsDrawnWhileExportingButTheModeIsApplied) {
 
   // And drawing resumes once the export has ended.
   EXPECT_FALSE(feedback([] { renderSphere(0.4); }).empty());
+}
+
+// Frames drawn one after another, each in a context of its own, take each
+// its own options whatever the program's, and leave nothing behind: a call
+// outside any frame draws with the program's options again.
+TEST_F(Primitives, EachContextDrawsWithItsOwnOptionsAndLeavesNoneBehind) {
+  setDrawMode(DrawMode::Normal);
+  setQuality(Quality::Medium);
+  const auto sphereIn = [](DrawMode mode, Quality quality) {
+    DrawContext frame(mode, quality);
+    const DrawContextScope current(frame);
+    return feedback([] { renderSphere(0.5); });
+  };
+  const auto wire = sphereIn(DrawMode::Wireframe, Quality::Poor);
+  const auto filled = sphereIn(DrawMode::FlatShaded, Quality::High);
+  EXPECT_EQ(currentDrawContext(), nullptr);
+  ASSERT_FALSE(wire.empty());
+  for (const Primitive& p : wire) EXPECT_TRUE(p.line);
+  EXPECT_EQ(distinctPoints(wire), 8u * 7 + 2);
+  ASSERT_FALSE(filled.empty());
+  for (const Primitive& p : filled) EXPECT_FALSE(p.line);
+  EXPECT_EQ(distinctPoints(filled), 32u * 31 + 2);
+
+  const auto program = feedback([] { renderSphere(0.5); });
+  ASSERT_FALSE(program.empty());
+  EXPECT_FALSE(program.front().line);
+  EXPECT_EQ(distinctPoints(program), 20u * 19 + 2);
+  GLint shading = 0;
+  glGetIntegerv(GL_SHADE_MODEL, &shading);
+  EXPECT_EQ(shading, GL_SMOOTH);
+}
+
+// A trace taken while a frame is drawn (a piece's bounds) runs in a context
+// of its own: its calls reach neither GL nor the frame's listener, and the
+// frame goes on with its own recorders and listener afterwards.
+TEST_F(Primitives, ATraceInsideAFrameStaysOutOfIt) {
+  struct Names : PieceListener {
+    void piece(const char* name) override { seen.emplace_back(name); }
+    std::vector<std::string> seen;
+  } names;
+  struct Shapes : FrameRecorder {
+    void shape(const GluShape&) override { ++count; }
+    int count = 0;
+  } frameShapes, traceShapes;
+  DrawContext frame;
+  const DrawContextScope current(frame);
+  const PieceListenerScope listening(names);
+  const RecordingScope recording(frameShapes);
+  const auto traced = feedback([&] {
+    const RecordingScope trace(traceShapes, false);
+    beginPiece("traced");
+    renderSphere(0.5);
+  });
+  EXPECT_TRUE(traced.empty());
+  EXPECT_EQ(traceShapes.count, 1);
+  EXPECT_EQ(frameShapes.count, 0);
+  EXPECT_TRUE(names.seen.empty());
+  beginPiece("drawn");
+  EXPECT_FALSE(feedback([] { renderSphere(0.5); }).empty());
+  EXPECT_EQ(frameShapes.count, 1);
+  EXPECT_EQ(traceShapes.count, 1);
+  EXPECT_EQ(names.seen, std::vector<std::string>{"drawn"});
+  EXPECT_EQ(currentDrawContext(), &frame);
 }
 
 }  // namespace
@@ -445,9 +515,11 @@ TEST_F(Primitives, ListsReplayTheCallTheyWereMadeFrom) {
   glEndList();
   glDeleteLists(outer, 1);
   EXPECT_EQ(lists.size(), 0u);
-  ++DrawState::Instance()->recorders;
-  renderSphere(0.25);
-  --DrawState::Instance()->recorders;
+  {
+    FrameRecorder exporter;
+    const RecordingScope recording(exporter);
+    renderSphere(0.25);
+  }
   EXPECT_EQ(lists.size(), 0u) << "an export sees every call";
   // Every new radius (a Height change) is a new list, up to the limit.
   for (size_t i = 0; i <= PrimitiveLists::kLimit; ++i)

@@ -111,10 +111,14 @@ class RayFrame : public ::testing::Test {
   std::string exportFrame(ModelerView* v) {
     const std::string path = dir + "/frame.ray";
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(beginRayExport(path.c_str()));
+    RayRecorder ray;
+    EXPECT_TRUE(ray.beginRayExport(path.c_str()));
     v->make_current();
-    v->draw();
-    EXPECT_TRUE(endRayExport());
+    {
+      const RecordingScope recording(ray);
+      v->draw();
+    }
+    EXPECT_TRUE(ray.endRayExport());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), kRayWarning);
     return readFile(path);
   }
@@ -270,7 +274,7 @@ TEST_F(RayFrame, SaveRaytracerFileCommand) {
     gAnswers = &answers;
     view->scene = [&] {
       // Only the export's frame: the view may also redraw while the chooser is up.
-      if (c.duringFrame && rayExportActive()) c.duringFrame();
+      if (c.duringFrame && recordingFrame()) c.duringFrame();
       drawSphereAndCone();
     };
     other.make_current();
@@ -280,7 +284,7 @@ TEST_F(RayFrame, SaveRaytracerFileCommand) {
     EXPECT_EQ(err, c.warns ? std::string(kRayWarning) : "");
     EXPECT_EQ(answers.choosers, std::vector<std::string>{"*.ray"});
     EXPECT_EQ(answers.alerts, c.alerts);
-    EXPECT_FALSE(rayExportActive());
+    EXPECT_FALSE(recordingFrame());
   }
   Fl::remove_timeout(answerModalWindows);
   gAnswers = nullptr;

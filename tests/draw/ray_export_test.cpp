@@ -37,8 +37,9 @@ std::string cameraBlock(const char* x) {
 
 class RayExport : public ::testing::Test {
  protected:
-  void TearDown() override { endRayExport(); }
+  void TearDown() override { ray.endRayExport(); }
 
+  RayRecorder ray;
   std::vector<std::string> entries() const { return scratchDir.entries(); }
 
   scratch::Dir scratchDir{"quorin-ray"};
@@ -49,16 +50,16 @@ TEST_F(RayExport, WarnsOnEveryCallEvenWhenItFails) {
   const std::string good = dir + "/a.ray";
   const std::string bad = dir + "/missing/a.ray";
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(beginRayExport(good.c_str()));
-  EXPECT_TRUE(rayExportActive());
-  EXPECT_TRUE(endRayExport());
-  EXPECT_FALSE(beginRayExport(bad.c_str()));
-  EXPECT_FALSE(rayExportActive());
-  EXPECT_FALSE(beginRayExport(nullptr));
+  EXPECT_TRUE(ray.beginRayExport(good.c_str()));
+  EXPECT_TRUE(ray.exporting());
+  EXPECT_TRUE(ray.endRayExport());
+  EXPECT_FALSE(ray.beginRayExport(bad.c_str()));
+  EXPECT_FALSE(ray.exporting());
+  EXPECT_FALSE(ray.beginRayExport(nullptr));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             std::string(kRayWarning) + kRayWarning + kRayWarning);
   EXPECT_EQ(readFile(good), kHeader);
-  EXPECT_FALSE(endRayExport()) << "nothing open";
+  EXPECT_FALSE(ray.endRayExport()) << "nothing open";
 }
 
 TEST_F(RayExport, UnwritablePlacesLeaveNoFile) {
@@ -73,8 +74,8 @@ TEST_F(RayExport, UnwritablePlacesLeaveNoFile) {
   testing::internal::CaptureStderr();
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    EXPECT_FALSE(beginRayExport(path.c_str()));
-    EXPECT_FALSE(rayExportActive());
+    EXPECT_FALSE(ray.beginRayExport(path.c_str()));
+    EXPECT_FALSE(ray.exporting());
   }
   testing::internal::GetCapturedStderr();
   chmod(dir.c_str(), 0755);
@@ -85,17 +86,17 @@ TEST_F(RayExport, UnwritablePlacesLeaveNoFile) {
 TEST_F(RayExport, TwoExportsInARowGiveTwoCompleteFiles) {
   const std::string first = dir + "/first.ray", second = dir + "/second.ray";
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(beginRayExport(first.c_str()));
-  writeRayCamera(1, 4, 20, 0, 0, 0);
+  ASSERT_TRUE(ray.beginRayExport(first.c_str()));
+  ray.writeRayCamera(1, 4, 20, 0, 0, 0);
   // A second begin ends the first export, which must then be complete.
-  ASSERT_TRUE(beginRayExport(second.c_str()));
+  ASSERT_TRUE(ray.beginRayExport(second.c_str()));
   EXPECT_EQ(readFile(first), kHeader + cameraBlock("1.000000"));
-  writeRayCamera(2, 4, 20, 0, 0, 0);
-  EXPECT_TRUE(endRayExport());
+  ray.writeRayCamera(2, 4, 20, 0, 0, 0);
+  EXPECT_TRUE(ray.endRayExport());
   // And the same name again replaces the file rather than appending.
-  ASSERT_TRUE(beginRayExport(first.c_str()));
-  writeRayCamera(3, 4, 20, 0, 0, 0);
-  EXPECT_TRUE(endRayExport());
+  ASSERT_TRUE(ray.beginRayExport(first.c_str()));
+  ray.writeRayCamera(3, 4, 20, 0, 0, 0);
+  EXPECT_TRUE(ray.endRayExport());
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(readFile(first), kHeader + cameraBlock("3.000000"));
   EXPECT_EQ(readFile(second), kHeader + cameraBlock("2.000000"));
@@ -116,12 +117,12 @@ TEST_F(RayExport, FailureMidwayLeavesTheOldFileAsItWas) {
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
     std::fclose(stderr);  // the warning is not this test's business
-    if (!beginRayExport(target.c_str())) _exit(2);
+    if (!ray.beginRayExport(target.c_str())) _exit(2);
     for (int i = 0; i < 1000; ++i) {
-      writeRayCamera(i, 4, 20, 0, 0, 0);
-      writeMaterial();
+      ray.writeRayCamera(i, 4, 20, 0, 0, 0);
+      ray.writeMaterial();
     }
-    _exit(endRayExport() ? 3 : 0);
+    _exit(ray.endRayExport() ? 3 : 0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -136,10 +137,10 @@ TEST_F(RayExport, RenameFailureKeepsWhatIsThere) {
   // file is written beside it but cannot be moved into place.
   const std::string target = dir + "/scene.ray";
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(beginRayExport(target.c_str()));
+  ASSERT_TRUE(ray.beginRayExport(target.c_str()));
   ASSERT_EQ(mkdir(target.c_str(), 0755), 0);
-  writeMaterial();
-  EXPECT_FALSE(endRayExport());
+  ray.writeMaterial();
+  EXPECT_FALSE(ray.endRayExport());
   testing::internal::GetCapturedStderr();
   struct stat st;
   ASSERT_EQ(stat(target.c_str(), &st), 0);
@@ -157,9 +158,9 @@ TEST_F(RayExport, BlocksKeepTheirDecimalPointUnderACommaLocale) {
     EXPECT_STREQ(probe, "1,500000") << "the locale is not in force";
 
     testing::internal::CaptureStderr();
-    begun = beginRayExport((dir + "/scene.ray").c_str());
-    writeRayCamera(-0.5, 4, 20, 0, 0, 0);
-    ended = endRayExport();
+    begun = ray.beginRayExport((dir + "/scene.ray").c_str());
+    ray.writeRayCamera(-0.5, 4, 20, 0, 0, 0);
+    ended = ray.endRayExport();
     testing::internal::GetCapturedStderr();
     std::snprintf(probe, sizeof probe, "%f", 1.5);
     EXPECT_STREQ(probe, "1,500000") << "the export must not change the program's locale";
@@ -174,8 +175,9 @@ TEST(RayExportDeathTest, PiecesWithNoFileOpenAreAProgrammingError) {
 #ifdef NDEBUG
   GTEST_SKIP() << "assertions are compiled out";
 #else
-  EXPECT_DEATH(writeTransform(), "only while an export is open");
-  EXPECT_DEATH(writeMaterial(), "only while an export is open");
+  RayRecorder ray;
+  EXPECT_DEATH(ray.writeTransform(), "only while an export is open");
+  EXPECT_DEATH(ray.writeMaterial(), "only while an export is open");
 #endif
 }
 

@@ -117,8 +117,8 @@ TEST(Assimp, ReadsEveryPieceApartAndTheFigureOnItsSkeleton) {
   setPose(Pose::Hug, Quality::Poor);
   const std::string glb = dir.file("figure.glb");
   const std::string obj = dir.file("figure.obj");
-  ASSERT_EQ(exportMeshFrame(*figure().view, glb, MeshFormat::Glb), MeshExportResult::Written);
-  ASSERT_EQ(exportMeshFrame(*figure().view, obj, MeshFormat::Obj), MeshExportResult::Written);
+  ASSERT_TRUE(exportMeshFrame(*figure().view, glb, MeshFormat::Glb));
+  ASSERT_TRUE(exportMeshFrame(*figure().view, obj, MeshFormat::Obj));
 
   tinygltf::Model model;
   std::string error;
@@ -188,7 +188,7 @@ TEST(Assimp, ReadsTheWalkAsOneAnimationOfFourJoints) {
   scratch::Dir dir;
   setPose(Pose::Startup, Quality::Poor);
   const std::string path = dir.file("walk.glb");
-  ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, path), MeshExportResult::Written);
+  ASSERT_TRUE(exportWalkCycle(*figure().view, kWalkCycleTicks, path));
   AssimpInfo info = assimpInfo(path);
   EXPECT_EQ(info.counts["Animations"], 1);
   EXPECT_EQ(info.counts["Animation Channels"], 4);

@@ -48,7 +48,7 @@ TEST(Blender, FigureArrivesAsOneArmatureWithItsPiecesOnTheirBonesInTheProgramsCo
   scratch::Dir dir;
   setPose(Pose::Startup, Quality::Poor);
   const std::string path = dir.file("figure.glb");
-  ASSERT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb), MeshExportResult::Written);
+  ASSERT_TRUE(exportMeshFrame(*figure().view, path, MeshFormat::Glb));
   // Beside it the character alone, at the game level, its joints named for
   // retargeting.
   const std::string alone = dir.file("alone.glb");
@@ -155,7 +155,7 @@ TEST(Blender, AnimationsArriveAsOneActionOnTheirBones) {
   setPose(Pose::Startup, Quality::Poor);
   figure().view->animationTick();
   const std::string walk = dir.file("walk.glb");
-  ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, walk), MeshExportResult::Written);
+  ASSERT_TRUE(exportWalkCycle(*figure().view, kWalkCycleTicks, walk));
 
   const std::string keyed = dir.file("keys.glb");
   ASSERT_TRUE(exportSwing(keyed, "animation", 2));

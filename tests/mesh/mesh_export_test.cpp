@@ -54,8 +54,7 @@ std::string caseName(Pose pose, Quality quality) {
 
 std::vector<Piece> exportAndLoad(const std::string& path, tinygltf::Model& model,
                                  const MeshOptions& options = {}) {
-  EXPECT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb, nullptr, options),
-            MeshExportResult::Written);
+  EXPECT_TRUE(exportMeshFrame(*figure().view, path, MeshFormat::Glb, options));
   std::string error;
   EXPECT_TRUE(loadGlb(path, model, error)) << error;
   return meshPieces(model);
@@ -68,7 +67,7 @@ TEST(MeshExport, ValidatorFindsNothingInAnyPoseOrQuality) {
       SCOPED_TRACE(caseName(pose, quality));
       setPose(pose, quality);
       const std::string path = dir.file(caseName(pose, quality) + ".glb");
-      ASSERT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb), MeshExportResult::Written);
+      ASSERT_TRUE(exportMeshFrame(*figure().view, path, MeshFormat::Glb));
       Validation v;
       ASSERT_TRUE(validate(path, v)) << "the validator did not run";
       EXPECT_EQ(v.errors, 0) << v.messages;
@@ -89,9 +88,8 @@ TEST(MeshExport, CameraAtADollyOfZeroIsStillARigidTransform) {
   camera.setAzimuth(0);
   camera.setDolly(0);
   camera.setLookAt({0, 0, 0});
-  ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("still.glb"), MeshFormat::Glb),
-            MeshExportResult::Written);
-  ASSERT_EQ(exportWalkCycle(*figure().view, 2, dir.file("walk.glb")), MeshExportResult::Written);
+  ASSERT_TRUE(exportMeshFrame(*figure().view, dir.file("still.glb"), MeshFormat::Glb));
+  ASSERT_TRUE(exportWalkCycle(*figure().view, 2, dir.file("walk.glb")));
   camera = saved;
   for (const char* name : {"still.glb", "walk.glb"}) {
     SCOPED_TRACE(name);
@@ -264,7 +262,7 @@ class GlWitness : public MeshRecorder {
 void exportRayWithEveryPrimitive(const std::string& path) {
   MeshRecorder bystander;
   RecordingScope scope(bystander);
-  ASSERT_EQ(exportRayFrame(*figure().view, path), RayExportResult::Written);
+  ASSERT_TRUE(exportRayFrame(*figure().view, path));
 }
 
 TEST(MeshExport, EveryPrimitiveLiesOnItsShapeUnderTheRayTransform) {
@@ -642,8 +640,7 @@ TEST(MeshExport, DisplayListsKeepWorkingAndDrawTheExportedFrame) {
   const std::vector<unsigned char> listed = framePixels();
   const unsigned noseList = m.resources.list(kNoseList), shoeList = m.resources.list(kShoeList);
   ASSERT_NE(noseList, 0u);
-  ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("f.glb"), MeshFormat::Glb),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportMeshFrame(*figure().view, dir.file("f.glb"), MeshFormat::Glb));
   EXPECT_TRUE(framePixels() == listed) << "the export's own frame";
   figure().view->draw();
   EXPECT_TRUE(framePixels() == listed) << "the next frame";
@@ -658,8 +655,7 @@ TEST(MeshExport, ObjReadsBackWithTheGltfPiecesCountsAndColours) {
   setPose(Pose::Hug, Quality::Poor);
   tinygltf::Model model;
   const std::vector<Piece> pieces = exportAndLoad(dir.file("figure.glb"), model);
-  ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("figure.obj"), MeshFormat::Obj),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportMeshFrame(*figure().view, dir.file("figure.obj"), MeshFormat::Obj));
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"figure.glb", "figure.mtl", "figure.obj"}));
 
   tinyobj::attrib_t attrib;
@@ -741,8 +737,7 @@ TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
     MeshOptions options;
     options.humanoidNames = humanoid;
     const std::string path = dir.file(humanoid ? "humanoid.glb" : "plain.glb");
-    ASSERT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb, nullptr, options),
-              MeshExportResult::Written);
+    ASSERT_TRUE(exportMeshFrame(*figure().view, path, MeshFormat::Glb, options));
     tinygltf::Model named;
     std::string error;
     ASSERT_TRUE(loadGlb(path, named, error)) << error;
@@ -812,8 +807,7 @@ TEST(MeshExport, PiecesAreNamedAndPaintedPiecesCarryVertexColours) {
   // The draw mode changes nothing in the file.
   const std::string normal = scratch::readFile(dir.file("figure.glb"));
   setDrawMode(DrawMode::Wireframe);
-  ASSERT_EQ(exportMeshFrame(*figure().view, dir.file("wire.glb"), MeshFormat::Glb),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportMeshFrame(*figure().view, dir.file("wire.glb"), MeshFormat::Glb));
   setDrawMode(DrawMode::Normal);
   EXPECT_TRUE(scratch::readFile(dir.file("wire.glb")) == normal);
 }
@@ -911,7 +905,7 @@ TEST(MeshExport, AFailedWriteKeepsTheOldFilesAndLeavesNoTemporary) {
     scratch::writeFile(target, "old figure");
     scratch::writeFile(dir.file("figure.mtl"), "old materials");
     const std::vector<std::string> before = dir.entries();
-    MeshExportResult result;
+    WriteResult result;
     if (c.fullDisk) {
       // Room for the .mtl, not for the figure.
       FileSizeLimit limit(64 * 1024);
@@ -922,7 +916,8 @@ TEST(MeshExport, AFailedWriteKeepsTheOldFilesAndLeavesNoTemporary) {
       result = exportMeshFrame(*figure().view, target, c.format);
     }
     chmod(dir.path().c_str(), 0755);
-    EXPECT_EQ(result, MeshExportResult::WriteFailed);
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error, 0);
     EXPECT_EQ(scratch::readFile(target), "old figure");
     EXPECT_EQ(scratch::readFile(dir.file("figure.mtl")), "old materials");
     EXPECT_EQ(dir.entries(), before);
@@ -936,13 +931,12 @@ TEST(MeshExport, AnimationWhoseShapeChangesBetweenTicksWritesNothing) {
   const struct {
     const char* name;
     std::function<void(int)> poseTick;
-    MeshExportResult result;
+    const char* why;  // null: written
   } cases[] = {
-      {"a limb moves", [](int k) { figure().controls.set(LeftUpperArm, 10.0 * k); },
-       MeshExportResult::Written},
+      {"a limb moves", [](int k) { figure().controls.set(LeftUpperArm, 10.0 * k); }, nullptr},
       {"the quality changes at tick 2",
        [](int k) { setQuality(k >= 2 ? Quality::Low : Quality::Poor); },
-       MeshExportResult::ShapeChanged},
+       "the figure changed its make-up during the animation"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -950,8 +944,10 @@ TEST(MeshExport, AnimationWhoseShapeChangesBetweenTicksWritesNothing) {
     scratch::Dir dir;
     const std::string target = dir.file("animation.glb");
     scratch::writeFile(target, "old animation");
-    EXPECT_EQ(exportTickAnimation(*figure().view, 3, c.poseTick, "test", target), c.result);
-    if (c.result == MeshExportResult::Written) {
+    const WriteResult result = exportTickAnimation(*figure().view, 3, c.poseTick, "test", target);
+    EXPECT_EQ(result.written, c.why == nullptr);
+    EXPECT_EQ(result.why, c.why ? c.why : "");
+    if (!c.why) {
       tinygltf::Model model;
       std::string error;
       EXPECT_TRUE(loadGlb(target, model, error)) << error;
@@ -970,15 +966,27 @@ TEST(MeshExport, RunningOutOfMemoryMidAnimationKeepsTheOldFile) {
   setPose(Pose::Startup, Quality::Poor);
   const std::string path = dir.file("walk.glb");
   scratch::writeFile(path, "old walk");
-  errno = 0;
-  const MeshExportResult result = exportTickAnimation(
+  const WriteResult result = exportTickAnimation(
       *figure().view, 5,
       [](int tick) {
         if (tick == 3) throw std::bad_alloc();
       },
       "walk", path);
-  EXPECT_EQ(result, MeshExportResult::WriteFailed);
-  EXPECT_EQ(errno, ENOMEM);
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.error, ENOMEM);
+  EXPECT_EQ(scratch::readFile(path), "old walk");
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"walk.glb"});
+
+  // The program's Cancel, thrown by progress half way, writes nothing either.
+  struct Cancelled {};
+  std::vector<int> posed;
+  EXPECT_THROW(exportTickAnimation(
+                   *figure().view, 5, [&posed](int tick) { posed.push_back(tick); }, "walk", path,
+                   [](int done, int) {
+                     if (done == 2) throw Cancelled();
+                   }),
+               Cancelled);
+  EXPECT_EQ(posed, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(scratch::readFile(path), "old walk");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"walk.glb"});
 }

@@ -73,8 +73,7 @@ bool loadGlb(const std::string& path, tinygltf::Model& model, std::string& error
 }
 
 bool exportGlb(const std::string& path, const MeshOptions& options) {
-  return exportMeshFrame(*figure().view, path, MeshFormat::Glb, nullptr, options) ==
-         MeshExportResult::Written;
+  return exportMeshFrame(*figure().view, path, MeshFormat::Glb, options).written;
 }
 
 bool exportSwing(const std::string& path, const char* name, double dx,
@@ -91,8 +90,8 @@ bool exportSwing(const std::string& path, const char* name, double dx,
   const auto poseTick = [&](int tick) {
     applyKeys(keys, tick * kMillisecondsPerTick, *figure().view, figure().controls);
   };
-  return exportTickAnimation(*figure().view, keys.lastTick(), poseTick, name, path, {},
-                             options) == MeshExportResult::Written;
+  return exportTickAnimation(*figure().view, keys.lastTick(), poseTick, name, path, {}, options)
+      .written;
 }
 
 std::vector<float> readFloats(const tinygltf::Model& model, int index) {

@@ -18,7 +18,7 @@ namespace {
 using namespace mesh_test;
 
 tinygltf::Model exportFigure(const std::string& path) {
-  EXPECT_EQ(exportMeshFrame(*figure().view, path, MeshFormat::Glb), MeshExportResult::Written);
+  EXPECT_TRUE(exportMeshFrame(*figure().view, path, MeshFormat::Glb));
   tinygltf::Model model;
   std::string error;
   EXPECT_TRUE(loadGlb(path, model, error)) << error;

@@ -87,8 +87,7 @@ class WalkCycle : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new scratch::Dir();
     startWalking();
-    ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, path(), {}, lossless()),
-              MeshExportResult::Written);
+    ASSERT_TRUE(exportWalkCycle(*figure().view, kWalkCycleTicks, path(), {}, lossless()));
     model_ = new tinygltf::Model();
     std::string error;
     ASSERT_TRUE(loadGlb(path(), *model_, error)) << error;
@@ -152,7 +151,7 @@ TEST_F(WalkCycle, ValidatorFindsNothingAtPoorOrHighQuality) {
   startWalking();
   setQuality(Quality::High);
   const std::string high = dir_->file("walk-high.glb");
-  ASSERT_EQ(exportWalkCycle(*figure().view, kWalkCycleTicks, high), MeshExportResult::Written);
+  ASSERT_TRUE(exportWalkCycle(*figure().view, kWalkCycleTicks, high));
   ASSERT_TRUE(validate(high, v));
   EXPECT_EQ(v.errors, 0) << v.messages;
   EXPECT_EQ(v.warnings, 0) << v.messages;
@@ -212,9 +211,8 @@ class KeyedAnimation : public ::testing::Test {
     c.ease = KeyEase::Linear;
     c.values[LeftArmSwing] = 20;
     ASSERT_TRUE(keys_.assign({a, b, c}));
-    ASSERT_EQ(exportTickAnimation(*figure().view, keys_.lastTick(), poseTick, "animation", path(),
-                                  {}, lossless()),
-              MeshExportResult::Written);
+    ASSERT_TRUE(exportTickAnimation(*figure().view, keys_.lastTick(), poseTick, "animation", path(),
+                                    {}, lossless()));
     model_ = new tinygltf::Model();
     std::string error;
     ASSERT_TRUE(loadGlb(path(), *model_, error)) << error;

@@ -179,10 +179,14 @@ TEST_F(FigureRendererGl, AFrameDrawnInPartsIsTheFrameDrawnWhole) {
               std::make_unique<EglFramePart>(scene.clay, kWidth, kHeight, part, c.parts));
         scene.drawNextInParts(std::move(others));
       }
-      frames[split] = frameOf(scene, 1);
-      // The frame after it is drawn whole, the same again.
       if (split) {
-        EXPECT_TRUE(frameOf(scene, 1) == frames[split]);
+        // Put together from the parts, not drawn whole for want of them.
+        scene.drawFrameNow();
+        ASSERT_TRUE(scene.takeDrawnFrame(frames[1]));
+        // The frame after it is drawn whole, the same again.
+        EXPECT_TRUE(frameOf(scene, 1) == frames[1]);
+      } else {
+        frames[0] = frameOf(scene, 1);
       }
     }
     EXPECT_GT(litPixels(frames[0]), 1000u);

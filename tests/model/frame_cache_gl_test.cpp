@@ -18,6 +18,7 @@
 
 #include "common/controls.h"
 #include "draw/draw_state.h"
+#include "draw/frame_recorder.h"
 #include "draw/gl_errors.h"
 #include "files/frame_capture.h"
 #include "files/ray_frame.h"
@@ -72,9 +73,12 @@ using Pixels = std::vector<unsigned char>;
 
 // Everything a cache may not stand in for: the frame drawn as an export
 // records it (no static layer, no primitive lists).
+// (An export that records primitive calls alone, as the ray file does.)
 struct Uncached {
-  Uncached() { ++DrawState::Instance()->recorders; }
-  ~Uncached() { --DrawState::Instance()->recorders; }
+  struct Calls : FrameRecorder {
+    bool seesGeometry() const override { return false; }
+  } exporter;
+  const RecordingScope recording{exporter};
 };
 
 class FrameCaches : public ::testing::Test {
@@ -363,13 +367,13 @@ TEST_F(FrameCaches, RayExportBypassesTheStaticLayer) {
   const scratch::Dir dir("frame-cache");
   model.resources.staticLayer.release();
   frame();
-  ASSERT_EQ(exportRayFrame(model, dir.file("plain.ray")), RayExportResult::Written);
+  ASSERT_TRUE(exportRayFrame(model, dir.file("plain.ray")));
   frame();
   frame();
   const long fills = model.resources.staticLayer.fills(),
              restores = model.resources.staticLayer.restores();
   ASSERT_GT(fills, 0);
-  ASSERT_EQ(exportRayFrame(model, dir.file("held.ray")), RayExportResult::Written);
+  ASSERT_TRUE(exportRayFrame(model, dir.file("held.ray")));
   EXPECT_EQ(model.resources.staticLayer.fills(), fills);
   EXPECT_EQ(model.resources.staticLayer.restores(), restores);
   EXPECT_EQ(scratch::readFile(dir.file("held.ray")), scratch::readFile(dir.file("plain.ray")));
@@ -437,9 +441,9 @@ TEST_F(GlResourceFaults, ARayExportAsTheFirstFrameLeavesTheFigureWhole) {
   EglContext context;
   createContext(context);
   const scratch::Dir dir("first-ray");
-  ASSERT_EQ(exportRayFrame(model, dir.file("first.ray")), RayExportResult::Written);
+  ASSERT_TRUE(exportRayFrame(model, dir.file("first.ray")));
   const Pixels expected = frame(fresh, true);
-  ASSERT_EQ(exportRayFrame(fresh, dir.file("later.ray")), RayExportResult::Written);
+  ASSERT_TRUE(exportRayFrame(fresh, dir.file("later.ray")));
   const Difference d = compare(expected, frame(model, true));
   EXPECT_EQ(d.pixels, 0) << "by up to " << d.most;
   const std::string first = scratch::readFile(dir.file("first.ray"));

@@ -10,6 +10,7 @@
 
 #include "common/controls.h"
 #include "draw/draw_state.h"
+#include "draw/frame_recorder.h"
 #include "files/frame_capture.h"
 #include "model/zemmo_model.h"
 #include "view/egl_context.h"
@@ -19,9 +20,12 @@ namespace {
 using Pixels = std::vector<unsigned char>;
 
 // The frame as an export records it: nothing left out, no cache.
+// (An export that records primitive calls alone, as the ray file does.)
 struct Everything {
-  Everything() { ++DrawState::Instance()->recorders; }
-  ~Everything() { --DrawState::Instance()->recorders; }
+  struct Calls : FrameRecorder {
+    bool seesGeometry() const override { return false; }
+  } exporter;
+  const RecordingScope recording{exporter};
 };
 
 struct Size {
@@ -66,7 +70,10 @@ TEST_P(HiddenGeometry, LeavesEveryPixelAsItWas) {
     model.camera->setDolly(-20.0f);
     model.camera->setLookAt({0, 0, 0});
     model.pose = CharacterPose{};
-    DrawState* state = DrawState::Instance();
+    // The mode's frames, drawn in one context that counts what they leave out.
+    DrawContext counting;
+    const DrawContextScope scope(counting);
+    const DrawContext* state = &counting;
     const long runs = state->skippedRuns, pieces = state->skippedPieces;
     int tick = 0;
     for (int step = 0; step < 23; ++step) {

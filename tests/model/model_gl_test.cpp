@@ -246,9 +246,13 @@ class Character : public ::testing::Test {
     scratch::Dir dir("quorin-model");
     const std::string path = dir.file("frame.ray");
     model->make_current();
-    EXPECT_TRUE(beginRayExport(path.c_str()));
-    model->draw();
-    EXPECT_TRUE(endRayExport());
+    RayRecorder ray;
+    EXPECT_TRUE(ray.beginRayExport(path.c_str()));
+    {
+      const RecordingScope recording(ray);
+      model->draw();
+    }
+    EXPECT_TRUE(ray.endRayExport());
     return parseObjects(path);
   }
 

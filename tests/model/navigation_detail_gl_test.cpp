@@ -190,14 +190,12 @@ TEST_F(NavigationDetail, SavedFramesAndExportsTakeFullDetail) {
   dragBy(5);
   ASSERT_TRUE(view->cameraMoving());
   const Pixels image = saved();
-  ASSERT_EQ(exportRayFrame(*view, dir.file("moving.ray")), RayExportResult::Written);
-  ASSERT_EQ(exportMeshFrame(*view, dir.file("moving.glb"), MeshFormat::Glb),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportRayFrame(*view, dir.file("moving.ray")));
+  ASSERT_TRUE(exportMeshFrame(*view, dir.file("moving.glb"), MeshFormat::Glb));
   send(FL_RELEASE, FL_LEFT_MOUSE, 115, 105);
   EXPECT_EQ(differing(saved(), image), 0);
-  ASSERT_EQ(exportRayFrame(*view, dir.file("rest.ray")), RayExportResult::Written);
-  ASSERT_EQ(exportMeshFrame(*view, dir.file("rest.glb"), MeshFormat::Glb),
-            MeshExportResult::Written);
+  ASSERT_TRUE(exportRayFrame(*view, dir.file("rest.ray")));
+  ASSERT_TRUE(exportMeshFrame(*view, dir.file("rest.glb"), MeshFormat::Glb));
   EXPECT_EQ(scratch::readFile(dir.file("moving.ray")), scratch::readFile(dir.file("rest.ray")));
   EXPECT_EQ(scratch::readFile(dir.file("moving.glb")), scratch::readFile(dir.file("rest.glb")));
 }

@@ -74,16 +74,16 @@ TEST(FrameFiles, StagedFramesGoInPlaceTogetherOrNotAtAll) {
   mkdir(b.c_str(), 0755);
   StagedFrames refused;
   stageAll(refused);
-  std::string failed;
-  EXPECT_EQ(refused.commit(failed), EISDIR);
-  EXPECT_EQ(failed, b);
+  const WriteResult failed = refused.commit();
+  EXPECT_EQ(failed.error, EISDIR);
+  EXPECT_EQ(failed.path, b);
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.png", "b.png"}));
   EXPECT_EQ(scratch::readFile(a), "old a");
   rmdir(b.c_str());
 
   StagedFrames committed;
   stageAll(committed);
-  EXPECT_EQ(committed.commit(failed), 0);
+  EXPECT_EQ(committed.commit().error, 0);
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.png", "b.png"}));
   EXPECT_EQ(scratch::readFile(a), "new a");
   EXPECT_EQ(scratch::readFile(b), "new b");
