@@ -38,7 +38,7 @@ int EglFramePart::partsWorthDrawing() {
 }
 
 void EglFramePart::start(const ControlValues& values, const ModelerCamera& camera,
-                          const FigureDrawOptions& options, const ViewResources& resources) {
+                         const FigureDrawOptions& options, const ViewResources& resources) {
   auto job = std::make_unique<Job>();
   const FrameContext frame;
   job->skipHidden = frame->skipHidden;

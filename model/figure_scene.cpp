@@ -30,10 +30,10 @@ void FigureScene::drawFrameNow() {
   options.sampleX = sampleX();
   options.sampleY = sampleY();
   drawn_.clear();
-  const DrawContext* frame = currentDrawContext();
+  const DrawContext* current = currentDrawContext();
   // Parts are drawn for nothing but pixels: no one records or watches them.
   if (!parts_.empty() && !recordingFrame() &&
-      (!frame || (!frame->pieceListener && !frame->pickRegion))) {
+      (!current || (!current->pieceListener && !current->pickRegion))) {
     const std::vector<std::unique_ptr<FramePart>> others = std::move(parts_);
     parts_.clear();
     clay.wait();
