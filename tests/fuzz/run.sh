@@ -22,7 +22,8 @@ clang++ "${flags[@]}" \
   "$repo/tests/fuzz/position_reader_fuzz.cpp" "$repo/files/position_reader.cpp" \
   "$repo/files/position_file.cpp" "$repo/view/camera.cpp" "$repo/model/figure.cpp" \
   "$repo/model/pose.cpp" "$repo/draw/ray_export.cpp" "$repo/draw/draw_state.cpp" \
-  "${common[@]}" -lGLU -lGL -o "$build/position_reader_fuzz" &
+  "$repo/draw/draw_context.cpp" "$repo/draw/draw_split.cpp" "$repo/draw/frame_recorder.cpp" \
+  "$repo"/clay/*.cpp "${common[@]}" -lGLU -lGL -o "$build/position_reader_fuzz" &
 reader=$!
 clang++ "${flags[@]}" -DQUORIN_VERSION='"fuzz"' \
   "$repo/tests/fuzz/render_options_fuzz.cpp" "$repo/app/render_options.cpp" \
