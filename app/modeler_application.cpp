@@ -239,6 +239,8 @@ void ModelerApplication::Init(ModelFactory factory, const ControlSpec* specs, in
   shell->timeline->refresh();
   modelWindow->resizable(shell->view);
   modelWindow->end();
+  // Its inputs are all known now, while the display and windows take long.
+  shell->view->drawFirstFrameAhead();
 }
 
 int ModelerApplication::Run(int argc, char** argv) {

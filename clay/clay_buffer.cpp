@@ -198,6 +198,17 @@ void ClayBuffer::takePrepared(ClayBuffer& from) {
   from.indexData_ = {};
 }
 
+void ClayBuffer::copyPrepared(const ClayBuffer& from) {
+  assert(!uploaded() && "the runs copied would not be those of the buffers in place");
+  colored_ = from.colored_;
+  ranges_ = from.ranges_;
+  runs_ = from.runs_;
+  std::copy(from.center_, from.center_ + 3, center_);
+  radius_ = from.radius_;
+  vertexData_ = from.vertexData_;
+  indexData_ = from.indexData_;
+}
+
 void ClayBuffer::upload() {
   assert(prepared() && "upload() needs prepare() first");
   release();

@@ -26,6 +26,8 @@ class ClayBuffer {
   // Takes over the arrays another buffer prepared (on any thread, which
   // must be done with it); from is left unprepared. Needs no upload here.
   void takePrepared(ClayBuffer& from);
+  // The same, leaving from's arrays in place for another context's upload.
+  void copyPrepared(const ClayBuffer& from);
   // Copies the prepared arrays into new buffers in the current context,
   // deleting those of an earlier upload there, and frees the arrays. Needs
   // prepare() first; later sculpting needs both again.

@@ -161,6 +161,7 @@ ClayBuffer* ZemmoClay::arraysOf(const Clay& piece) {
 }
 
 void ZemmoClay::wait() const {
+  const std::lock_guard<std::mutex> lock(waiting_);
   if (workers_.empty()) return;
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();

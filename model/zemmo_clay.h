@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -17,9 +18,8 @@ struct ZemmoClay {
   ZemmoClay(const ZemmoClay&) = delete;
   ZemmoClay& operator=(const ZemmoClay&) = delete;
 
-  // Returns once every piece is sculpted. Call from the thread that made
-  // the pieces' owner; any number of times. Once it has returned there,
-  // other threads may call it too (a frame drawn in halves).
+  // Returns once every piece is sculpted; from any thread, any number of
+  // times (the window's first frame may be drawn ahead on another).
   void wait() const;
 
   // Arrays for the GL buffers of piece, prepared on its sculpting thread so
@@ -32,6 +32,7 @@ struct ZemmoClay {
 
  private:
   ClayBuffer* arraysOf(const Clay& piece);  // without waiting
+  mutable std::mutex waiting_;  // one thread joins the workers, others wait for it
   mutable std::vector<std::thread> workers_;
   ClayBuffer arrays_[5];  // head, ear, eye, hair, cap
 };

@@ -5,8 +5,10 @@
 #include <cassert>
 
 #include "draw/draw_state.h"
+#include "draw/gl_errors.h"
 #include "model/figure_bounds.h"
 #include "model/limb_reach.h"
+#include "view/frame_setup.h"
 
 ModelerView* createModel(int x, int y, int w, int h, const char* label) {
   return new ZemmoModel(x, y, w, h, label);
@@ -20,7 +22,10 @@ ZemmoModel::ZemmoModel(int x, int y, int w, int h, const char* label,
                        ZemmoClay::Sculpting sculpting)
     : ModelerView(x, y, w, h, label), clay(sculpting), renderer_(clay, resources) {}
 
-void ZemmoModel::compileLists() { renderer_.compileLists(); }
+void ZemmoModel::compileLists() {
+  ahead_.reset();
+  renderer_.compileLists();
+}
 
 // The view releases the lists and buffers with the rest of its resources.
 ZemmoModel::~ZemmoModel() = default;
@@ -43,7 +48,33 @@ void ZemmoModel::draw() {
   prepareContext();
   // The poses may change controls, so they run before the frame reads any.
   applyPendingPoses();
+  if (ahead_ && putFrameDrawnAhead(options)) return;
   renderer_.drawFrame(values(), *camera, options);
+}
+
+void ZemmoModel::hide() {
+  ahead_.reset();
+  ModelerView::hide();
+}
+
+void ZemmoModel::drawFirstFrameAhead() {
+  if (!ahead_ && FirstFrameAhead::worthDrawing())
+    ahead_ = std::make_unique<FirstFrameAhead>(clay, FirstFrameInputs(values(), *camera, w(), h()));
+}
+
+bool ZemmoModel::putFrameDrawnAhead(const FigureDrawOptions& options) {
+  // Whatever it drew, the thread is done with the clay's arrays once taken.
+  const std::unique_ptr<FirstFrameAhead> ahead = std::move(ahead_);
+  std::vector<unsigned char> bgra;
+  const bool plain = !options.coarse && options.sampleX == 0 && options.sampleY == 0 &&
+                     (!options.ghosts || options.ghosts->empty());
+  if (!plain || !ahead->take(FirstFrameInputs(values(), *camera, w(), h()), bgra)) return false;
+  // The frame's set-up as drawFrame makes it, so that the next frame finds
+  // the state it would have found.
+  setUpFrame(*camera, w(), h(), 0, 0);
+  if (!putFramePixels(w(), h(), bgra)) return false;
+  checkFrameGlErrors();
+  return true;
 }
 
 void ZemmoModel::applyPendingPoses() { ::applyPendingPoses(values(), pose); }
@@ -57,7 +88,11 @@ std::vector<BoundingSphere> ZemmoModel::sceneBounds() {
 
 FigureRecording ZemmoModel::traceFigure() { return traceFigure(values()); }
 
-FigureRecording ZemmoModel::traceFigure(const ControlValues& at) { return renderer_.trace(at); }
+FigureRecording ZemmoModel::traceFigure(const ControlValues& at) {
+  // A trace uploads the clay too: a thread drawing ahead must be done with it.
+  ahead_.reset();
+  return renderer_.trace(at);
+}
 
 std::unique_ptr<LimbPlacer> ZemmoModel::placerFor(Limb limb) {
   LimbReach reach;

@@ -3,6 +3,7 @@
 #include "draw/figure_recording.h"
 #include "model/figure.h"
 #include "model/figure_renderer.h"
+#include "model/first_frame_ahead.h"
 #include "model/piece_grips.h"
 #include "model/pose.h"
 #include "model/zemmo_clay.h"
@@ -32,6 +33,12 @@ class ZemmoModel : public ModelerView {
   void markPosesApplied() override;
   void setRestPose(ControlValues& values) const override { ::setRestPose(values); }
   void compileLists() override;
+  // The first frame in an EGL context on a thread, at the values, camera
+  // and size as they stand; the window's first frame shows it if it would
+  // draw the same. Only with a second core.
+  void drawFirstFrameAhead() override;
+  // Also waits for a frame still drawn ahead: the program may end next.
+  void hide() override;
   std::vector<BoundingSphere> sceneBounds() override;
   // One drawing of the figure at the current values, traced without GL: its
   // pieces with the transforms and joints they are drawn under. Poses not
@@ -51,7 +58,11 @@ class ZemmoModel : public ModelerView {
  private:
   ControlValues& values() const;
 
+  // Shows the frame drawn ahead when it is the one to draw now; true then.
+  bool putFrameDrawnAhead(const FigureDrawOptions& options);
+
   FigureRenderer renderer_;
+  std::unique_ptr<FirstFrameAhead> ahead_;
 };
 
 // The program's model factory: a new ZemmoModel, owned by the caller.

@@ -58,6 +58,9 @@ class ModelerView : public Fl_Gl_Window, public Scene {
   // Compiles the model's display lists as its first frame does; none for
   // the base view.
   virtual void compileLists() {}
+  // Starts drawing the first frame elsewhere while the windows open, where
+  // that can pay; the base view draws nothing ahead.
+  virtual void drawFirstFrameAhead() {}
   // Spheres holding everything the view draws at the current values, in
   // world coordinates; empty for the base view.
   virtual std::vector<BoundingSphere> sceneBounds() { return {}; }

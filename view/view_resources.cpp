@@ -69,7 +69,12 @@ const ClayBuffer& ViewResources::buffer(Clay& clay, ClayBuffer* prepared) {
   }
   ClayBuffer& buffer = buffers_[drawn];
   if (!buffer.uploaded()) {
-    if (prepared && drawn == &clay && prepared->prepared()) buffer.takePrepared(*prepared);
+    if (prepared && drawn == &clay && prepared->prepared()) {
+      if (leavesPrepared_)
+        buffer.copyPrepared(*prepared);
+      else
+        buffer.takePrepared(*prepared);
+    }
     buffer.upload(*drawn);
   }
   return buffer;

@@ -50,6 +50,9 @@ class ViewResources {
     listState_ = other.listState_;
   }
   void endDeferral() { deferred_ = false; }
+  // Clay arrays prepared ahead are copied for uploads here, not taken: they
+  // stay for the context that draws the frames after this one's.
+  void leavePreparedArrays() { leavesPrepared_ = true; }
   // The list of slot in the current context; 0 while there is none.
   unsigned list(int slot) const;
 
@@ -75,6 +78,7 @@ class ViewResources {
 
   std::map<int, unsigned> lists_;
   bool deferred_ = false;
+  bool leavesPrepared_ = false;
   std::optional<ListState> listState_;  // pinned by deferLists
   std::map<const Clay*, ClayBuffer> buffers_;
   std::map<const Clay*, std::unique_ptr<Clay>> coarser_;  // by the fine mesh; null if none
