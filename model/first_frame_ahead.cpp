@@ -34,9 +34,9 @@ bool FirstFrameInputs::sameFrameAs(const FirstFrameInputs& other) const {
            a.twist == b.twist && a.lookAt.x == b.lookAt.x && a.lookAt.y == b.lookAt.y &&
            a.lookAt.z == b.lookAt.z;
   };
-  return !watched && !other.watched && values == other.values &&
-         sameCamera(camera, other.camera) && width == other.width && height == other.height &&
-         drawMode == other.drawMode && quality == other.quality && skipHidden == other.skipHidden;
+  return !watched && !other.watched && values == other.values && sameCamera(camera, other.camera) &&
+         width == other.width && height == other.height && drawMode == other.drawMode &&
+         quality == other.quality && skipHidden == other.skipHidden;
 }
 
 FirstFrameAhead::FirstFrameAhead(ZemmoClay& clay, const FirstFrameInputs& inputs)
@@ -60,6 +60,8 @@ void FirstFrameAhead::run() {
   bool drawn = false;
   {
     EglContext context;
+    // The display is the process's one: others may still draw through it.
+    context.leaveDisplayOpen();
     std::string error;
     if (!inputs_.watched && context.create(inputs_.width, inputs_.height, error)) {
       DrawContext frame(inputs_.drawMode, inputs_.quality);
@@ -128,8 +130,7 @@ bool putFramePixels(int width, int height, const std::vector<unsigned char>& bgr
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glBindTexture(GL_TEXTURE_2D, colour);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-               bgra.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
   glPopClientAttrib();
   glBindTexture(GL_TEXTURE_2D, texture);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);

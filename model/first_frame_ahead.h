@@ -19,8 +19,7 @@ struct FirstFrameInputs {
   // The frame the window would draw now at values and camera, at full
   // detail, under the program's draw mode, quality and the current frame's
   // context (the caller's, or one from the program's options).
-  FirstFrameInputs(const ControlValues& values, const ModelerCamera& camera, int width,
-                   int height);
+  FirstFrameInputs(const ControlValues& values, const ModelerCamera& camera, int width, int height);
 
   PoseSnapshot values{};
   ModelerCamera camera;

@@ -3,18 +3,22 @@
 // view's frames, in one off-screen context: the same pixels for the same
 // pose, camera and choices, frame after frame, caches and lists included.
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/controls.h"
 #include "draw/draw_split.h"
 #include "draw/draw_state.h"
+#include "draw/frame_recorder.h"
 #include "files/frame_capture.h"
 #include "model/egl_frame_part.h"
 #include "model/figure_scene.h"
+#include "model/first_frame_ahead.h"
 #include "model/frame_parts.h"
 #include "model/zemmo_model.h"
 #include "view/camera.h"
@@ -141,6 +145,79 @@ TEST_F(FigureRendererGl, DrawsUnderItsOwnChoicesAndLeavesTheViewsAsTheyWere) {
   const std::vector<unsigned char> fromView = frameOf(view, 1);
   EXPECT_GT(litPixels(fromView), 100u);
   EXPECT_TRUE(drawn == fromView);
+}
+
+// The window's first frame drawn ahead on a thread: shown only for the very
+// frame it is, and then the same pixels as the frame drawn in place.
+TEST_F(FigureRendererGl, AFirstFrameDrawnAheadIsShownOnlyAsTheFrameItIs) {
+  ControlTable controls(characterControls(), ControlIndexCount);
+  ZemmoClay clay(ZemmoClay::InBackground);
+  const ModelerCamera camera;
+  FirstFrameAhead ahead(clay, FirstFrameInputs(controls, camera, kWidth, kHeight));
+
+  struct Watcher : PieceListener {
+    void piece(const char*) override {}
+  } watcher;
+  const struct {
+    const char* name;
+    void (*change)(ControlTable&, ModelerCamera&, int& width);
+    bool watched;
+  } changes[] = {
+      {"a control", [](ControlTable& c, ModelerCamera&, int&) { c.set(Hug, 1); }, false},
+      {"the camera", [](ControlTable&, ModelerCamera& m, int&) { m.setAzimuth(0.5f); }, false},
+      {"the size", [](ControlTable&, ModelerCamera&, int& w) { --w; }, false},
+      {"the draw mode",
+       [](ControlTable&, ModelerCamera&, int&) { setDrawMode(DrawMode::Wireframe); }, false},
+      {"the quality", [](ControlTable&, ModelerCamera&, int&) { setQuality(Quality::High); },
+       false},
+      {"a frame a highlight watches", [](ControlTable&, ModelerCamera&, int&) {}, true},
+  };
+  std::vector<unsigned char> bgra;
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    ControlTable now(characterControls(), ControlIndexCount);
+    ModelerCamera nowCamera;
+    int width = kWidth;
+    c.change(now, nowCamera, width);
+    std::optional<PieceListenerScope> listening;
+    if (c.watched) listening.emplace(watcher);
+    EXPECT_FALSE(ahead.take(FirstFrameInputs(now, nowCamera, width, kHeight), bgra));
+    setDrawMode(DrawMode::Normal);
+    setQuality(Quality::Medium);
+  }
+
+  ZemmoModel view(0, 0, kWidth, kHeight, nullptr, ZemmoClay::Now);
+  view.setControls(&controls);
+  const std::vector<unsigned char> drawnHere = frameOf(view, 1);
+  ASSERT_TRUE(ahead.take(FirstFrameInputs(controls, camera, kWidth, kHeight), bgra));
+  glClearColor(0.5f, 0.5f, 0.5f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(0, 0, 0, 0);
+  ASSERT_TRUE(putFramePixels(kWidth, kHeight, bgra));
+  const std::vector<unsigned char> shown = readBackFrame(EglContext::drawBuffer(), kWidth, kHeight);
+  EXPECT_GT(litPixels(drawnHere), drawnHere.size() / 3 / 50);
+  EXPECT_TRUE(shown == drawnHere);
+}
+
+// The model view's own first frame drawn ahead: the frame it draws, and
+// never a stale one when its inputs change first.
+TEST_F(FigureRendererGl, TheViewsFirstFrameDrawnAheadIsTheFrameItDraws) {
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "a control moved before the frame" : "nothing changed");
+    ControlTable controls(characterControls(), ControlIndexCount);
+    ZemmoModel view(0, 0, kWidth, kHeight, nullptr, ZemmoClay::InBackground);
+    view.setControls(&controls);
+    view.drawFirstFrameAhead();
+    if (moved) controls.set(Hug, 90);
+    const std::vector<unsigned char> first = frameOf(view, 1);
+
+    ControlTable same(characterControls(), ControlIndexCount);
+    if (moved) same.set(Hug, 90);
+    ZemmoModel reference(0, 0, kWidth, kHeight, nullptr, ZemmoClay::Now);
+    reference.setControls(&same);
+    EXPECT_TRUE(first == frameOf(reference, 1));
+    EXPECT_TRUE(frameOf(view, 1) == frameOf(reference, 1)) << "the frame after it";
+  }
 }
 
 // The same one-shot frame drawn whole and drawn in parts, each in its own
