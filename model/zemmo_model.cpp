@@ -24,6 +24,7 @@ ZemmoModel::ZemmoModel(int x, int y, int w, int h, const char* label,
 
 void ZemmoModel::compileLists() {
   ahead_.reset();
+  ending_.reset();
   renderer_.compileLists();
 }
 
@@ -54,6 +55,7 @@ void ZemmoModel::draw() {
 
 void ZemmoModel::hide() {
   ahead_.reset();
+  ending_.reset();
   ModelerView::hide();
 }
 
@@ -63,12 +65,15 @@ void ZemmoModel::drawFirstFrameAhead() {
 }
 
 bool ZemmoModel::putFrameDrawnAhead(const FigureDrawOptions& options) {
-  // Whatever it drew, the thread is done with the clay's arrays once taken.
-  const std::unique_ptr<FirstFrameAhead> ahead = std::move(ahead_);
+  // Whatever it drew, its thread is done with the clay once take returns;
+  // the context it leaves goes once this frame is on screen (compileLists).
+  ending_ = std::move(ahead_);
+  FirstFrameAhead* const ahead = ending_.get();
   std::vector<unsigned char> bgra;
   const bool plain = !options.coarse && options.sampleX == 0 && options.sampleY == 0 &&
                      (!options.ghosts || options.ghosts->empty());
-  if (!plain || !ahead->take(FirstFrameInputs(values(), *camera, w(), h()), bgra)) return false;
+  const bool taken = ahead->take(FirstFrameInputs(values(), *camera, w(), h()), bgra);
+  if (!taken || !plain) return false;
   // The frame's set-up as drawFrame makes it, so that the next frame finds
   // the state it would have found.
   setUpFrame(*camera, w(), h(), 0, 0);

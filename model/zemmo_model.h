@@ -63,6 +63,7 @@ class ZemmoModel : public ModelerView {
 
   FigureRenderer renderer_;
   std::unique_ptr<FirstFrameAhead> ahead_;
+  std::unique_ptr<FirstFrameAhead> ending_;  // taken, its thread still ending
 };
 
 // The program's model factory: a new ZemmoModel, owned by the caller.
