@@ -39,6 +39,31 @@ bool FirstFrameInputs::sameFrameAs(const FirstFrameInputs& other) const {
          quality == other.quality && skipHidden == other.skipHidden;
 }
 
+namespace {
+
+// What else decides the pixels: the renderer, and the colour, depth and
+// sample layout of the current context's framebuffer. A depth buffer of
+// 24 bits or more counts as one: Mesa's window buffers have 32 where the
+// pbuffer has 24, and draw the same frames (the program's saved images
+// equal quorin-render's).
+std::string renderingOf() {
+  std::string what;
+  for (const GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    what += text ? text : "?";
+    what += '\n';
+  }
+  for (const GLenum bits : {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_DEPTH_BITS, GL_SAMPLES}) {
+    GLint value = -1;
+    glGetIntegerv(bits, &value);
+    if (bits == GL_DEPTH_BITS && value > 24) value = 24;
+    what += std::to_string(value) + ' ';
+  }
+  return what;
+}
+
+}  // namespace
+
 FirstFrameAhead::FirstFrameAhead(ZemmoClay& clay, const FirstFrameInputs& inputs)
     : clay_(clay), inputs_(inputs), thread_([this] { run(); }) {}
 
@@ -49,7 +74,7 @@ bool FirstFrameAhead::worthDrawing() { return EglFramePart::partsWorthDrawing() 
 bool FirstFrameAhead::take(const FirstFrameInputs& now, std::vector<unsigned char>& bgra) {
   std::unique_lock<std::mutex> lock(mutex_);
   doneChanged_.wait(lock, [this] { return done_; });
-  if (!drawn_ || !inputs_.sameFrameAs(now)) return false;
+  if (!drawn_ || !inputs_.sameFrameAs(now) || drawnBy_ != renderingOf()) return false;
   bgra = std::move(bgra_);
   drawn_ = false;
   return true;
@@ -57,6 +82,7 @@ bool FirstFrameAhead::take(const FirstFrameInputs& now, std::vector<unsigned cha
 
 void FirstFrameAhead::run() {
   std::vector<unsigned char> bgra;
+  std::string drawnBy;
   bool drawn = false;
   {
     EglContext context;
@@ -88,6 +114,7 @@ void FirstFrameAhead::run() {
       glReadBuffer(static_cast<GLenum>(EglContext::drawBuffer()));
       glReadPixels(0, 0, inputs_.width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
       drawn = glGetError() == GL_NO_ERROR;
+      drawnBy = renderingOf();
       // Top row first, the way the window's blit takes them.
       for (int y = 0; y < height / 2; ++y)
         std::swap_ranges(bgra.begin() + static_cast<long>(row) * y,
@@ -97,6 +124,7 @@ void FirstFrameAhead::run() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       bgra_ = std::move(bgra);
+      drawnBy_ = std::move(drawnBy);
       drawn_ = drawn;
       done_ = true;
     }

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,8 +50,9 @@ class FirstFrameAhead {
   FirstFrameAhead& operator=(const FirstFrameAhead&) = delete;
 
   // Waits until the thread is done with the clay, then gives its frame
-  // (BGRA, top row first) when it drew one from inputs that equal now;
-  // false otherwise, and the caller draws the frame itself.
+  // (BGRA, top row first) when it drew one from inputs that equal now, with
+  // the renderer and framebuffer layout of the current context; false
+  // otherwise, and the caller draws the frame itself.
   bool take(const FirstFrameInputs& now, std::vector<unsigned char>& bgra);
 
   // Whether a frame drawn ahead can pay here: a second core to draw on.
@@ -65,6 +67,7 @@ class FirstFrameAhead {
   std::condition_variable doneChanged_;
   bool done_ = false, drawn_ = false;
   std::vector<unsigned char> bgra_;
+  std::string drawnBy_;  // renderingOf its context
   std::thread thread_;
 };
 
