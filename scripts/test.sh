@@ -32,16 +32,26 @@ export LIBGL_ALWAYS_SOFTWARE=1
 werror=()
 [ "${CI:-}" = true ] && werror=(-DQUORIN_WERROR=ON)
 
+# Each phase states its time, so that a slower run shows where it went.
+phase() {
+  echo "== $1: $((SECONDS - phase_start)) s"
+  phase_start=$SECONDS
+}
+phase_start=$SECONDS
+
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DQUORIN_TESTS=ON -DQUORIN_STOP_ON_GL_ERROR=ON "${werror[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
+  phase "$dir built"
   (cd "$dir" && ctest --output-on-failure -j"$test_jobs" --timeout 300)
+  phase "$dir tested"
 }
 
 run_suite build
 # The README's run command, on the build just tested.
 build/tests/e2e/run_command_check scripts/run.sh
+phase "run command checked"
 # No LeakSanitizer: the program's windows, view and model live until the
 # process ends by design, and Mesa, fontconfig and the toolkit keep
 # allocations for the whole process too; every GUI test would report them.
@@ -50,5 +60,6 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 if [ -x tests/fuzz/run.sh ]; then
   tests/fuzz/run.sh "${QUORIN_FUZZ_SECONDS:-30}"
+  phase "fuzzed"
 fi
-echo "All tests passed."
+echo "All tests passed in $SECONDS s."
