@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <memory>
 #include <optional>
@@ -218,6 +219,23 @@ TEST_F(FigureRendererGl, TheViewsFirstFrameDrawnAheadIsTheFrameItDraws) {
     EXPECT_TRUE(first == frameOf(reference, 1));
     EXPECT_TRUE(frameOf(view, 1) == frameOf(reference, 1)) << "the frame after it";
   }
+}
+
+// Drawing ahead needs a second core; with one the window draws its frame.
+TEST(FirstFrameAhead, IsDrawnOnlyWhereASecondCoreIs) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int core = 0; core < CPU_SETSIZE; ++core)
+    if (CPU_ISSET(core, &allowed)) {
+      CPU_SET(core, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_FALSE(FirstFrameAhead::worthDrawing());
+  ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  EXPECT_EQ(FirstFrameAhead::worthDrawing(), CPU_COUNT(&allowed) > 1);
 }
 
 // The same one-shot frame drawn whole and drawn in parts, each in its own
