@@ -42,10 +42,7 @@ bool FirstFrameInputs::sameFrameAs(const FirstFrameInputs& other) const {
 namespace {
 
 // What else decides the pixels: the renderer, and the colour, depth and
-// sample layout of the current context's framebuffer. A depth buffer of
-// 24 bits or more counts as one: Mesa's window buffers have 32 where the
-// pbuffer has 24, and draw the same frames (the program's saved images
-// equal quorin-render's).
+// sample layout of the current context's framebuffer.
 std::string renderingOf() {
   std::string what;
   for (const GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
@@ -56,7 +53,6 @@ std::string renderingOf() {
   for (const GLenum bits : {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_DEPTH_BITS, GL_SAMPLES}) {
     GLint value = -1;
     glGetIntegerv(bits, &value);
-    if (bits == GL_DEPTH_BITS && value > 24) value = 24;
     what += std::to_string(value) + ' ';
   }
   return what;
@@ -88,6 +84,7 @@ void FirstFrameAhead::run() {
     EglContext context;
     // The display is the process's one: others may still draw through it.
     context.leaveDisplayOpen();
+    context.setDepthBits(kDepthBits);
     std::string error;
     if (!inputs_.watched && context.create(inputs_.width, inputs_.height, error)) {
       DrawContext frame(inputs_.drawMode, inputs_.quality);

@@ -49,6 +49,11 @@ class FirstFrameAhead {
   FirstFrameAhead(const FirstFrameAhead&) = delete;
   FirstFrameAhead& operator=(const FirstFrameAhead&) = delete;
 
+  // The depth buffer it draws with: that of Mesa's GLX windows. Ties
+  // between fragments are ties at one precision only, so a window of
+  // another depth is refused the frame.
+  static constexpr int kDepthBits = 32;
+
   // Waits until the thread is done with the clay, then gives its frame
   // (BGRA, top row first) when it drew one from inputs that equal now, with
   // the renderer and framebuffer layout of the current context; false

@@ -27,7 +27,7 @@ EGLint configAttrib(EGLDisplay display, EGLConfig config, EGLint attribute) {
 // eglChooseConfig sorts deeper colour first (Mesa offers 10-bit configs
 // before 8-bit ones), so the exact layout is picked by hand; among equals a
 // config without alpha, as the view's RGB mode asks for none.
-EGLConfig chooseConfig(EGLDisplay display) {
+EGLConfig chooseConfig(EGLDisplay display, EGLint depthBits) {
   const EGLint wanted[] = {EGL_SURFACE_TYPE,
                            EGL_PBUFFER_BIT,
                            EGL_RENDERABLE_TYPE,
@@ -39,7 +39,7 @@ EGLConfig chooseConfig(EGLDisplay display) {
                            EGL_BLUE_SIZE,
                            8,
                            EGL_DEPTH_SIZE,
-                           24,
+                           depthBits,
                            EGL_NONE};
   EGLConfig configs[128];
   EGLint count = 0;
@@ -50,7 +50,7 @@ EGLConfig chooseConfig(EGLDisplay display) {
     if (configAttrib(display, c, EGL_RED_SIZE) != 8 ||
         configAttrib(display, c, EGL_GREEN_SIZE) != 8 ||
         configAttrib(display, c, EGL_BLUE_SIZE) != 8 ||
-        configAttrib(display, c, EGL_DEPTH_SIZE) != 24 ||
+        configAttrib(display, c, EGL_DEPTH_SIZE) != depthBits ||
         configAttrib(display, c, EGL_STENCIL_SIZE) != 0 ||
         configAttrib(display, c, EGL_SAMPLES) != 0)
       continue;
@@ -103,9 +103,10 @@ bool EglContext::create(int width, int height, std::string& error) {
   display_ = display;
 
   // Config and pbuffer
-  EGLConfig config = chooseConfig(display);
+  EGLConfig config = chooseConfig(display, depthBits_);
   if (!config) {
-    error = "EGL offers no 8-bit RGB pbuffer config with a 24-bit depth buffer";
+    error = "EGL offers no 8-bit RGB pbuffer config with a " + std::to_string(depthBits_) +
+            "-bit depth buffer";
     release();
     return false;
   }

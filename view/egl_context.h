@@ -5,9 +5,8 @@
 // An off-screen OpenGL context that needs neither an X server nor a GPU:
 // EGL on Mesa's surfaceless platform, a compatibility-profile context (the
 // view draws with the fixed-function pipeline) and a pbuffer of a fixed size
-// as its framebuffer. The pbuffer has the view window's layout: 8 bits per
-// colour channel, a 24-bit depth buffer, no stencil, no multisampling, so a
-// frame drawn here equals the one the window shows.
+// as its framebuffer: 8 bits per colour channel, a depth buffer (24 bits
+// unless set), no stencil, no multisampling, the layout of a view window.
 class EglContext {
  public:
   EglContext() = default;
@@ -25,6 +24,10 @@ class EglContext {
   // for another context of the process that may still use it (a display is
   // one per process, and terminating it ends every context's use of it).
   void leaveDisplayOpen() { terminates_ = false; }
+  // Before create: the depth buffer's bits, 24 unless set (Mesa offers 16,
+  // 24 and 32). A frame meant for a window takes the window's depth, since
+  // ties between fragments are ties at that precision only.
+  void setDepthBits(int bits) { depthBits_ = bits; }
   // This thread keeps no context current; makeCurrent takes it up again,
   // on any thread.
   void releaseCurrent();
@@ -47,4 +50,5 @@ class EglContext {
   int width_ = 0;
   int height_ = 0;
   bool terminates_ = true;
+  int depthBits_ = 24;
 };

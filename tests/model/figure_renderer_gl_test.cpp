@@ -72,6 +72,12 @@ class FigureRendererGl : public ::testing::Test {
     setDrawMode(DrawMode::Normal);
     setQuality(Quality::Medium);
   }
+  // The window's layout, so that a frame drawn ahead may be shown here.
+  void takeTheWindowsDepth() {
+    context.setDepthBits(FirstFrameAhead::kDepthBits);
+    std::string error;
+    ASSERT_TRUE(context.create(kWidth, kHeight, error)) << error;
+  }
   EglContext context;
 };
 
@@ -151,6 +157,7 @@ TEST_F(FigureRendererGl, DrawsUnderItsOwnChoicesAndLeavesTheViewsAsTheyWere) {
 // The window's first frame drawn ahead on a thread: shown only for the very
 // frame it is, and then the same pixels as the frame drawn in place.
 TEST_F(FigureRendererGl, AFirstFrameDrawnAheadIsShownOnlyAsTheFrameItIs) {
+  takeTheWindowsDepth();
   ControlTable controls(characterControls(), ControlIndexCount);
   ZemmoClay clay(ZemmoClay::InBackground);
   const ModelerCamera camera;
@@ -186,6 +193,14 @@ TEST_F(FigureRendererGl, AFirstFrameDrawnAheadIsShownOnlyAsTheFrameItIs) {
     setDrawMode(DrawMode::Normal);
     setQuality(Quality::Medium);
   }
+  {
+    SCOPED_TRACE("a window of another depth");
+    context.setDepthBits(24);
+    std::string error;
+    ASSERT_TRUE(context.create(kWidth, kHeight, error)) << error;
+    EXPECT_FALSE(ahead.take(FirstFrameInputs(controls, camera, kWidth, kHeight), bgra));
+    takeTheWindowsDepth();
+  }
 
   ZemmoModel view(0, 0, kWidth, kHeight, nullptr, ZemmoClay::Now);
   view.setControls(&controls);
@@ -203,6 +218,7 @@ TEST_F(FigureRendererGl, AFirstFrameDrawnAheadIsShownOnlyAsTheFrameItIs) {
 // The model view's own first frame drawn ahead: the frame it draws, and
 // never a stale one when its inputs change first.
 TEST_F(FigureRendererGl, TheViewsFirstFrameDrawnAheadIsTheFrameItDraws) {
+  takeTheWindowsDepth();
   for (const bool moved : {false, true}) {
     SCOPED_TRACE(moved ? "a control moved before the frame" : "nothing changed");
     ControlTable controls(characterControls(), ControlIndexCount);
