@@ -10,7 +10,7 @@
 #include "view/camera.h"
 #include "view/egl_context.h"
 
-class ZemmoClay;
+struct ZemmoClay;
 
 // Part part of parts of a frame in an off-screen EGL context, made on its
 // thread as soon as it is constructed (while the caller makes its own) and

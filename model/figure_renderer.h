@@ -11,7 +11,7 @@
 class ControlValues;
 class ModelerCamera;
 class ViewResources;
-class ZemmoClay;
+struct ZemmoClay;
 
 // How one frame of the figure is drawn.
 struct FigureDrawOptions {

@@ -11,7 +11,7 @@
 #include "view/camera.h"
 
 class ControlValues;
-class ZemmoClay;
+struct ZemmoClay;
 
 // Everything the window's first frame is drawn from. A frame drawn from
 // equal inputs is the same frame, pixel for pixel, in any context of the
