@@ -19,6 +19,9 @@ namespace {
 constexpr int kFloatsPerVertex = 10;
 constexpr long kVertexBytes = kFloatsPerVertex * sizeof(float);
 constexpr long kNormalOffset = 3 * sizeof(float), kColorOffset = 6 * sizeof(float);
+// A batch of a draw in place. Batches of 1,500 to 12,000 indices all gave a
+// one-shot render about the same gain; one a draw call cost more than none.
+constexpr int kIndicesPerFlush = 4096;
 
 const GLvoid* bytes(std::intptr_t offset) { return reinterpret_cast<const GLvoid*>(offset); }
 
@@ -184,7 +187,7 @@ bool ClayBuffer::preparedFrom(const Clay& clay) const {
 }
 
 void ClayBuffer::takePrepared(ClayBuffer& from) {
-  assert(!uploaded() && "the runs taken would not be those of the buffers in place");
+  assert(!drawable() && "the runs taken would not be those of the mesh drawn");
   colored_ = from.colored_;
   ranges_ = std::move(from.ranges_);
   runs_ = std::move(from.runs_);
@@ -199,7 +202,7 @@ void ClayBuffer::takePrepared(ClayBuffer& from) {
 }
 
 void ClayBuffer::copyPrepared(const ClayBuffer& from) {
-  assert(!uploaded() && "the runs copied would not be those of the buffers in place");
+  assert(!drawable() && "the runs copied would not be those of the mesh drawn");
   colored_ = from.colored_;
   ranges_ = from.ranges_;
   runs_ = from.runs_;
@@ -236,7 +239,23 @@ void ClayBuffer::upload(Clay& clay) {
   upload();
 }
 
+void ClayBuffer::useInPlace() {
+  assert(prepared() && "useInPlace() needs prepare() first");
+  release();
+  inPlace_ = true;
+}
+
+void ClayBuffer::useInPlace(Clay& clay) {
+  if (!preparedFrom(clay)) prepare(clay);
+  useInPlace();
+}
+
 void ClayBuffer::release() {
+  if (inPlace_) {
+    inPlace_ = false;
+    vertexData_ = {};
+    indexData_ = {};
+  }
   if (!uploaded()) return;
   const GLuint names[2] = {vertexBuffer_, indexBuffer_};
   glDeleteBuffers(2, names);
@@ -246,12 +265,21 @@ void ClayBuffer::release() {
 void ClayBuffer::forget() { vertexBuffer_ = indexBuffer_ = 0; }
 
 void ClayBuffer::drawRange(unsigned primitive, int count, long offset, unsigned first,
-                           unsigned last) const {
-  glDrawRangeElements(primitive, first, last, count, GL_UNSIGNED_INT, bytes(offset));
+                           unsigned last, int& unflushed) const {
+  if (!inPlace_) {
+    glDrawRangeElements(primitive, first, last, count, GL_UNSIGNED_INT, bytes(offset));
+    return;
+  }
+  const std::intptr_t indices = reinterpret_cast<std::intptr_t>(indexData_.data());
+  glDrawRangeElements(primitive, first, last, count, GL_UNSIGNED_INT, bytes(indices + offset));
+  unflushed += count;
+  if (unflushed < kIndicesPerFlush) return;
+  glFlush();
+  unflushed = 0;
 }
 
 int ClayBuffer::draw(bool skipHidden, const double* pickRegion) const {
-  assert(uploaded() && "draw() needs an upload in the current context");
+  assert(drawable() && "draw() needs an upload in the current context, or the arrays in place");
   // What the matrices and culling let us leave out
   bool skipRuns = false;
   std::optional<ViewVolume> pickVolume;  // the pixels a pick draws for
@@ -297,22 +325,25 @@ int ClayBuffer::draw(bool skipHidden, const double* pickRegion) const {
   glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT);
   glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
 
+  // In place, the pointers are addresses; in buffers, offsets into them.
+  const std::intptr_t vertices =
+      inPlace_ ? reinterpret_cast<std::intptr_t>(vertexData_.data()) : 0;
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_NORMAL_ARRAY);
-  glVertexPointer(3, GL_FLOAT, kVertexBytes, bytes(0));
-  glNormalPointer(GL_FLOAT, kVertexBytes, bytes(kNormalOffset));
+  glVertexPointer(3, GL_FLOAT, kVertexBytes, bytes(vertices));
+  glNormalPointer(GL_FLOAT, kVertexBytes, bytes(vertices + kNormalOffset));
   if (colored_) {
     glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, kVertexBytes, bytes(kColorOffset));
+    glColorPointer(4, GL_FLOAT, kVertexBytes, bytes(vertices + kColorOffset));
     glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
   }
-  int skipped = 0;
+  int skipped = 0, unflushed = 0;
   for (const Range& range : ranges_) {
     if (!skipRuns) {
-      drawRange(range.primitive, range.count, range.offset, range.first, range.last);
+      drawRange(range.primitive, range.count, range.offset, range.first, range.last, unflushed);
       continue;
     }
     // Consecutive runs that stay are drawn as one piece of the strip.
@@ -320,7 +351,7 @@ int ClayBuffer::draw(bool skipHidden, const double* pickRegion) const {
     int count = 0;
     unsigned first = 0, last = 0;
     const auto flush = [&] {
-      if (open) drawRange(range.primitive, count, open->offset, first, last);
+      if (open) drawRange(range.primitive, count, open->offset, first, last, unflushed);
       open = nullptr;
     };
     for (int i = range.firstRun; i < range.firstRun + range.runCount; ++i) {

@@ -35,18 +35,30 @@ class ClayBuffer {
   // upload() of arrays prepared from clay as it is now: prepares them again
   // unless preparedFrom(clay).
   void upload(Clay& clay);
-  // Deletes the buffers in the current context; upload() is needed again.
+  // For a mesh drawn once: draws from the prepared arrays where they lie,
+  // without buffer objects, whose copy costs more than one draw saves, and
+  // sends the draw calls to the rasterizer in batches (glFlush), so that
+  // the driver reuses one batch's memory for the next and rasterizes one
+  // while the next is sent. The same pixels as an upload. Needs prepare()
+  // first; the arrays stay until release(). Any context may draw them.
+  void useInPlace();
+  // useInPlace() of arrays prepared from clay as it is now.
+  void useInPlace(Clay& clay);
+  // Deletes the buffers in the current context, or frees the arrays used
+  // in place; upload() or useInPlace() is needed again.
   void release();
   // The context of the upload is gone, and its buffers with it: drops
   // their names without deleting anything.
   void forget();
   bool uploaded() const { return vertexBuffer_ != 0; }
+  bool drawable() const { return uploaded() || inPlace_; }
 
   // Draws every strip as Clay::draw does, and leaves the GL state as it
   // found it, materials included. With skipHidden it leaves out what cannot
   // reach a pixel under the current matrices and culling: the whole mesh
   // when it lies outside the view volume, and each run of triangles that
-  // all face the culled way. Needs an upload in the current context.
+  // all face the culled way. Needs an upload in the current context, or
+  // the arrays in place.
   // Returns the runs left out (all of them for a mesh outside the view).
   // With a pickRegion (pixelRegionTransform) it also leaves out a mesh, or
   // a run of one wholly inside the view, that lies outside those pixels'
@@ -77,10 +89,14 @@ class ClayBuffer {
     double radius;
     double thinness;  // largest longest-edge / twice-area of its triangles
   };
-  void drawRange(unsigned primitive, int count, long offset, unsigned first, unsigned last) const;
+  // Draws count indices from offset; a draw in place counts them in
+  // unflushed and flushes a batch once it is full.
+  void drawRange(unsigned primitive, int count, long offset, unsigned first, unsigned last,
+                 int& unflushed) const;
 
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;
+  bool inPlace_ = false;
   bool colored_ = false;
   std::vector<Range> ranges_;
   std::vector<Run> runs_;

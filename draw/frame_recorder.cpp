@@ -159,7 +159,7 @@ void drawClay(Clay& clay, const ClayBuffer& buffer) {
   GLint compiling = 0, renderMode = GL_RENDER;
   glGetIntegerv(GL_LIST_INDEX, &compiling);
   glGetIntegerv(GL_RENDER_MODE, &renderMode);
-  if (compiling != 0 || renderMode != GL_RENDER || !buffer.uploaded()) {
+  if (compiling != 0 || renderMode != GL_RENDER || !buffer.drawable()) {
     drawClay(clay);
     return;
   }

@@ -15,10 +15,12 @@ ControlValues& FigureScene::values() const {
 }
 
 void FigureScene::prepare(bool drawnOnce) {
-  if (drawnOnce)
+  if (drawnOnce) {
     resources.deferLists();
-  else
+    resources.drawClayInPlace();
+  } else {
     renderer_.compileLists();
+  }
 }
 
 void FigureScene::drawFrameNow() {

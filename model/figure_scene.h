@@ -34,7 +34,7 @@ class FigureScene : public Scene {
   // Leaves what a first frame in the current context leaves for later ones,
   // without drawing it: the figure's display lists compiled at the current
   // draw mode and quality, or, for a scene drawnOnce, deferred at them
-  // (ViewResources::deferLists).
+  // (ViewResources::deferLists) with the clay drawn in place.
   void prepare(bool drawnOnce);
   // The next frame drawn for no export recording it is drawn in parts at
   // once (draw/draw_split.h), the first here and part i + 1 by others[i];

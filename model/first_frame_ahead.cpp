@@ -92,9 +92,11 @@ void FirstFrameAhead::run() {
       const DrawContextScope scope(frame);
       ViewResources resources;  // this context's alone, left with it
       // As the window's first frame draws: no lists, the clay's arrays
-      // copied, so that the window's own uploads still find them.
+      // copied, so that the window's own uploads still find them, and the
+      // copies drawn where they lie.
       resources.deferLists();
       resources.leavePreparedArrays();
+      resources.drawClayInPlace();
       FigureRenderer renderer(clay_, resources);
       FigureDrawOptions options;
       options.drawMode = inputs_.drawMode;

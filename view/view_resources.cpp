@@ -68,14 +68,17 @@ const ClayBuffer& ViewResources::buffer(Clay& clay, ClayBuffer* prepared) {
     if (found->second) drawn = found->second.get();
   }
   ClayBuffer& buffer = buffers_[drawn];
-  if (!buffer.uploaded()) {
+  if (!buffer.drawable()) {
     if (prepared && drawn == &clay && prepared->prepared()) {
       if (leavesPrepared_)
         buffer.copyPrepared(*prepared);
       else
         buffer.takePrepared(*prepared);
     }
-    buffer.upload(*drawn);
+    if (inPlace_)
+      buffer.useInPlace(*drawn);
+    else
+      buffer.upload(*drawn);
   }
   return buffer;
 }

@@ -43,11 +43,15 @@ class ViewResources {
   // either. compileListed compiles under that state too.
   void deferLists();
   bool listsDeferred() const { return deferred_; }
-  // Defers as other does, under the state it pinned (another context's
-  // resources drawing half of the same frame).
+  // Clay drawn by these resources is drawn in place (ClayBuffer::
+  // useInPlace), for resources that draw one frame and are let go.
+  void drawClayInPlace() { inPlace_ = true; }
+  // Defers and draws clay as other does, lists under the state it pinned
+  // (another context's resources drawing half of the same frame).
   void deferLike(const ViewResources& other) {
     deferred_ = other.deferred_;
     listState_ = other.listState_;
+    inPlace_ = other.inPlace_;
   }
   void endDeferral() { deferred_ = false; }
   // Clay arrays prepared ahead are copied for uploads here, not taken: they
@@ -56,7 +60,8 @@ class ViewResources {
   // The list of slot in the current context; 0 while there is none.
   unsigned list(int slot) const;
 
-  // clay in buffer objects of the current context, uploaded on first use;
+  // clay in buffer objects of the current context, uploaded on first use
+  // (or in place);
   // in a frame at navigation detail, its coarser mesh (coarserClay), made
   // on first use. Sculpting clay later needs release() (or a new context)
   // to take effect. prepared, when given, holds arrays made ahead for the
@@ -79,6 +84,7 @@ class ViewResources {
   std::map<int, unsigned> lists_;
   bool deferred_ = false;
   bool leavesPrepared_ = false;
+  bool inPlace_ = false;
   std::optional<ListState> listState_;  // pinned by deferLists
   std::map<const Clay*, ClayBuffer> buffers_;
   std::map<const Clay*, std::unique_ptr<Clay>> coarser_;  // by the fine mesh; null if none

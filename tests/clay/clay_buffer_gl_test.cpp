@@ -119,11 +119,20 @@ TEST_F(ClayBufferDraw, DrawsThePixelsOfClayDraw) {
     clay.computeNormals();
     ClayBuffer buffer;
     buffer.upload(clay);
+    // Drawn in place, the largest in many flushed batches.
+    ClayBuffer inPlace;
+    inPlace.useInPlace(clay);
     const Pixels direct = picture(c.azimuth, [&] { clay.draw(); });
     const Pixels buffered = picture(c.azimuth, [&] { buffer.draw(); });
     EXPECT_EQ(differing(direct, buffered), 0);
+    EXPECT_EQ(differing(direct, picture(c.azimuth, [&] { inPlace.draw(); })), 0) << "in place";
+    EXPECT_EQ(differing(picture(c.azimuth, [&] { buffer.draw(true); }),
+                        picture(c.azimuth, [&] { inPlace.draw(true); })),
+              0)
+        << "in place, hidden runs left out";
     EXPECT_GT(differing(direct, picture(c.azimuth, [] {})), kSize * kSize / 4) << "drew nothing";
     buffer.release();
+    inPlace.release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 }
@@ -236,6 +245,12 @@ TEST_F(ClayBufferDraw, ANewUploadOrAReleaseLeavesNoBufferBehind) {
   Clay clay(1, 4);
   ClayBuffer buffer;
   ASSERT_EQ(liveBuffers(), 0);
+  // Drawn in place, it makes none at all.
+  buffer.useInPlace(clay);
+  EXPECT_TRUE(buffer.drawable());
+  EXPECT_EQ(liveBuffers(), 0);
+  buffer.release();
+  EXPECT_FALSE(buffer.drawable());
   buffer.upload(clay);
   EXPECT_EQ(liveBuffers(), 2);
   buffer.upload(clay);
