@@ -90,6 +90,34 @@ void BM_FloorPng(benchmark::State& state) {
              1);
 }
 
+// One PNG and its floor in turns, each iteration both: the ratio of their
+// times holds while the machine's load drifts, which a run of each apart
+// does not. The time reported is the PNG's.
+void BM_RenderPngOverFloor(benchmark::State& state) {
+  const std::string width = std::to_string(state.range(0)), height = std::to_string(state.range(1));
+  const std::vector<std::string> render = {QUORIN_RENDER_PATH, "--size", width + "x" + height, "-o",
+                                           scratchDir() + "/frame.png"};
+  const std::vector<std::string> floor = {RENDER_FLOOR_PATH, width, height,
+                                          scratchDir() + "/floor.png"};
+  double rendered = 0, floored = 0;
+  for (auto _ : state) {
+    const double floorSeconds = runTogether({floor});
+    const double renderSeconds = runTogether({render});
+    if (floorSeconds < 0 || renderSeconds < 0) {
+      state.SkipWithError("a process failed");
+      return;
+    }
+    state.SetIterationTime(renderSeconds);
+    rendered += renderSeconds;
+    floored += floorSeconds;
+  }
+  if (floored > 0) {
+    state.counters["floor_ms"] =
+        benchmark::Counter(1000.0 * floored, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = rendered / floored;
+  }
+}
+
 // The whole cycle: frames after 1 to 124 ticks, one PNG each.
 void BM_RenderWalkCycle(benchmark::State& state) {
   runProcess(
@@ -172,6 +200,11 @@ BENCHMARK(BM_FloorPng)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
+BENCHMARK(BM_RenderPngOverFloor)
+    ->Args({340, 296})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4);
 BENCHMARK(BM_RenderWalkCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5);
 // 340x296 and 1920x1080, one process and four shards; beside BM_RenderPng's
 // single frame at the same sizes.
