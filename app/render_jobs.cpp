@@ -1,23 +1,12 @@
 #include "app/render_jobs.h"
 
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <vector>
-
-int usableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  // Under taskset or a container's CPU set, the machine's count overstates.
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? static_cast<int>(cores) : 1;
-}
 
 int runJobs(int count, const std::function<int(int index)>& job) {
   // Buffered output would otherwise be written once by every child.

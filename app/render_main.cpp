@@ -17,6 +17,7 @@
 
 #include "app/frame_files.h"
 #include "app/render_jobs.h"
+#include "common/cores.h"
 #include "app/render_options.h"
 #include "app/render_progress.h"
 #include "common/controls.h"

@@ -30,20 +30,22 @@ Vec3d positionOf(const std::vector<float>& data, unsigned index) {
   return Vec3d{p[0], p[1], p[2]};
 }
 
-// Bounding sphere of points: the box's centre and the farthest point from it.
-template <typename Points>
-void boundingSphere(const Points& points, double center[3], double& radius) {
-  if (points.empty()) return;
-  Vec3d low = points[0], high = points[0];
-  for (const Vec3d& v : points) {
+// Bounding sphere of the count points point(i): the box's centre and the
+// farthest point from it. A point given twice changes nothing.
+template <typename Point>
+void boundingSphere(size_t count, Point point, double center[3], double& radius) {
+  if (count == 0) return;
+  Vec3d low = point(0), high = low;
+  for (size_t i = 0; i < count; ++i) {
+    const Vec3d v = point(i);
     low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
     high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
   }
   const Vec3d c{(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
   double most = 0;
-  for (const Vec3d& v : points) {
+  for (size_t i = 0; i < count; ++i) {
     Vec3d d;
-    vecSub(v, c, d);
+    vecSub(point(i), c, d);
     most = std::max(most, vecLengthSquared(d));
   }
   center[0] = c.x;
@@ -60,7 +62,6 @@ void ClayBuffer::prepare(Clay& clay) {
 
   // Vertices, rounded to float as glVertex3dv and glNormal3dv round them.
   vertexData_.assign(kFloatsPerVertex * static_cast<size_t>(clay.vertexCount), 0.0f);
-  std::vector<Vec3d> rounded(static_cast<size_t>(clay.vertexCount));
   for (int i = 0; i < clay.vertexCount; ++i) {
     float* v = &vertexData_[kFloatsPerVertex * static_cast<size_t>(i)];
     const Vec3d& p = clay.vertices[static_cast<size_t>(i)];
@@ -73,14 +74,17 @@ void ClayBuffer::prepare(Clay& clay) {
     v[5] = static_cast<float>(n.z);
     for (int c = 0; c < 4; ++c)
       v[6 + c] = colored_ ? clay.colors[4 * static_cast<size_t>(i) + c] : 0.0f;
-    rounded[static_cast<size_t>(i)] = Vec3d{v[0], v[1], v[2]};
   }
-  boundingSphere(rounded, center_, radius_);
+  const auto rounded = [this](size_t i) {
+    return positionOf(vertexData_, static_cast<unsigned>(i));
+  };
+  boundingSphere(static_cast<size_t>(clay.vertexCount), rounded, center_, radius_);
 
   // Indices, one range per strip in sending order, each cut into runs.
   indexData_.clear();
   ranges_.clear();
   runs_.clear();
+  std::vector<Vec3d> normals;  // of a run's triangles, kept for the next run
   for (const ClayStrip& strip : clay.strips) {
     const size_t start = indexData_.size();
     for (int i : strip.indices) indexData_.push_back(static_cast<unsigned>(i));
@@ -111,7 +115,7 @@ void ClayBuffer::prepare(Clay& clay) {
       // Normal cone of the triangles as GL winds them. A sliver or a
       // degenerate triangle makes the run never skippable: its facing is
       // at the mercy of rounding.
-      std::vector<Vec3d> normals, points;
+      normals.clear();
       bool usable = true;
       for (int t = t0; t < t1; ++t) {
         unsigned a = fan ? index[0] : index[t], b = index[t + 1];
@@ -135,11 +139,11 @@ void ClayBuffer::prepare(Clay& clay) {
           vecScale(1 / twiceArea, n, n);
           normals.push_back(n);
         }
-        points.push_back(pa);
-        points.push_back(pb);
-        points.push_back(pc);
       }
-      boundingSphere(points, run.center, run.radius);
+      // The run's triangles use its indices, and no other.
+      boundingSphere(
+          static_cast<size_t>(run.count),
+          [&](size_t k) { return positionOf(vertexData_, runIndex[k]); }, run.center, run.radius);
       run.spreadSine = 2;  // never skippable until shown otherwise
       Vec3d sum{0, 0, 0};
       for (const Vec3d& n : normals) vecAdd(sum, n, sum);

@@ -1,10 +1,9 @@
 #include "model/egl_frame_part.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <string>
 
+#include "common/cores.h"
 #include "common/onion_skin.h"
 #include "draw/draw_context.h"
 #include "draw/draw_split.h"
@@ -29,12 +28,11 @@ EglFramePart::~EglFramePart() {
 }
 
 int EglFramePart::partsWorthDrawing() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  // Three parts were slower than two on llvmpipe: a third context's making
-  // and first draw cost more than its share saves.
-  return std::max(1, std::min(2, CPU_COUNT(&cores)));
+  // On llvmpipe, with its two rasterizing threads a context, two parts gained
+  // from four cores on, and lost on three or two: the second context's making
+  // and its own compiles cost more than its share of the draw saves. Three
+  // parts were slower than two on any count.
+  return usableCores() >= 4 ? 2 : 1;
 }
 
 void EglFramePart::start(const ControlValues& values, const ModelerCamera& camera,

@@ -26,8 +26,8 @@ class EglFramePart : public FramePart {
              const FigureDrawOptions& options, const ViewResources& resources) override;
   bool finish(FramePixels& pixels) override;
 
-  // How many parts a frame is best drawn in here: two, or 1 (whole) when
-  // this process may use one core only.
+  // How many parts a frame is best drawn in here: two where this process
+  // may use four cores or more, else 1 (whole).
   static int partsWorthDrawing();
 
  private:

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/controls.h"
+#include "common/cores.h"
 #include "common/onion_skin.h"
 #include "draw/draw_context.h"
-#include "model/egl_frame_part.h"
 #include "model/figure_renderer.h"
 #include "model/zemmo_clay.h"
 #include "view/egl_context.h"
@@ -65,7 +65,7 @@ FirstFrameAhead::FirstFrameAhead(ZemmoClay& clay, const FirstFrameInputs& inputs
 
 FirstFrameAhead::~FirstFrameAhead() { thread_.join(); }
 
-bool FirstFrameAhead::worthDrawing() { return EglFramePart::partsWorthDrawing() >= 2; }
+bool FirstFrameAhead::worthDrawing() { return usableCores() >= 2; }
 
 bool FirstFrameAhead::take(const FirstFrameInputs& now, std::vector<unsigned char>& bgra) {
   std::unique_lock<std::mutex> lock(mutex_);

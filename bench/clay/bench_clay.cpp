@@ -1,4 +1,5 @@
 #include "clay/clay.h"
+#include "clay/clay_buffer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,5 +65,19 @@ void BM_ComputeNormals(benchmark::State& state) {
   countVertices(state, clay.vertexCount);
 }
 BENCHMARK(BM_ComputeNormals);
+
+// The arrays for GL and the runs' cones and spheres, made on a sculpting
+// thread for each piece before the first frame.
+void BM_Prepare(benchmark::State& state) {
+  Clay clay(1.0, kSegments, kColor);
+  clay.computeNormals();
+  for (auto _ : state) {
+    ClayBuffer buffer;
+    buffer.prepare(clay);
+    benchmark::DoNotOptimize(buffer.runCount());
+  }
+  countVertices(state, clay.vertexCount);
+}
+BENCHMARK(BM_Prepare);
 
 }  // namespace
