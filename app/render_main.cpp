@@ -228,8 +228,11 @@ int render(const RenderOptions& options) {
 int renderLoaded(const RenderOptions& options, const PositionFile& pose, const PoseKeys& keys) {
   // The program's figure and control values, with no window
   ControlTable controls(characterControls(), ControlIndexCount);
+  // The scene and the context are left to the exit, which follows every
+  // return from here (main's, a job's): the system takes back the clay, the
+  // contexts and the driver's memory sooner than their destructors would.
   // The clay is sculpted while the context is made.
-  FigureScene view(options.width, options.height);
+  FigureScene& view = *new FigureScene(options.width, options.height);
   view.setControls(&controls);
   // A single picture draws once: its lists would never be replayed. (A ray
   // file holds what the lists' replay writes, so it keeps them.)
@@ -246,7 +249,7 @@ int renderLoaded(const RenderOptions& options, const PositionFile& pose, const P
     view.drawNextInParts(std::move(others));
   }
 
-  EglContext context;
+  EglContext& context = *new EglContext;
   std::string error;
   if (!context.create(options.width, options.height, error)) {
     complain("no off-screen OpenGL context: %s", error.c_str());
