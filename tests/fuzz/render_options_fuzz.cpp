@@ -18,6 +18,7 @@
 
 #include "app/render_options.h"
 #include "common/controls.h"
+#include "common/export_formats.h"
 #include "files/position_reader.h"
 
 namespace {
@@ -51,8 +52,14 @@ void checkFramePattern(const std::string& pattern, int index) {
 void checkAccepted(const RenderOptions& o, int index) {
   if (o.help || o.version) return;
   require(!o.output.empty());
-  OutputFormat format;
-  require(outputFormatOf(o.output, format) && format == o.format);
+  if (o.video) {
+    // A video, a GIF or an animated web page, as the ending tells.
+    const ExportFormat* animated = formatNamed(ExportCommand::Animation, o.output);
+    require(animated && animated->id == o.format);
+  } else {
+    OutputFormat format;
+    require(outputFormatOf(o.output, format) && format == o.format);
+  }
   require(o.quality >= 1 && o.quality <= 100);
   require(o.width >= 1 && o.width <= (1 << 20) && o.height >= 1 && o.height <= (1 << 20));
   require(o.walk >= 0 && o.walk <= 1000000000);
@@ -67,13 +74,13 @@ void checkAccepted(const RenderOptions& o, int index) {
   }
   require(o.walkCycle == (o.frames > 0 && o.format == OutputFormat::Glb &&
                           o.output.find('%') == std::string::npos));
-  if (o.frames > 0 && !o.walkCycle) {
+  if (o.frames > 0 && !o.walkCycle && !o.video) {
     require(isFramePattern(o.output));
     checkFramePattern(o.output, index);
   }
 
-  // An animation file: one instant, one animated .glb, or a file a tick
-  // (one shard of them) into a pattern.
+  // An animation file: one instant, one animated .glb, one video (GIF, web
+  // page), or a file a tick (one shard of them) into a pattern.
   require(o.shardIndex >= 0 && o.shardIndex < o.shardCount && o.shardCount <= 1000000);
   // Jobs only ever share the files of a pattern.
   require(o.jobs >= 0 && o.jobs <= 1024);
@@ -88,6 +95,8 @@ void checkAccepted(const RenderOptions& o, int index) {
   require(isAnimationFileName(o.animationFile) && o.positionFile.empty());
   require(o.walk == 0 && o.frames == 0 && o.settings.empty());
   if (o.timeMs) {
+    require(o.shardCount == 1 && !o.animatedGlb && !o.video);
+  } else if (o.video) {
     require(o.shardCount == 1 && !o.animatedGlb);
   } else if (o.animatedGlb) {
     require(o.format == OutputFormat::Glb && o.shardCount == 1 &&
