@@ -17,10 +17,10 @@
 
 #include "app/frame_files.h"
 #include "app/render_jobs.h"
-#include "common/cores.h"
 #include "app/render_options.h"
 #include "app/render_progress.h"
 #include "common/controls.h"
+#include "common/cores.h"
 #include "common/file_names.h"
 #include "common/pose_keys.h"
 #include "common/safe_save.h"

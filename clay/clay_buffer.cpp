@@ -218,7 +218,8 @@ void ClayBuffer::copyPrepared(const ClayBuffer& from) {
 
 void ClayBuffer::upload() {
   assert(prepared() && "upload() needs prepare() first");
-  release();
+  deleteBuffers();
+  inPlace_ = false;
   GLuint names[2];
   glGenBuffers(2, names);
   vertexBuffer_ = names[0];
@@ -245,7 +246,7 @@ void ClayBuffer::upload(Clay& clay) {
 
 void ClayBuffer::useInPlace() {
   assert(prepared() && "useInPlace() needs prepare() first");
-  release();
+  deleteBuffers();
   inPlace_ = true;
 }
 
@@ -260,6 +261,10 @@ void ClayBuffer::release() {
     vertexData_ = {};
     indexData_ = {};
   }
+  deleteBuffers();
+}
+
+void ClayBuffer::deleteBuffers() {
   if (!uploaded()) return;
   const GLuint names[2] = {vertexBuffer_, indexBuffer_};
   glDeleteBuffers(2, names);

@@ -89,6 +89,8 @@ class ClayBuffer {
     double radius;
     double thinness;  // largest longest-edge / twice-area of its triangles
   };
+  // Deletes an upload's buffers in the current context; the arrays stay.
+  void deleteBuffers();
   // Draws count indices from offset; a draw in place counts them in
   // unflushed and flushes a batch once it is full.
   void drawRange(unsigned primitive, int count, long offset, unsigned first, unsigned last,
